@@ -169,6 +169,7 @@ CMainFrame::CMainFrame(const CodecEntries& codec, ToneFitFn toneFit, const std::
   view_->viewer().hooks().setCaption = [this](const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
   };
+  view_->viewer().hooks().stateChanged = [this] { updateCommands(); };
   helpFile_ = helpPath(plat::path::programFolder());
   // F1 opens the help's contents, as Help > Contents does.
   setAccelerators({{plat::ui::accel::VirtKey, plat::ui::vk::F1, cmd::HelpContents}});
@@ -202,41 +203,41 @@ QAction* CMainFrame::addCommand(QMenu* menu, int id, const char* text, bool chec
 void CMainFrame::buildMenus() {
   QMenuBar* bar = menuBar();
   QMenu* file = bar->addMenu("&File");
-  addCommand(file, 1, "Open");
-  addCommand(file, 2, "Save As");
+  addCommand(file, 1, "&Open");
+  addCommand(file, 2, "&Save As");
   file->addSeparator();
-  addCommand(file, 3, "Print");
+  addCommand(file, 3, "&Print");
   file->addSeparator();
-  addCommand(file, 4, "Quit");
+  addCommand(file, 4, "&Quit");
   QMenu* edit = bar->addMenu("&Edit");
-  addCommand(edit, 5, "Copy");
+  addCommand(edit, 5, "&Copy");
   QMenu* display = bar->addMenu("&Display");
-  addCommand(display, 12, "ToneFit", true);
+  addCommand(display, 12, "&ToneFit", true);
   display->addSeparator();
-  addCommand(display, 10, "Light Grey", true);
-  addCommand(display, 11, "Dark Grey", true);
+  addCommand(display, 10, "&Light Grey", true);
+  addCommand(display, 11, "&Dark Grey", true);
   QMenu* page = bar->addMenu("&Page");
-  addCommand(page, 20, "Next Page");
-  addCommand(page, 21, "Previous Page");
-  addCommand(page, 22, "First Page");
-  addCommand(page, 23, "Last Page");
+  addCommand(page, 20, "&Next Page");
+  addCommand(page, 21, "&Previous Page");
+  addCommand(page, 22, "&First Page");
+  addCommand(page, 23, "&Last Page");
   page->addSeparator();
-  addCommand(page, 24, "Automatic Page Up");
-  addCommand(page, 25, "Automatic Page Back");
-  addCommand(page, 26, "Stop Paging");
-  QMenu* speed = page->addMenu("Paging Speed");
+  addCommand(page, 24, "&Automatic Page Up");
+  addCommand(page, 25, "Automatic Page &Back");
+  addCommand(page, 26, "&Stop Paging");
+  QMenu* speed = page->addMenu("Paging Spee&d");
   addCommand(speed, 27, "Slow(&L)", true);
   addCommand(speed, 28, "Normal(&M)", true);
   addCommand(speed, 29, "Speed(&A)", true);
   QMenu* rotate = bar->addMenu("&Rotate");
-  addCommand(rotate, 30, "90/Right");
-  addCommand(rotate, 31, "180");
-  addCommand(rotate, 32, "90/Left");
+  addCommand(rotate, 30, "90/&Right");
+  addCommand(rotate, 31, "&180");
+  addCommand(rotate, 32, "90/&Left");
   QMenu* zoom = bar->addMenu("&Zoom");
-  addCommand(zoom, 48, "Zoom In");
-  addCommand(zoom, 49, "Zoom Out");
+  addCommand(zoom, 48, "Zoom &In");
+  addCommand(zoom, 49, "Zoom &Out");
   zoom->addSeparator();
-  const char* zooms[] = {"1/1", "1/2", "1/3", "1/4", "1/6", "1/8", "1/16", "1/32"};
+  const char* zooms[] = {"1/&1", "1/&2", "1/&3", "1/&4", "1/&6", "1/&8", "1/16", "1/32"};
   for (int i = 0; i < 8; ++i) addCommand(zoom, 40 + i, zooms[i], true);
 
   // The coding settings of the writers and the codec test bench.
@@ -252,27 +253,27 @@ void CMainFrame::buildMenus() {
                                          "MH without EOL (LSB)",
                                          "MH without EOL (MSB)",
                                          "RLE"};
-  QMenu* coding = test->addMenu("Coding");
+  QMenu* coding = test->addMenu("&Coding");
   for (int m = 0; m <= 10; ++m) addCommand(coding, 70 + m, kModes[m], true);
-  QMenu* eol = test->addMenu("EOL Alignment");
-  addCommand(eol, 60, "Off", true);
-  addCommand(eol, 61, "On", true);
-  QMenu* timing = test->addMenu("Timing");
+  QMenu* eol = test->addMenu("&EOL Alignment");
+  addCommand(eol, 60, "O&ff", true);
+  addCommand(eol, 61, "&On", true);
+  QMenu* timing = test->addMenu("&Timing");
   const char* repeats[] = {"Off", "25 Times", "50 Times", "100 Times", "250 Times", "1000 Times"};
   for (int i = 0; i < 6; ++i) addCommand(timing, 81 + i, repeats[i], true);
   test->addSeparator();
-  QMenu* bench = test->addMenu("Codec Test Bench");
+  QMenu* bench = test->addMenu("Codec Test &Bench");
   for (int m = 0; m <= 10; ++m) addCommand(bench, 90 + m, kModes[m]);
   test->addSeparator();
-  addCommand(test, cmd::SaveGreyBmp, "Save Grey View As BMP...");
+  addCommand(test, cmd::SaveGreyBmp, "&Save Grey View As BMP...");
 
   QMenu* help = bar->addMenu("&Help");
-  addCommand(help, 101, "Menu");
-  addCommand(help, 102, "Find");
-  addCommand(help, 103, "How to Use");
+  addCommand(help, 101, "&Menu");
+  addCommand(help, 102, "&Find");
+  addCommand(help, 103, "&How to Use");
   help->addSeparator();
-  addCommand(help, 104, "Page Information");
-  addCommand(help, 105, "Version Information");
+  addCommand(help, 104, "&Page Information");
+  addCommand(help, 105, "&Version Information");
   connect(bar, &QMenuBar::hovered, this, [this] { updateCommands(); });
 }
 

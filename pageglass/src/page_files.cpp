@@ -1,5 +1,7 @@
 #include "page_files.h"
 
+#include <plat/last_error.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +65,9 @@ bool openSource(const FileContext& ctx, const std::string& source, const std::st
 }
 
 bool createFile(const FileContext& ctx, const std::string& path, const char* caption, File& out) {
+  // A write into the file that finds no room leaves that as the last error
+  // (finishSave tells it): none is left from before.
+  plat::SetLastError(0);
   if (isOk(out.create(path))) return true;
   ctx.boxes.show("Cannot Open File !", caption);
   return false;
@@ -76,16 +81,15 @@ bool openCurrentPage(const FileContext& ctx, const SaveJob& job, RawPageReader& 
 }
 
 bool finishSave(const FileContext& ctx, const SaveJob& job, bool ok) {
-  if (!ok) {
-    std::remove(job.output.c_str());
-    return false;
-  }
-  if (!isOk(plat::file::replace(job.output, job.target))) {
-    std::remove(job.output.c_str());
-    ctx.boxes.show("Cannot Open File !", "Save");
-    return false;
-  }
-  return true;
+  if (ok && isOk(plat::file::replace(job.output, job.target))) return true;
+  std::remove(job.output.c_str());
+  // A write or move that found no room (in the temporary folder or at the
+  // target) is told with the system's words; a page or codec failure has
+  // been told where it happened.  The target stays as it was.
+  const std::string why = plat::systemMessage(plat::GetLastError());
+  if (!ok && why.empty()) return false;
+  ctx.boxes.show("Cannot Write File !\n" + job.target + (why.empty() ? "" : "\n" + why), "Save");
+  return false;
 }
 
 }  // namespace pageglass

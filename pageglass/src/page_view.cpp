@@ -54,6 +54,7 @@ CPageView::CPageView(const CodecEntries& codec, ToneFitFn toneFit, QWidget* pare
         timers_.kill(id);
         viewport()->update();
         command(cmd::PagingStep);
+        if (viewer_.hooks().stateChanged) viewer_.hooks().stateChanged();
       }) {
   setObjectName("CandListWndClass");
   setFrameShape(QFrame::Panel);

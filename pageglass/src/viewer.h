@@ -48,6 +48,9 @@ struct ViewerHooks {
   std::function<void(unsigned milliseconds)> startPagingTimer;
   std::function<void()> stopPagingTimer;
   std::function<uint64_t()> ticks;  // milliseconds; a steady clock when not set
+  // The view changed the state on its own (a paging step of the timer,
+  // whose reload may have lost the page): the menu and toolbar follow.
+  std::function<void()> stateChanged;
 };
 
 class Viewer {

@@ -14,11 +14,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
 #include <QScrollBar>
@@ -185,6 +189,25 @@ TEST_F(Window, AutomaticPagingStopsAtTheEnds) {
   EXPECT_FALSE(s.paging) << "a click in the view stops paging";
 }
 
+// A document that loses its pages on the disk while the timer pages
+// through it: the step that cannot read the next page stops, and the menu
+// and toolbar follow at once, with only what needs no page left enabled.
+TEST_F(Window, AutomaticPagingOverAFileGoneFromTheDiskGreysThePageCommands) {
+  pgtest::Boxes boxes(1);
+  auto f = open(doc);
+  const ViewerState& s = f->view().viewer().state();
+  f->command(29);
+  f->command(24);
+  ASSERT_TRUE(s.paging);
+  ASSERT_TRUE(f->action(20)->isEnabled());
+  std::filesystem::remove(doc);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !s.paging; }, 5000));
+  EXPECT_FALSE(f->view().viewer().hasPage());
+  for (int id : {2, 3, 5, 12, 20, 24, 30, 48, 104}) EXPECT_FALSE(f->action(id)->isEnabled()) << id;
+  for (int id : {1, 101}) EXPECT_TRUE(f->action(id)->isEnabled()) << id;
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"File Not Found !"});
+}
+
 TEST_F(Window, SavesInAnotherCodingAndReadsItBack) {
   pgtest::Boxes boxes;
   auto f = open(doc);
@@ -305,6 +328,40 @@ TEST_F(Window, FilesAreKnownByTheirContent) {
     EXPECT_FALSE(f->view().viewer().hasPage()) << name;
     EXPECT_EQ(boxes.texts().back(), boxes.texts().front()) << name;
   }
+}
+
+// Every menu is reached from the keyboard: each top-level menu and each
+// command of the File, Edit, Display, Page, Rotate and Help menus has an
+// access key, none shared within its menu; Alt and the keys run a command.
+TEST_F(Window, MenusHaveAccessKeysOfTheirOwn) {
+  pgtest::Boxes boxes;
+  auto f = open(doc);
+  const auto accessKey = [](const QString& text) {
+    const qsizetype at = text.indexOf('&');
+    return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+  };
+  const std::set<QString> everyItem = {"&File", "&Edit", "&Display", "&Page", "&Rotate", "&Help"};
+  std::function<void(const QList<QAction*>&, bool)> check = [&](const QList<QAction*>& actions, bool all) {
+    std::set<QChar> seen;
+    for (QAction* a : actions) {
+      if (a->isSeparator()) continue;
+      const QChar k = accessKey(a->text());
+      if (all) {
+        EXPECT_FALSE(k.isNull()) << a->text().toStdString();
+      }
+      if (!k.isNull()) {
+        EXPECT_TRUE(seen.insert(k).second) << a->text().toStdString();
+      }
+      if (a->menu()) check(a->menu()->actions(), everyItem.count(a->text()) > 0);
+    }
+  };
+  check(f->menuBar()->actions(), true);
+
+  QTest::keyClick(f.get(), Qt::Key_P, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_N);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return caption(*f) == "doc.tif - Page Information = 2 / 3"; }, 2000))
+      << caption(*f);
 }
 
 TEST_F(Window, HelpAndVersion) {

@@ -3,9 +3,11 @@
 #include <libtiff_files.h>
 #include <tiffio.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include <plat/bytes.h>
+#include <testkit/full_disk.h>
 #include "picture.h"
 #include "support.h"
 
@@ -144,6 +146,24 @@ TEST(TiffWriter, FailuresLeaveTheTargetAlone) {
   boxes.ok("File Not Found !");
   Picture bilevel;
   EXPECT_FALSE(doc.save(WriteBmpGrey, target, &bilevel)) << "no grey view at 1/1";
+}
+
+// A save that finds no room says so with the target's name and the
+// system's words, and the target keeps what it held.  A file size limit
+// stands in for the full disk.
+TEST(TiffWriter, AFullDiskIsToldAndLeavesTheTargetAlone) {
+  Document doc({pgtest::smallPage(800, 400, 5)});
+  const std::string target = doc.files.at("keep.bmp");
+  testkit::writeFile(target, "the old file");
+  pgtest::Boxes boxes(1);
+  {
+    testkit::FullDisk full(4096);
+    ASSERT_TRUE(full.ok());
+    EXPECT_FALSE(doc.save(WriteBmpMono, target));
+  }
+  EXPECT_EQ(boxes.texts(),
+            std::vector<std::string>{"Cannot Write File !\n" + target + "\n" + std::strerror(ENOSPC) + "."});
+  EXPECT_EQ(testkit::readFile(target), "the old file");
 }
 
 TEST(BmpFiles, MonoRoundTripAndForeignLayouts) {

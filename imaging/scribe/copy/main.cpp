@@ -7,6 +7,7 @@
 // both moves on the disk.
 //   ScribeCopy <document>
 #include <plat/file.h>
+#include <plat/last_error.h>
 #include <plat/library.h>
 #include <plat/path.h>
 #include <plat/program_options.h>
@@ -81,8 +82,35 @@ struct PageBlock {
 std::string withExtension(const std::string& path, const char* ext) {
   size_t dot = path.rfind('.');
   size_t slash = path.rfind('/');
-  std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  std::string base =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
   return base + "." + ext;
+}
+
+// What an open's result code means, in words a reader of the line can act
+// on.
+const char* openFailure(int8_t code, bool writing) {
+  switch (code) {
+    case FIER_NOTFOUND: return "the file is not there or cannot be read";
+    case FIER_FILE:
+      return writing ? "the file cannot be written" : "the file is damaged or not an image of the type its name gives";
+    case FIER_FILENAME: return "the file name cannot be used";
+    case FIER_NOTSUPPORT: return "its image file type is not one that can be read";
+    case FIER_FORMAT: return "the file is damaged or not an image of the type its name gives";
+    case FIER_PARAMETER: return "the page is not one that can be copied";
+    case FIER_ENTRYOVER: return "too many files are open";
+    case FIER_LOWMEMORY:
+    case FIER_MEMORY: return "there is not enough memory";
+    default: return "the image file library gave an unexpected error";
+  }
+}
+
+// Why a page's write failed: what the file layer left (a full disk) before
+// the open's result, which may only say that the file could not be made.
+std::string writeFailure(int8_t entry) {
+  std::string why = plat::systemMessage(plat::GetLastError());
+  if (why.empty() && entry < 0) why = openFailure(entry, true);
+  return why.empty() ? std::string() : ": " + why;
 }
 
 constexpr std::string_view kBuildPrefix = ".ScribeCopy-";
@@ -197,7 +225,8 @@ int main(int argc, char** argv) {
     ScribeOpenParam in = record(FIAT_READ, source, CFILEFRM_TIFF, n, 0);
     int8_t entry = s.open(&in);
     if (entry < 0) {
-      std::fprintf(stderr, "ScribeCopy: page %u of %s cannot be opened (%d)\n", n, source.c_str(), entry);
+      std::fprintf(stderr, "ScribeCopy: page %u of %s cannot be opened: %s\n", n, source.c_str(),
+                   openFailure(entry, false));
       failed = true;
       break;
     }
@@ -227,11 +256,13 @@ int main(int argc, char** argv) {
       out.byCmpForm = t.compression;
       out.byAnnoMode = t.format == CFILEFRM_RQTN ? 1 : 0;
       out.PgImgInfo = in.PgImgInfo;
+      plat::SetLastError(0);
       int8_t w = s.open(&out);
       bool ok = w >= 0 && s.write(w, &page.a) != 0;
-      if (w >= 0) s.close(w);
+      if (w >= 0 && s.close(w) == 0) ok = false;
       if (!ok) {
-        std::fprintf(stderr, "ScribeCopy: page %u cannot be written to %s\n", n, t.path.c_str());
+        std::fprintf(stderr, "ScribeCopy: page %u cannot be written to %s%s\n", n, t.path.c_str(),
+                     writeFailure(w).c_str());
         failed = true;
         break;
       }
@@ -244,7 +275,8 @@ int main(int argc, char** argv) {
       } else {
         plat::file::Status started = durable.addFile(t.building);
         if (started != plat::file::Status::Ok) {
-          std::fprintf(stderr, "ScribeCopy: %s cannot be written (%s)\n", t.path.c_str(), plat::file::describe(started));
+          std::fprintf(stderr, "ScribeCopy: %s cannot be written (%s)\n", t.path.c_str(),
+                       plat::file::describe(started));
           failed = true;
           break;
         }

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
 #include <sstream>
 
 namespace scribe {
@@ -305,7 +304,7 @@ int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pa
   d.fileName = file;
   dialogDefaults(list, file, d, pages[0].byPgFileForm);
   d.overwritePrompt = false;
-  const bool ask = request.byUpdateCheck == 1 || request.byUpdateCheck == 2;
+  const bool ask = request.byUpdateCheck == 1;
   for (;;) {
     auto choice = plat::ui::saveFileChoice(dialogOwner(f, request.hwndOwner), d);
     if (!choice || choice->paths.empty()) return FIER_CANCEL;
@@ -332,14 +331,11 @@ int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pa
     } else if (ask && exists(path)) {
       std::string text = dialogText(f, "File Save Dialog", "UpdateCheckMessage1") + "\n" +
                          dialogText(f, "File Save Dialog", "UpdateCheckMessage3");
+      // The old file stays: the caller writes the new document, and one
+      // that fails there (a full disk) must leave the user's file.  A caller
+      // that writes an Original document in place removes the old one itself
+      // once it starts writing.
       if (box(f, text, title, mb::OkCancel | mb::IconWarning) != plat::ui::id::Ok) continue;
-      // An Original document is written in place, so the old one goes
-      // first, unless the caller builds the new one under another name
-      // (check 2).  A PDF document is built under another name and replaces
-      // the old one only once whole: a write that fails (a full disk)
-      // leaves the user's old file.
-      uint8_t byName = fioGetFileFormat(f, fioGetFileNamePart(path));
-      if (byName == CFILEFRM_RQTN && request.byUpdateCheck == 1) std::remove(nativePath(path).c_str());
     }
     for (uint32_t i = 0; i < count; ++i) {
       ScribeOpenParam& rec = pages[i];

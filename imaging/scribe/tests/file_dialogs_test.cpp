@@ -524,16 +524,14 @@ TEST_F(FileDialogs, SaveOverAnExistingFile) {
     EXPECT_EQ(pages[0].byAnnoMode, 1);
     EXPECT_TRUE(fileExists(doc));
   }
-  // An Original replaced is deleted first (check 1), or asked about the
-  // same and left in place for a caller that builds it elsewhere (check 2).
-  for (const uint8_t check : {2, 1}) {
-    SCOPED_TRACE(check);
+  {
+    SCOPED_TRACE("an Original replaced: left to the writer, whose write may fail");
     ui::script::Script script;
     script.saveFile(doc, 6).messageBox(ui::id::Ok, question);
-    ScribeSaveDlgParam r = saveRequest(1, check);
+    ScribeSaveDlgParam r = saveRequest(1, 1);
     ASSERT_EQ(ScribeSelectSaveName(&r, pages.data()), 0);
     EXPECT_EQ(script.asked().at(1).text, question);
-    EXPECT_EQ(fileExists(doc), check == 2);
+    EXPECT_TRUE(fileExists(doc));
   }
   {
     SCOPED_TRACE("a PNG replaced: left to the writer");

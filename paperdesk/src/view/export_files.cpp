@@ -208,10 +208,9 @@ int DocumentOutput::ExportDocumentToFile() {
       const std::string title = documentInformationText("SaveAsDialogCaption", "SaveAs");
       std::memcpy(request.szTitle, title.data(), std::min<size_t>(title.size(), 255));
       request.dwNumPages = uint32_t(entries.size());
-      // The dialog asks before a file is replaced, and leaves an Original
-      // document it is to replace to the write below, which builds the new
-      // one beside it.
-      request.byUpdateCheck = 2;
+      // The dialog asks before a file is replaced, and leaves the file to
+      // the write below, which builds an Original document beside it.
+      request.byUpdateCheck = 1;
       const int8_t chosen = scribeCall<int8_t (*)(ScribeSaveDlgParam*, ScribeOpenParam*)>(
           ScribeEntry::ScribeSelectSaveName)(&request, entries.data());
       cancelled = chosen == kSaveCancelled;

@@ -254,7 +254,7 @@ int FrameDocument::OpenDocumentFile(const std::string& path, uint32_t page) {
     return 1;
   }
   if (r == 1332) return 1;
-  frame_.OpenErrorBox("NonSupportFile");
+  frame_.OpenErrorBox("NonSupportFile", path);
   return 0;
 }
 
@@ -276,7 +276,7 @@ void FrameDocument::OpenDroppedFile(const std::string& path) {
     m_bNeedSaveAs = 0;
     SwitchDocument(image, 1);
   } else if (r != 1332) {
-    frame_.OpenErrorBox("NonSupportFile");
+    frame_.OpenErrorBox("NonSupportFile", path);
   }
 }
 
@@ -302,10 +302,14 @@ int FrameDocument::GoToPage(uint32_t page, int follow) {
                               : zelthumb::VisibleArea | zelthumb::CurrentPageInPlace);
   frame_.RefreshStatus();
   // A page that cannot be read (its file gone or changed under the viewer)
-  // is told: the view still holds the page shown before.
+  // is told, with why when the file tells it: the view still holds the page
+  // shown before.
+  plat::imagekit::clearPageRefusal();
   if (!RefreshPageInfo()) {
     StopAutoPaging();
-    frame_.ErrorBox("LoadImgFile");
+    char path[1024] = {};
+    if (m_nFileFormat == 100 || ZelILGetImgFilePath(m_hImg, path) != 0) path[0] = 0;
+    frame_.OpenErrorBox("LoadImgFile", path);
   }
   return 1;
 }

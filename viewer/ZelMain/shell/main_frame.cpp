@@ -24,8 +24,11 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "cfg_texts.h"
 #include "command_protocol.h"
@@ -89,14 +92,36 @@ ThumbSize CMainFrame::ThumbnailSize() const {
   return ThumbSize{int32_t(settings_.Reg.ThumbnailWidth), int32_t(settings_.Reg.ThumbnailHeight)};
 }
 
+namespace {
+
+// What keeps a named file from being read as any picture, as the key of its
+// text; none when it is there, not empty and readable.
+const char* fileFault(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == EACCES ? "FileUnreadable" : "FileNotThere";
+  if (S_ISREG(st.st_mode) && st.st_size == 0) return "FileEmpty";
+  if (::access(path.c_str(), R_OK) != 0) return "FileUnreadable";
+  return nullptr;
+}
+
+std::string named(std::string text, const std::string& path) {
+  const size_t at = text.find("%1");
+  if (at != std::string::npos) text.replace(at, 2, "\"" + path + "\"");
+  return text;
+}
+
+}  // namespace
+
 void CMainFrame::ErrorBox(const char* key) { texts_.ShowErrorWarning(key); }
 void CMainFrame::SaveErrorBox(const char* key) {
   texts_.ShowErrorBoxEx(key, plat::ui::mb::Ok | plat::ui::mb::IconWarning, plat::systemMessage(plat::GetLastError()));
 }
-void CMainFrame::OpenErrorBox(const char* key) {
+void CMainFrame::OpenErrorBox(const char* key, const std::string& path) {
   std::string reason, text;
   if (const auto refused = plat::imagekit::lastPageRefusal(); refused && texts_.GetErrorText("PageTooLarge", &text) > 0)
     reason = plat::imagekit::refusalText(text, *refused);
+  if (const char* why = path.empty() ? nullptr : fileFault(path); why && texts_.GetErrorText(why, &text) > 0)
+    reason = named(text, path);
   texts_.ShowErrorBoxEx(key, plat::ui::mb::Ok | plat::ui::mb::IconWarning, reason);
 }
 

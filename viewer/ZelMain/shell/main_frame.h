@@ -197,7 +197,10 @@ class CMainFrame : public plat::ui::Frame {
   void SaveErrorBox(const char* key);
   // A failed open's error text, with the size of a picture refused as too
   // large since the open began (the open clears the kit's last refusal).
-  void OpenErrorBox(const char* key);
+  // The open failure's text, with why on a line of its own: a picture
+  // refused as too large, or a file (`path`) that is not there, is empty or
+  // cannot be read.
+  void OpenErrorBox(const char* key, const std::string& path = {});
   // The page shown is at most the page count (the pages went by an undo).
   void ClampCurrentPage() { doc_->ClampCurrentPage(); }
   CZelCfgTexts& Texts() const { return texts_; }

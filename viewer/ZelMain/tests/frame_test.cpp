@@ -170,6 +170,26 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
                 "\nThe picture is 16000 by 16000 dots, which take 732 MB; the viewer takes a page of "
                 "at most 512 MB.");
   EXPECT_EQ(frame().Document(), nullptr);
+  stop();
+  // A file that is not there, or is empty, is named and told as such.
+  const std::string empty = rootPath("empty.tif");
+  std::ofstream{empty};
+  const struct {
+    std::string path;
+    std::string why;
+  } faults[] = {
+      {rootPath("missing.tif"), "There is no file \"" + rootPath("missing.tif") + "\"."},
+      {empty, "The file \"" + empty + "\" is empty."},
+  };
+  for (const auto& c : faults) {
+    SCOPED_TRACE(c.path);
+    s.messageBox(id::Ok);
+    ASSERT_TRUE(start({c.path}));
+    ASSERT_FALSE(s.asked().empty());
+    EXPECT_EQ(s.asked().back().text, cfgText(program_, "ErrMsgStr", "NonSupportFile") + "\n" + c.why);
+    EXPECT_EQ(frame().Document(), nullptr);
+    stop();
+  }
 }
 
 // A changed document is asked about in the editing modes ("[ %s ] %s",
@@ -374,6 +394,51 @@ TEST_F(ViewerProgram, ASaveOnAFullDiskSaysWhyAndKeepsTheFile) {
   script::Script s;
   s.messageBox(id::No);
   frame().CloseDocument();
+}
+
+// Save As over an Original document (the document's own file, as the
+// user meets it after a first Save As) that runs out of room says why, and
+// the Original document the user agreed to replace stays as it was.
+TEST_F(ViewerProgram, ASaveAsOverAnOriginalOnAFullDiskKeepsTheOldOne) {
+  const std::string fax = faxDocument("fax.tif", 2), pdk = rootPath("kept.pdk");
+  ASSERT_TRUE(start({fax}));
+  {
+    script::Script s;
+    s.saveFile(pdk, 8);
+    frame().command(32773);
+    EXPECT_EQ(s.asked().size(), 1u);
+  }
+  const std::string before = testkit::readFile(pdk);
+  ASSERT_FALSE(before.empty());
+  addRectangle(frame().Document(), 40);
+  {
+    testkit::FullDisk full(512);
+    ASSERT_TRUE(full.ok());
+    script::Script s;
+    s.saveFile(pdk, 8).messageBox(id::Ok).messageBox(id::Ok);  // the replace question; the failure
+    frame().command(32773);
+    full.end();
+    ASSERT_EQ(s.asked().size(), 3u);
+    EXPECT_EQ(s.asked()[2].text, cfgText(program_, "ErrMsgStr", "SaveAsAll") + "\n" + std::strerror(ENOSPC) + ".");
+  }
+  EXPECT_TRUE(testkit::readFile(pdk) == before);
+  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
+  script::Script s;
+  s.messageBox(id::No);
+  frame().CloseDocument();
+}
+
+// A page whose document file went from the disk while it was open is told
+// as a page that cannot be shown, and why.
+TEST_F(ViewerProgram, APageOfADocumentGoneFromTheDiskSaysWhy) {
+  const std::string fax = faxDocument("gone.tif", 12);
+  ASSERT_TRUE(start({fax}));
+  std::filesystem::remove(fax);
+  script::Script s;
+  s.messageBox(id::Ok);
+  frame().GoToPage(12, 1);
+  ASSERT_EQ(s.asked().size(), 1u);
+  EXPECT_EQ(s.asked()[0].text, cfgText(program_, "ErrMsgStr", "LoadImgFile") + "\nThere is no file \"" + fax + "\".");
 }
 
 // A file another program changed while the document was open is not saved

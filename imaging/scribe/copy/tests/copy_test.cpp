@@ -6,12 +6,14 @@
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -145,6 +147,40 @@ TEST(ScribeCopy, ADocumentNamedAsItsCopyOrOfUnknownPagesIsRefusedAndKept) {
     EXPECT_TRUE(testkit::readFile(source) == three);
     EXPECT_EQ(filesIn(dir.at("case")), std::set<std::string>{c.name});
   }
+}
+
+// A document that cannot be read, and a copy that finds no room, are told
+// in words (not result codes) and leave the earlier copies whole.
+TEST(ScribeCopy, FailuresAreToldInWordsAndKeepTheEarlierCopies) {
+  testkit::TempFolder dir;
+  ASSERT_TRUE(testkit::writeFile(dir.at("doc.tif"), document(2)));
+  ASSERT_EQ(testkit::runTool({program(), dir.at("doc.tif")}).exitCode, 0);
+  const std::string pdf = testkit::readFile(dir.at("doc.pdf")), pdk = testkit::readFile(dir.at("doc.pdk"));
+  ASSERT_TRUE(testkit::writeFile(dir.at("text.tif"), "not an image at all\n"));
+  // A file size limit of one block, its signal ignored: every write past
+  // it is refused as a full disk is.
+  const std::string limited = "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$1\"";
+  struct Case {
+    std::vector<std::string> argv;
+    std::string words;
+  } cases[] = {
+      {{program(), dir.at("missing.tif")},
+       "page 1 of " + dir.at("missing.tif") + " cannot be opened: the file is not there"},
+      {{program(), dir.at("text.tif")}, "cannot be opened: the file is damaged or not an image"},
+      {{"sh", "-c", limited, program(), dir.at("doc.tif")}, "cannot be written to " + dir.at("doc.pdk") + ": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.back());
+    testkit::ToolRun r = testkit::runTool(c.argv);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.words), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("(-"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("written as"), std::string::npos) << r.out;
+  }
+  EXPECT_NE(testkit::runTool(cases[2].argv).err.find(std::strerror(ENOSPC)), std::string::npos);
+  EXPECT_TRUE(testkit::readFile(dir.at("doc.pdf")) == pdf);
+  EXPECT_TRUE(testkit::readFile(dir.at("doc.pdk")) == pdk);
+  EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"doc.tif", "text.tif", "doc.pdf", "doc.pdk"}));
 }
 
 // A copy killed mid-way leaves its build folder, pages and all: the next

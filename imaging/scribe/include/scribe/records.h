@@ -452,11 +452,9 @@ struct ScribeSaveDlgParam {
   uint32_t hwndOwner;
   char szTitle[256];
   uint32_t dwNumPages;
-  // 1: ask before replacing an existing file, and delete an Original
-  // document the user agreed to replace (its writer writes in place); 2: ask
-  // the same, but leave the Original document to the caller, which writes
-  // the new one under another name and puts it in the old one's place once
-  // whole.  Any other value: no question.
+  // 1: ask before replacing an existing file; the file stays, for the
+  // caller's writer to replace once the new one is whole.  Any other value:
+  // no question.
   uint8_t byUpdateCheck;
   uint8_t byPad[3];
 };
