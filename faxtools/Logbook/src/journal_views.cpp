@@ -132,7 +132,7 @@ bool comesBefore(const JournalRow& a, const JournalRow& b) {
 // The device and inode of a file: a journal replaced under the same path
 // is another file.
 bool fileIdentity(const std::string& path, uint64_t& device, uint64_t& inode) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
   device = uint64_t(st.st_dev);
   inode = uint64_t(st.st_ino);
@@ -165,12 +165,15 @@ bool textLess(const std::string& a, const std::string& b) {
     return std::tolower(x) < std::tolower(y);
   });
 }
+bool textBefore(const std::string& a, const std::string& b, bool descending) {
+  return descending ? textLess(b, a) : textLess(a, b);
+}
 
 // Of the send journal's archive: the fields of the row at `top` into
 // `topRow` (when `readTop`; left as it is when there is no such row), and
 // into `count` the number of live rows above `from` up to `top`.
 db::Result archiveRange(db::Database& database, int64_t from, bool readTop, int64_t top, std::vector<db::Value>& topRow,
-                       size_t& count) {
+                        size_t& count) {
   db::Result r = db::Result::Ok;
   if (readTop)
     r = database.forEach("SELECT * FROM T_OutLog WHERE RecId = ?", {top}, [&](const std::vector<db::Value>& f) {
@@ -215,7 +218,7 @@ db::Result JournalViews::archiveState(db::Database& database, const Archive* hel
   archive.count = 0;
   if (r == db::Result::Ok)
     r = archiveRange(database, kHighestQueueId, archive.top > kHighestQueueId, archive.top, archive.topRow,
-                    archive.count);
+                     archive.count);
   return r;
 }
 
@@ -361,8 +364,7 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
     reading.archive.device = device;
     reading.archive.inode = inode;
   };
-  if (r == db::Result::Ok && fill && mayMerge && keeps && held.held && held.device == device &&
-      held.inode == inode) {
+  if (r == db::Result::Ok && fill && mayMerge && keeps && held.held && held.device == device && held.inode == inode) {
     // The archived rows held are all still there, unchanged, when the row
     // at the highest id held is the same and the archive has as many rows
     // up to it: no id up to it was given again (the archive gives ids
@@ -501,14 +503,13 @@ bool JournalViews::refresh(std::string& error) {
   // The next view in `order`; `done` counts the views filled.
   auto readNext = [&](SharedRead* shared) {
     const int v = order[done];
-    // A view the user sorted is read in its order, whole: only the default
-    // order merges the archive's new rows into the rows held.
+    // A view sorted by the database is read in that order, whole; in the
+    // default order, also under text sorts, the archive's new rows are
+    // merged into the rows held.
+    const bool byDatabase = sortedByDatabase(v);
     LoadOrder by;
-    if (sorted_[v] != 0) {
-      const SortKind kind = sortKindOf(columns(v).at(size_t(sorted_[v] - 1)));
-      if (kind != SortKind::Text) by = {kind, descending_[v]};
-    }
-    r = read(v, by, sorted_[v] == 0, readings[v], error, shared);
+    if (byDatabase) by = {kindAt(v, sorts_[v].front().position), sorts_[v].front().descending};
+    r = read(v, by, !byDatabase, readings[v], error, shared);
     if (r == LoadResult::Filled) ++done;
     return r == LoadResult::Filled;
   };
@@ -529,18 +530,45 @@ bool JournalViews::refresh(std::string& error) {
   // A view in the default order has its mark on the time column; a view
   // the user sorted keeps the order, the mark and the direction chosen.
   for (int v = 0; v < kViewCount; ++v)
-    if (sorted_[v] == 0) mark_[v] = 3, descending_[v] = true;
+    if (sorts_[v].empty()) mark_[v] = 3, descending_[v] = true;
   // A missing or broken journal leaves its view and the ones after it empty.
   for (int i = 0; i < kViewCount; ++i) {
     const int v = order[i];
     Reading& reading = readings[v];
-    if (sorted_[v] != 0 && sortKindOf(columns(v).at(size_t(sorted_[v] - 1))) == SortKind::Text)
-      reading.rows = sortedByText(std::move(reading.rows), size_t(sorted_[v] - 1), descending_[v]).first;
-    if (reading.fresh) mergeFresh(v, std::move(reading.rows));
-    else replaceRows(v, std::move(reading.rows));
-    archive_[v] = i < done && sorted_[v] == 0 ? reading.archive : Archive{};
+    const bool byText = sorts_[v].size() > (sortedByDatabase(v) ? 1u : 0u);
+    if (reading.fresh && byText) {
+      // The archived rows held and the fresh ones, sorted as the user
+      // sorted the view.
+      std::vector<JournalRow> rows;
+      rows.reserve(rows_[v].size() + reading.rows.size());
+      std::copy_if(rows_[v].begin(), rows_[v].end(), std::back_inserter(rows),
+                   [](const JournalRow& row) { return row.id > kHighestQueueId; });
+      std::move(reading.rows.begin(), reading.rows.end(), std::back_inserter(rows));
+      sortAgainByText(v, rows, true);
+      replaceRows(v, std::move(rows));
+    } else if (reading.fresh) {
+      mergeFresh(v, std::move(reading.rows));
+    } else {
+      if (byText) sortAgainByText(v, reading.rows, false);
+      replaceRows(v, std::move(reading.rows));
+    }
+    archive_[v] = i < done && !sortedByDatabase(v) ? reading.archive : Archive{};
   }
   return r == LoadResult::Filled;
+}
+
+void JournalViews::sortAgainByText(int view, std::vector<JournalRow>& rows, bool byDefault) const {
+  std::vector<SortStep> steps;  // the last click first
+  for (auto step = sorts_[view].rbegin(); step != sorts_[view].rend(); ++step)
+    if (kindAt(view, step->position) == SortKind::Text) steps.push_back(*step);
+  std::stable_sort(rows.begin(), rows.end(), [&](const JournalRow& a, const JournalRow& b) {
+    for (const SortStep& step : steps) {
+      const std::string &x = a.cells[size_t(step.position - 1)], &y = b.cells[size_t(step.position - 1)];
+      if (textBefore(x, y, step.descending)) return true;
+      if (textBefore(y, x, step.descending)) return false;
+    }
+    return byDefault && comesBefore(a, b);
+  });
 }
 
 std::pair<std::vector<JournalRow>, std::vector<ptrdiff_t>> JournalViews::sortedByText(std::vector<JournalRow>&& rows,
@@ -548,8 +576,7 @@ std::pair<std::vector<JournalRow>, std::vector<ptrdiff_t>> JournalViews::sortedB
   std::vector<ptrdiff_t> order(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) order[i] = ptrdiff_t(i);
   std::stable_sort(order.begin(), order.end(), [&](ptrdiff_t a, ptrdiff_t b) {
-    const std::string &x = rows[size_t(a)].cells[at], &y = rows[size_t(b)].cells[at];
-    return descending ? textLess(y, x) : textLess(x, y);
+    return textBefore(rows[size_t(a)].cells[at], rows[size_t(b)].cells[at], descending);
   });
   std::vector<JournalRow> sorted;
   sorted.reserve(rows.size());
@@ -572,18 +599,26 @@ bool JournalViews::sortByColumn(int view, int position, std::string& error) {
     auto [sorted, order] = sortedByText(std::move(rows_[view]), size_t(position - 1), d == 1);
     rows_[view] = std::move(sorted);
     change_[view] = {0, rows_[view].size(), rows_[view].size(), std::move(order)};
+    // It comes last among the view's sorts; the view holds the same rows,
+    // and what it holds of the archive stays.
+    std::erase_if(sorts_[view], [&](const SortStep& step) { return step.position == position; });
+    sorts_[view].push_back({position, d == 1});
   } else {
-    std::vector<JournalRow> loaded;
-    if (load(view, {kind, d == 1}, loaded, error) == LoadResult::Failed) return false;
-    replaceRows(view, std::move(loaded));
+    Reading reading;
+    if (read(view, {kind, d == 1}, false, reading, error) == LoadResult::Failed) return false;
+    replaceRows(view, std::move(reading.rows));
+    // Newest first is the default order again: the next refresh merges the
+    // archive's new rows into what this read holds.  Any other order is
+    // read whole at each refresh.
+    const bool byDefault = kind == SortKind::Time && d == 1;
+    archive_[view] = byDefault ? reading.archive : Archive{};
+    sorts_[view].clear();
+    if (!byDefault) sorts_[view].push_back({position, d == 1});
   }
-  // The next refresh reads the view whole: its rows are in another order.
-  archive_[view] = {};
   memory_.direction[view][position] = int8_t(d);
   memory_.lastColumn[view] = position;
   mark_[view] = position;
   descending_[view] = d == 1;
-  sorted_[view] = position;
   return true;
 }
 

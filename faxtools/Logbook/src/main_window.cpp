@@ -34,6 +34,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,20 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The title key of a view.
 const char* titleKey(int v) { return v == kSendView ? "TextSosin" : v == kReceiveView ? "TextJusin" : "TextSosinMine"; }
+
+// Where a list that showed its item at `top` first shows again once its
+// rows are `rows`: the first of the rows from that one down that is still
+// there, found by its record id; -1 when they are all gone.
+int placeAgain(const QTreeWidget& list, int top, const std::vector<JournalRow>& rows) {
+  std::unordered_map<std::string_view, int> at;
+  at.reserve(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) at.emplace(rows[i].recId, int(i));
+  for (int k = std::max(top, 0); k < list.topLevelItemCount(); ++k) {
+    const auto found = at.find(list.topLevelItem(k)->data(0, kRecIdRole).toString().toStdString());
+    if (found != at.end()) return found->second;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -79,13 +95,12 @@ MainWindow::MainWindow(LogbookSettings& settings, const Labels& labels)
   connect(timer_, &QTimer::timeout, this, [this] { refreshJournal(); });
 
   // The tool buttons stand in their frame on the left.
-  plat::ui::ToolBar* bar =
-      addCommandBar({{IdToolSend, -1, false, {}, "fax-journal-send"},
-                     {IdToolReceive, -1, false, {}, "fax-journal-receive"},
-                     {IdToolOwn, -1, false, {}, "fax-journal-own"},
-                     {IdToolViewer, -1, false, {}, "image-x-generic"},
-                     {IdToolHelp, -1, false, {}, "help-contents"}},
-                    QImage(), {kButtonPicture, kButtonPicture});
+  plat::ui::ToolBar* bar = addCommandBar({{IdToolSend, -1, false, {}, "fax-journal-send"},
+                                          {IdToolReceive, -1, false, {}, "fax-journal-receive"},
+                                          {IdToolOwn, -1, false, {}, "fax-journal-own"},
+                                          {IdToolViewer, -1, false, {}, "image-x-generic"},
+                                          {IdToolHelp, -1, false, {}, "help-contents"}},
+                                         QImage(), {kButtonPicture, kButtonPicture});
   removeToolBar(bar);
   bar->setParent(toolFrame_);
   bar->setOrientation(Qt::Vertical);
@@ -315,18 +330,17 @@ void MainWindow::setHeaders(int v) {
 void MainWindow::fillList(int v, bool keepPlace) {
   QTreeWidget* list = lists_[v];
   const std::vector<JournalRow>& rows = views_.rows(v);
-  // A list scrolled into its history stays there through a refresh: its
-  // first row shown is found again by its record id.  A list at its top
-  // stays at its top, where the new jobs come.
-  QString topId;
-  if (keepPlace && list->verticalScrollBar()->value() > 0)
-    if (const QTreeWidgetItem* top = list->itemAt(0, 0)) topId = top->data(0, kRecIdRole).toString();
+  // A list scrolled into its history stays there through a refresh.  A
+  // list at its top stays at its top, where the new jobs come.
+  QTreeWidgetItem* shownFirst = keepPlace && list->verticalScrollBar()->value() > 0 ? list->itemAt(0, 0) : nullptr;
+  const bool keeps = shownFirst != nullptr;
+  const int keepAt = keeps ? placeAgain(*list, list->indexOfTopLevelItem(shownFirst), rows) : -1;
   // Only the rows that the refresh or sort changed are made anew: a year
   // of history made anew at every tick of the timer stopped the window.
   const RowChange& told = views_.lastChange(v);
   const int count = list->topLevelItemCount();
-  const bool fits = told.first + told.removed <= size_t(count) &&
-                    size_t(count) - told.removed + told.added == rows.size();
+  const bool fits =
+      told.first + told.removed <= size_t(count) && size_t(count) - told.removed + told.added == rows.size();
   const int first = fits ? int(told.first) : 0, removed = fits ? int(told.removed) : count,
             added = fits ? int(told.added) : int(rows.size());
   const std::vector<ptrdiff_t> none;
@@ -404,15 +418,11 @@ void MainWindow::fillList(int v, bool keepPlace) {
     }
     list->selectionModel()->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
-  // After a sort, or when the first row shown is gone, the list shows from
-  // its first row.
-  QTreeWidgetItem* top = nullptr;
-  if (!topId.isEmpty()) {
-    const std::string id = topId.toStdString();
-    for (size_t i = 0; i < rows.size() && top == nullptr; ++i)
-      if (rows[i].recId == id) top = list->topLevelItem(int(i));
-  }
-  if (top != nullptr) list->scrollToItem(top, QAbstractItemView::PositionAtTop);
+  // When every row from the one shown first down is gone, the list's end
+  // is nearest to where it was.  After a sort, or at its top, the list
+  // shows from its first row.
+  if (keepAt >= 0) list->scrollToItem(list->topLevelItem(keepAt), QAbstractItemView::PositionAtTop);
+  else if (keeps) list->scrollToBottom();
   else list->scrollToTop();
   setHeaders(v);
   // The texts already shown were measured when they came.
@@ -452,8 +462,7 @@ void MainWindow::reportDatabaseError(const std::string& error, const char* key) 
   // No refresh runs while the box shows: each tick would add another box
   // for the same fault.
   const TimerPause pause(*timer_);
-  plat::ui::messageBox(this, labels_.get(key) + "\n" + error, labels_.get("Form"),
-                       plat::ui::mb::IconWarning);
+  plat::ui::messageBox(this, labels_.get(key) + "\n" + error, labels_.get("Form"), plat::ui::mb::IconWarning);
 }
 
 void MainWindow::columnClicked(int v, int section) {

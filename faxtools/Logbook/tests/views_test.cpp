@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -65,7 +66,8 @@ TEST_F(LogbookViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
   addSend({.entryTime = "26/12/02 09:00:00", .status = 16, .errCode = 9999, .name = "Cy"});
   addSend({.entryTime = "26/12/04 09:00:00", .status = 99, .name = "Gone", .delFlag = 1});
   addSend({.entryTime = "26/12/05 09:00:00", .status = 99, .name = "Dee"});
-  addReceive({.entryTime = "26/11/30 10:00:00", .status = 16, .errCode = 1040, .scanPages = 2, .remote = "+49 30 1234"});
+  addReceive(
+      {.entryTime = "26/11/30 10:00:00", .status = 16, .errCode = 1040, .scanPages = 2, .remote = "+49 30 1234"});
 
   JournalViews v(s, labels);
   ASSERT_TRUE(v.refresh(error)) << error;
@@ -82,10 +84,9 @@ TEST_F(LogbookViewsTest, RowsBecomeTextsInTheLayoutOfTheMode) {
   EXPECT_EQ(v.rows(kSendView)[3].jobFile, "SND0000" + std::to_string(a) + ".rqt");
   EXPECT_EQ(v.rows(kSendView)[3].bcId, "");
   EXPECT_EQ(v.countText(kSendView), labels.get("Message16") + "4");
-  EXPECT_EQ(
-      cells(v, kReceiveView),
-      (std::vector<std::vector<std::string>>{
-          {finished, labels.get("ErrCode1040"), time("26/11/30 10:00:00"), "2", "+49 30 1234"}}));
+  EXPECT_EQ(cells(v, kReceiveView),
+            (std::vector<std::vector<std::string>>{
+                {finished, labels.get("ErrCode1040"), time("26/11/30 10:00:00"), "2", "+49 30 1234"}}));
   // This PC's rows: the name is a value, an apostrophe included.
   EXPECT_EQ(column(v, kOwnView, 7), (std::vector<std::string>{"Dee", "Cy", "Ann"}));
   s.computerName = "O'Brien";
@@ -367,7 +368,8 @@ std::string sendRowInsert(const std::string& values) {
 }
 std::string sendRow(int id, const std::string& time, const std::string& name, const std::string& pc = "DESK1") {
   return sendRowInsert("VALUES (" + std::to_string(id) + ", 0, 16, 0, 'FaxDriver', 0, 2, 'SND" + std::to_string(id) +
-                       ".rqt', 1, '" + time + "', '', 0, '', 'Doc', '" + pc + "', '" + name + "', '0123', '', '', '', 0)");
+                       ".rqt', 1, '" + time + "', '', 0, '', 'Doc', '" + pc + "', '" + name +
+                       "', '0123', '', '', '', 0)");
 }
 
 // The rows of a view as lines: the record id, the texts, the job file.
@@ -435,7 +437,8 @@ TEST_F(LogbookViewsTest, ARefreshAfterEachChangeShowsWhatAFullReadShows) {
       {"the highest archived row deleted", {"DELETE FROM T_OutLog WHERE RecId = 1061"}},
       {"a row dated in the future", {sendRow(22, "29/01/01 10:00:00", "Future")}},
       {"a row entered after the clock was turned back", {sendRow(23, "26/02/10 12:30:00", "Back")}},
-      {"the year changes", {sendRow(24, "26/12/31 23:59:59", "Old year"), sendRow(25, "27/01/01 00:00:01", "New year")}},
+      {"the year changes",
+       {sendRow(24, "26/12/31 23:59:59", "Old year"), sendRow(25, "27/01/01 00:00:01", "New year")}},
       {"rows of one time", {sendRow(1070, "26/03/02 10:00:00", "Same"), sendRow(26, "26/03/02 10:00:00", "Same")}},
       {"a row without a time", {sendRow(1071, "", "No time")}},
       {"the journal replaced", {}, true},
@@ -446,6 +449,10 @@ TEST_F(LogbookViewsTest, ARefreshAfterEachChangeShowsWhatAFullReadShows) {
   JournalViews kept(s, labels);
   ASSERT_TRUE(kept.refresh(error)) << error;
   ASSERT_EQ(kept.rows(kSendView).size(), 80u);
+  // And views sorted by the name all along sort as views made anew.
+  JournalViews keptByName(s, labels);
+  ASSERT_TRUE(keptByName.refresh(error)) << error;
+  ASSERT_TRUE(keptByName.sortByColumn(kSendView, 7, error)) << error;
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     for (const std::string& sql : c.statements) execute("SndLogbook.mdb", sql);
@@ -470,10 +477,83 @@ TEST_F(LogbookViewsTest, ARefreshAfterEachChangeShowsWhatAFullReadShows) {
         EXPECT_TRUE(d.first == 0 && d.removed == 0 && d.added == 1);
       }
     }
+    ASSERT_TRUE(keptByName.refresh(error)) << error;
+    ASSERT_TRUE(fresh.sortByColumn(kSendView, 7, error)) << error;
+    EXPECT_EQ(lines(keptByName, kSendView), lines(fresh, kSendView)) << "sorted by the name";
   }
-  EXPECT_EQ(lines(kept, kSendView), (std::vector<std::string>{"1|" + labels.get("Status16") + "|" +
-                                                              labels.get("ErrCode0") + "|" + time("26/04/01 10:00:00") +
-                                                              "|1||DESK1|First|0123|SND1.rqt|"}));
+  EXPECT_EQ(lines(kept, kSendView),
+            (std::vector<std::string>{"1|" + labels.get("Status16") + "|" + labels.get("ErrCode0") + "|" +
+                                      time("26/04/01 10:00:00") + "|1||DESK1|First|0123|SND1.rqt|"}));
+}
+
+// A view the user sorted keeps its order through refreshes, and the rows
+// that come are sorted in as the same clicks sort them in views made anew:
+// a text sort made on top of another sort keeps that sort among its equal
+// texts.  A view in the default order, also one clicked back to it or
+// sorted by text on top of it, reads only the archive's new rows: an
+// archived row changed behind the journal library's back (it never
+// changes one) still shows as it was.  Any other sort reads the view whole.
+TEST_F(LogbookViewsTest, ASortedViewKeepsItsOrderThroughRefreshesAndReadsOnlyWhatItMust) {
+  // Names and pages repeat, in orders other than that of the times.
+  addReceive();
+  addSend({.status = 16});
+  execute("SndLogbook.mdb", "DELETE FROM T_OutLog");
+  execute("SndLogbook.mdb",
+          sendRowInsert("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12) SELECT i, 0, "
+                        "CASE WHEN i % 4 = 0 THEN 1 ELSE 16 END, 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', i), "
+                        "(i * 7) % 4 + 1, printf('26/03/%02d 10:00:00', i), '', 0, '', 'Doc', 'DESK1', "
+                        "'Name ' || (i % 3), '0123', '', '', '', 0 FROM n"));
+  execute("SndLogbook.mdb",
+          sendRowInsert("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1047) SELECT i, "
+                        "0, 16, 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', i), (i * 5) % 4 + 1, "
+                        "printf('26/02/%02d %02d:00:00', 1 + (i - 1000) / 24, (i - 1000) % 24), '', 0, '', 'Doc', "
+                        "'DESK1', 'Name ' || (i % 3), '0123', '', '', '', 0 FROM n"));
+  struct Case {
+    const char* what;
+    std::vector<int> clicks;  // the columns clicked, in turn
+    bool readsNewOnly;
+  };
+  const Case cases[] = {
+      {"not sorted", {}, true},
+      {"by the name", {7}, true},
+      {"by the name, descending", {7, 7}, true},
+      {"by the name, then the status", {7, 1}, true},
+      {"by the time, oldest first", {3}, false},
+      {"by the time, then back to newest first", {3, 3}, true},
+      {"by the pages, by the time twice", {4, 3, 3}, true},
+      {"by the pages", {4}, false},
+      {"by the pages, then the name", {4, 7}, false},
+      {"by the pages, the name, the status", {4, 7, 1}, false},
+      {"by the name, the status, the name again", {7, 1, 7}, true},
+      {"by the time, oldest first, then the name", {3, 7}, false},
+  };
+  int next = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JournalViews kept(s, labels);
+    ASSERT_TRUE(kept.refresh(error)) << error;
+    for (int position : c.clicks) ASSERT_TRUE(kept.sortByColumn(kSendView, position, error)) << error;
+    const std::vector<std::string> sorted = lines(kept, kSendView);
+    ASSERT_TRUE(kept.refresh(error)) << error;
+    EXPECT_EQ(lines(kept, kSendView), sorted);
+    // A row enters the queue and one is archived, with names and pages
+    // that others have.
+    ++next;
+    execute("SndLogbook.mdb", sendRow(12 + next, "26/03/0" + std::to_string(next % 9 + 1) + " 12:00:00", "Name 1"));
+    execute("SndLogbook.mdb", sendRow(1047 + next, "26/02/01 0" + std::to_string(next % 9) + ":30:00", "Name 2"));
+    ASSERT_TRUE(kept.refresh(error)) << error;
+    JournalViews anew(s, labels);
+    ASSERT_TRUE(anew.refresh(error)) << error;
+    for (int position : c.clicks) ASSERT_TRUE(anew.sortByColumn(kSendView, position, error)) << error;
+    EXPECT_EQ(lines(kept, kSendView), lines(anew, kSendView));
+    EXPECT_EQ(kept.sortMarkColumn(kSendView), anew.sortMarkColumn(kSendView));
+    EXPECT_EQ(kept.sortDescending(kSendView), anew.sortDescending(kSendView));
+    execute("SndLogbook.mdb", "UPDATE T_OutLog SET CSName = 'Behind' WHERE RecId = 1010");
+    ASSERT_TRUE(kept.refresh(error)) << error;
+    const std::vector<std::string> names = column(kept, kSendView, 7);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Behind") == 0, c.readsNewOnly);
+    execute("SndLogbook.mdb", "UPDATE T_OutLog SET CSName = 'Name 2' WHERE RecId = 1010");
+  }
 }
 
 // A box of the receive view waits for the user, and the send journal's
@@ -539,8 +619,9 @@ TEST_F(LogbookViewsTest, RefreshesWhileOtherProcessesEnterAndEndJobs) {
   // Ended with the test, also when it fails early.
   testkit::ToolProcess client, porter;
   auto run = [&](const char* op, testkit::ToolProcess& p) {
-    ASSERT_TRUE(p.start({plat::path::join(buildProgramFolder(), "LedgerClient"), op, outFolder + "/", "150", rootPath(op)},
-                        testkit::ToolProcess::Output::Inherited));
+    ASSERT_TRUE(
+        p.start({plat::path::join(buildProgramFolder(), "LedgerClient"), op, outFolder + "/", "150", rootPath(op)},
+                testkit::ToolProcess::Output::Inherited));
   };
   execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16");
   // A history above the queue's ids, which every refresh keeps.

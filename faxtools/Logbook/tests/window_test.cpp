@@ -372,7 +372,8 @@ TEST_F(LogbookWindowTest, TheTimerRefreshKeepsTheChosenRowsByTheirRecordId) {
 // window shows it, remakes only the rows that changed (an old row's item
 // is the same item, also through a sort), and keeps the chosen rows and the current row by
 // their record id, also when rows between them go; a list scrolled into
-// its history keeps its first row shown, a list at its top stays there; a
+// its history keeps its first row shown (or, when that row goes, the
+// first row after it that stays), a list at its top stays there; a
 // sort shows the first row, and a refresh keeps the sort with the same
 // choice.
 TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
@@ -410,6 +411,11 @@ TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
     const char* what;
     std::function<void()> change;
     std::set<std::string> chosen;
+    // The row scrolled to the top before the change (else the list is
+    // scrolled to its end), and the row shown first after the refresh
+    // (else the one shown first before).
+    const char* top = nullptr;
+    const char* shownAfter = nullptr;
   };
   const Step steps[] = {
       {"a new row on top",
@@ -418,14 +424,25 @@ TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
       {"a chosen and another archived row deleted",
        [&] { execute("SndLogbook.mdb", "DELETE FROM T_OutLog WHERE CSName IN ('Old 1149', 'Old 1120')"); },
        {"Bob", "Old 1150", "Old 1100"}},
-      {"a chosen queue row ended", [&] { execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16 WHERE CSName = 'Bob'"); },
+      {"a chosen queue row ended",
+       [&] { execute("SndLogbook.mdb", "UPDATE T_OutLog SET Status = 16 WHERE CSName = 'Bob'"); },
        {"Bob", "Old 1150", "Old 1100"}},
+      {"the row shown first and the one after it deleted",
+       [&] { execute("SndLogbook.mdb", "DELETE FROM T_OutLog WHERE CSName IN ('Old 1050', 'Old 1049')"); },
+       {"Bob", "Old 1150", "Old 1100"},
+       "Old 1050",
+       "Old 1048"},
       {"sorted by the name", [&] { emit list->header()->sectionClicked(5); }, {"Bob", "Old 1150", "Old 1100"}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    list->scrollToBottom();
-    const QString shown = list->itemAt(0, 0)->text(5);
+    if (step.top != nullptr) {
+      list->scrollToItem(item(step.top), QAbstractItemView::PositionAtTop);
+      ASSERT_EQ(list->itemAt(0, 0)->text(5).toStdString(), step.top);
+    } else {
+      list->scrollToBottom();
+    }
+    const std::string shown = step.shownAfter != nullptr ? step.shownAfter : list->itemAt(0, 0)->text(5).toStdString();
     step.change();
     ASSERT_TRUE(win.refreshJournal());
     const bool sorted = std::string(step.what) == "sorted by the name";
@@ -434,7 +451,7 @@ TEST_F(LogbookWindowTest, ARefreshRemakesOnlyTheChangedRowsAndKeepsTheChoice) {
     } else {
       EXPECT_GT(list->verticalScrollBar()->value(), 0);
       ASSERT_NE(list->itemAt(0, 0), nullptr);
-      EXPECT_EQ(list->itemAt(0, 0)->text(5), shown);
+      EXPECT_EQ(list->itemAt(0, 0)->text(5).toStdString(), shown);
     }
     MainWindow anew(s, labels);
     ASSERT_TRUE(anew.load());

@@ -89,19 +89,22 @@ class JournalViews {
   // Whether the user had a broken journal deleted since the last call.
   bool takeJournalDeleted() { return std::exchange(journalDeleted_, false); }
 
-  // RefreshJournal: views 0, 2 and 1, each in the order the user last
-  // sorted it by (the default order, with the sort mark on the time
-  // column, until a column is clicked).  True when all three loads filled; a missing
-  // or broken journal leaves its view and the ones after it empty.  Any
-  // other database error keeps every view as it was and names the error.
+  // RefreshJournal: views 0, 2 and 1, each in the order the user sorted
+  // it in (the default order, with the sort mark on the time column, until
+  // a column is clicked, and again once the time column is back at newest
+  // first).  True when all three loads filled; a missing or broken journal
+  // leaves its view and the ones after it empty.  Any other database error
+  // keeps every view as it was and names the error.
   //
   // The send views read their queue (record ids up to 999) every time, but
   // of the archive above it only the rows past the highest id they hold:
   // the journal library never changes an archived row, and gives an
   // archive id only above every id in use.  The rows held are checked by
   // the journal's count of live archived rows up to that id and by the
-  // fields of the row there; a journal file replaced, a view sorted, a row
-  // gone or that highest row changed make the view read whole again.
+  // fields of the row there; a journal file replaced, a view sorted by the
+  // database, a row gone or that highest row changed make the view read
+  // whole again.  A view sorted by text is merged in the default order and
+  // then sorted again.
   bool refresh(std::string& error);
 
   // A click on the column at `position` (from 1) of a view: sorts it by
@@ -127,6 +130,11 @@ class JournalViews {
   struct SortMemory {
     int8_t direction[kViewCount][10] = {};  // 0 ascending, 1 descending
     int lastColumn[kViewCount] = {};
+  };
+  // A sort the user chose: the column (from 1) and its direction.
+  struct SortStep {
+    int position = 0;
+    bool descending = false;
   };
   // What the archive part of a send view holds, for the next refresh: the
   // journal file it came from, the journal's highest record id (999 for
@@ -167,10 +175,20 @@ class JournalViews {
     SendQuery query;
   };
   int chooseDirection(int view, int position) const;
+  SortKind kindAt(int view, int position) const { return sortKindOf(columns(view).at(size_t(position - 1))); }
+  // Whether the view's order comes from a database sort (not newest first).
+  bool sortedByDatabase(int view) const {
+    return !sorts_[view].empty() && kindAt(view, sorts_[view].front().position) != SortKind::Text;
+  }
   // The rows ordered by the text of the column at `at` (a stable sort), with
   // the place each had before.
   static std::pair<std::vector<JournalRow>, std::vector<ptrdiff_t>> sortedByText(std::vector<JournalRow>&& rows,
                                                                                  size_t at, bool descending);
+  // The rows of a view ordered again by its text sorts, as its clicks
+  // ordered them: by the last one, rows of one text by the one before,
+  // and so on.  Rows equal in all of them keep their order, or
+  // (`byDefault`) come in the default order.
+  void sortAgainByText(int view, std::vector<JournalRow>& rows, bool byDefault) const;
   static plat::db::Result archiveState(plat::db::Database& database, const Archive* held, Archive& archive);
   static plat::db::Result archiveAfter(plat::db::Database& database, const Archive& held, Archive& archive);
   LoadResult read(int view, LoadOrder order, bool mayMerge, Reading& reading, std::string& error,
@@ -186,8 +204,11 @@ class JournalViews {
   SortMemory memory_;
   int mark_[kViewCount] = {};
   bool descending_[kViewCount] = {};
-  // The column each view was last sorted by, from 1 (0: the default order).
-  int sorted_[kViewCount] = {};
+  // The sorts that make each view's order, as a refresh makes it again: a
+  // database sort first when there is one, then the text sorts made on
+  // top of it, each column once and the last click last.  Empty: the
+  // default order.
+  std::vector<SortStep> sorts_[kViewCount];
   bool journalDeleted_ = false;
 };
 
