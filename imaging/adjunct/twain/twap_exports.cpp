@@ -59,7 +59,9 @@ void scanImage(HWND owner, uint16_t showUI, const TWAP_SCANPARAM* settings) {
     return;
   }
   if (!twapOpenDS(owner)) {
-    twapShowWarning(owner, 2);
+    // A source that another program holds (the scanner open on its own)
+    // is busy, not broken: the busy warning says so.
+    twapShowWarning(owner, twapManagerCondition() == TWCC_MAXCONNECTIONS ? 1 : 2);
     twapCloseAll(owner);
     twapScanEnd(owner);
     return;

@@ -46,6 +46,9 @@ TW_UINT16 twapToSource(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data);
 bool twapOpenDSM(HWND owner);
 bool twapCloseDSM(HWND owner);
 bool twapOpenDS(HWND owner);
+// The manager's condition code of its last failed triplet (read once: the
+// manager clears it), TWCC_SUCCESS when it has none or cannot be asked.
+TW_UINT16 twapManagerCondition();
 bool twapCloseDS(HWND owner);
 bool twapEnableDS(HWND owner, uint16_t showUI);
 bool twapDisableDS(HWND owner);

@@ -118,6 +118,11 @@ bool twapOpenDS(HWND owner) {
   return true;
 }
 
+TW_UINT16 twapManagerCondition() {
+  TW_STATUS status{};
+  return toManager(DAT_STATUS, MSG_GET, &status) == TWRC_SUCCESS ? status.ConditionCode : TWCC_SUCCESS;
+}
+
 bool twapCloseDS(HWND owner) {
   TwapState& s = twapState();
   if (!s.dsOpen) return true;

@@ -114,10 +114,15 @@ int64_t frontProc(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam) 
       PreviewShow(*f);
       return 0;
     case kWmActivate:
-      // The host passes its own activation on: the panel comes forward.
+      // The host passes its own activation on: the panel comes forward,
+      // and a scan's progress window (with its Cancel) stays in front of it.
       if (wParam == 1 || wParam == 2) {
         f->window->raise();
         f->window->activateWindow();
+        if (QWidget* progress = f->records.window(kProgressId)) {
+          progress->raise();
+          progress->activateWindow();
+        }
       }
       return 0;
     case kWmSetFocus:
@@ -199,14 +204,12 @@ HWND CreateFront(HWND owner, bool hidden) {
     if (!active) {
       PreviewEndDrag(f);
       f.focused = f.window->focusWidget();
-    }
-    else if (f.focused) f.focused->setFocus(Qt::ActiveWindowFocusReason);
+    } else if (f.focused) f.focused->setFocus(Qt::ActiveWindowFocusReason);
   });
   if (hidden) return handle;
   const Panel& p = panel();
   const int cw = f.units.cw;
-  const int width =
-      static_cast<int>(std::lround(p.table.MaxWidth * kPreviewScale)) + f.parameterChars * cw + 25;
+  const int width = static_cast<int>(std::lround(p.table.MaxWidth * kPreviewScale)) + f.parameterChars * cw + 25;
   const int hp = DescribeParameterWindow(f);
   const int height = int(p.table.MaxHeight) > hp ? static_cast<int>(std::lround(p.table.MaxHeight * kPreviewScale)) + 25
                                                  : static_cast<int>(std::lround(hp * kPreviewScale)) + 14;

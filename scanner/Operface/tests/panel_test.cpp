@@ -46,6 +46,8 @@
 namespace {
 
 namespace msg = plat::message;
+using plat::ui::script::DialogDriver;
+using plat::ui::script::findDialog;
 using scanner::E_ManInfo;
 using scanner::MIF_ENDREQ;
 using scanner::MIF_FINALSCANREQ;
@@ -82,8 +84,6 @@ using scanner::ScanParamRange;
 using scanner::ScanResEntry;
 using scanner::ScanTypeEntry;
 using scanner::SelArea;
-using plat::ui::script::DialogDriver;
-using plat::ui::script::findDialog;
 
 constexpr const char* kCaption = "QLS Scanner SIM";
 constexpr uint32_t kMarker = 0x7F00;  // posted by the test behind the panel's messages
@@ -396,6 +396,11 @@ TEST_F(PanelTest, ScanWithTheOpenPanel) {
   EXPECT_EQ(p.CheckUI(100), 0);
   EXPECT_EQ(barAt(pr, 0.99), QColor(Qt::black));
 
+  // A later start of the host activates it while it scans: the progress
+  // window, not the disabled panel, is the one in front.
+  msg::sendMessage(front, 0x0006, 1, 0);
+  EXPECT_TRUE(until([&] { return QApplication::activeWindow() == pr.window(); }));
+
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(p.SuccessReq(), 1);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
@@ -566,11 +571,13 @@ TEST_F(PanelTest, ParameterControlsPostPrescanRequestsWithThePreviewCopy) {
        [](const PrescanInfo& q) { EXPECT_EQ(q.EdgeEnhancement, 3); }},
       {"edge off", [&] { d.click(para::Edge); }, 1, MMPR_PARACHG, 25,
        [](const PrescanInfo& q) { EXPECT_EQ(q.EdgeEnhancement, 2); }},
-      {"brightness step", [&] {
+      {"brightness step",
+       [&] {
          QWidget* bar = d.window()->findChild<QWidget*>(QString::number(para::Brightness));
          bar->setFocus();
          key(bar, Qt::Key_Right);
-       }, 1, MMPR_PARACHG, 25, [](const PrescanInfo& q) { EXPECT_EQ(q.Values[1], 6); }},
+       },
+       1, MMPR_PARACHG, 25, [](const PrescanInfo& q) { EXPECT_EQ(q.Values[1], 6); }},
       {"brightness reset", [&] { d.click(para::ResetBrightness); }, 1, MMPR_PARACHG, 25,
        [](const PrescanInfo& q) { EXPECT_EQ(q.Values[1], 5); }},
       {"brightness reset again: no change", [&] { d.click(para::ResetBrightness); }, 0, 0, 25, none},
@@ -822,30 +829,46 @@ TEST_F(PanelTest, AreaSelectionWithTheMouse) {
   };
   const Case cases[] = {
       {"a new area inside the whole paper", false, drawA, {91, 86, 132, 15, 414, 38, 535, 59}, "82.2 x 102.7"},
-      {"a move below the thresholds", false,
+      {"a move below the thresholds",
+       false,
        {{S::Press, {60, 60}}, {S::Move, {62, 62}}, {S::Release, {62, 62}}},
-       {0, 0, 0, 0, 825, 77, 1168, 29}, "210.0 x 297.0"},
-      {"the right edge past the left", false,
+       {0, 0, 0, 0, 825, 77, 1168, 29},
+       "210.0 x 297.0"},
+      {"the right edge past the left",
+       false,
        then(drawA, {{S::Hover, {120, 100}}, {S::Press, {120, 100}}, {S::Move, {30, 100}}, {S::Release, {30, 100}}}),
-       {51, 92, 132, 15, 94, 86, 535, 59}, "11.2 x 102.7"},
-      {"the top-left corner", false,
+       {51, 92, 132, 15, 94, 86, 535, 59},
+       "11.2 x 102.7"},
+      {"the top-left corner",
+       false,
        then(drawA, {{S::Hover, a}, {S::Press, a}, {S::Move, {30, 40}}, {S::Release, {30, 40}}}),
-       {51, 92, 92, 10, 414, 38, 535, 59}, "92.3 x 112.9"},
-      {"a small new area grows to the right", false,
+       {51, 92, 92, 10, 414, 38, 535, 59},
+       "92.3 x 112.9"},
+      {"a small new area grows to the right",
+       false,
        {{S::Press, {100, 100}}, {S::Move, {104, 104}}, {S::Move, {101, 101}}, {S::Release, {101, 101}}},
-       {331, 51, 332, 37, 346, 48, 347, 38}, " 4.1 x  4.1"},
-      {"a small new area grows to the left", false,
+       {331, 51, 332, 37, 346, 48, 347, 38},
+       " 4.1 x  4.1"},
+      {"a small new area grows to the left",
+       false,
        {{S::Press, {100, 100}}, {S::Move, {96, 96}}, {S::Move, {99, 99}}, {S::Release, {99, 99}}},
-       {319, 52, 320, 35, 334, 50, 335, 37}, " 4.1 x  4.1"},
-      {"locked: a drag inside moves the area", true,
+       {319, 52, 320, 35, 334, 50, 335, 37},
+       " 4.1 x  4.1"},
+      {"locked: a drag inside moves the area",
+       true,
        then(drawA, {{S::Press, {80, 100}}, {S::Move, {90, 110}}, {S::Release, {90, 110}}}),
-       {131, 80, 172, 19, 454, 32, 575, 64}, "82.2 x 102.7"},
-      {"locked: the move stops at the paper's edge", true,
+       {131, 80, 172, 19, 454, 32, 575, 64},
+       "82.2 x 102.7"},
+      {"locked: the move stops at the paper's edge",
+       true,
        then(drawA, {{S::Press, {80, 100}}, {S::Move, {20, 100}}, {S::Release, {20, 100}}}),
-       {0, 0, 132, 15, 322, 52, 535, 59}, "82.2 x 102.7"},
-      {"locked: a drag outside does nothing", true,
+       {0, 0, 132, 15, 322, 52, 535, 59},
+       "82.2 x 102.7"},
+      {"locked: a drag outside does nothing",
+       true,
        then(drawA, {{S::Press, {30, 30}}, {S::Move, {35, 200}}, {S::Release, {35, 200}}}),
-       {91, 86, 132, 15, 414, 38, 535, 59}, "82.2 x 102.7"},
+       {91, 86, 132, 15, 414, 38, 535, 59},
+       "82.2 x 102.7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -873,8 +896,8 @@ TEST_F(PanelTest, AreaSelectionWithTheMouse) {
       }
     }
     const SelArea got = params().Sel;
-    EXPECT_EQ(std::vector<int>({got.Left_W, got.Left_F, got.Top_W, got.Top_F, got.Right_W, got.Right_F,
-                                got.Bottom_W, got.Bottom_F}),
+    EXPECT_EQ(std::vector<int>(
+                  {got.Left_W, got.Left_F, got.Top_W, got.Top_F, got.Right_W, got.Right_F, got.Bottom_W, got.Bottom_F}),
               std::vector<int>({c.want.Left_W, c.want.Left_F, c.want.Top_W, c.want.Top_F, c.want.Right_W,
                                 c.want.Right_F, c.want.Bottom_W, c.want.Bottom_F}));
     EXPECT_EQ(d.text(para::SizeText), c.mm);
@@ -974,8 +997,10 @@ TEST_F(PanelTest, ToneWindowsCascadeAndDrawTheHostsValues) {
   std::memcpy(m.Prescan.Primaries, primaries, sizeof primaries);
   p.SetParameter(&m);
   DialogDriver front = findDialog(kCaption);
-  const std::pair<int, const char*> windows[] = {
-      {0x550, "Gamma curve"}, {0x560, "Colour correction"}, {0x570, "Highlight and shadow"}, {0x580, "Drop-out colour"}};
+  const std::pair<int, const char*> windows[] = {{0x550, "Gamma curve"},
+                                                 {0x560, "Colour correction"},
+                                                 {0x570, "Highlight and shadow"},
+                                                 {0x580, "Drop-out colour"}};
   const operface::Units u = operface::MeasureUnits();
   QPoint previous;
   for (size_t i = 0; i < std::size(windows); ++i) {

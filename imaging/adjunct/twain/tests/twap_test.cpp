@@ -326,6 +326,27 @@ TEST_F(TwainAcquisition, ScanOrSelectionWhileASourceIsOpenIsRefused) {
   EXPECT_EQ(messagesOf(notices), (std::vector<uint32_t>{DisableStart, DisableEnd, CloseStart, CloseEnd}));
 }
 
+// A source that refuses to open ends the scan with a warning: the busy one
+// when another program holds the scanner, the general one otherwise.
+TEST_F(TwainAcquisition, ARefusedOpenNamesABusyScannerAsBusy) {
+  const struct {
+    TW_UINT16 condition;
+    const char* box;
+  } cases[] = {{TWCC_MAXCONNECTIONS, "Device busy..."},
+               {TWCC_OPERATIONERROR, "It has not inputted from TWAIN device."},
+               {TWCC_LOWMEMORY, "It has not inputted from TWAIN device."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.condition);
+    notices.clear();
+    plat::ui::script::Script boxes;
+    boxes.messageBox(plat::ui::id::Ok);
+    scanWith("open fail " + std::to_string(c.condition) + "\n" + kOneImage, TWAP_SCANPARAM{});
+    EXPECT_EQ(boxTexts(boxes), std::vector<std::string>{c.box});
+    EXPECT_EQ(messagesOf(notices), (std::vector<uint32_t>{OpenStart, ScanEnd}));
+    EXPECT_TRUE(received.empty());
+  }
+}
+
 TEST_F(TwainAcquisition, WithoutTheSourceManagerNothingIsLoaded) {
   testkit::TempFolder emptyProgramFolder;
   const char* previous = std::getenv("NORVALENT_PROGRAM_DIR");
