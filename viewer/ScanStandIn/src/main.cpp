@@ -60,11 +60,14 @@ void putFailureText(TwapWarningTexts& texts, Stage stage, size_t pages) {
   }
 }
 
-// The acquisition's warnings, by its table: a source already open, a
+// The acquisition's warnings, by its table: a source already open (here,
+// or held by another program), a
 // setting the source did not take (texts 2 to 7), any other failure (text
 // 8, kept to the stage by putFailureText).
 void fillWarningTexts(TwapWarningTexts& texts) {
-  putText(texts, 0, "A scan is already in progress. Finish it and scan again.");
+  putText(texts, 0,
+          "The scanner is busy: a scan is already in progress, here or in another program. Finish it and scan "
+          "again.");
   for (int text = 1; text <= 6; ++text)
     putText(texts, text, "The scanner did not accept the scan settings. The scan was not made.");
   putFailureText(texts, Stage::Opening, 0);

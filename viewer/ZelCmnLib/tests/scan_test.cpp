@@ -145,13 +145,14 @@ TEST_F(Scanning, NothingScannedOrNoProgramLeavesNothing) {
 }
 
 TEST_F(Scanning, AScannerInUseIsToldInABoxWithItsText) {
-  // The source refuses to open while another program holds the scanner.
+  // The source refuses to open while another program holds the scanner:
+  // the box says it is busy.
   script("open fail " + std::to_string(TWCC_MAXCONNECTIONS) + "\n");
   const std::string folder = rootPath("scans");
   fs::create_directory(folder);
   // The one box must say why; one without text fails the script and ends
   // the program abnormally.
-  ::setenv(plat::ui::script::kAnswersVariable, "1=in use by another program", 1);
+  ::setenv(plat::ui::script::kAnswersVariable, "1=in progress, here or in another program", 1);
   plat::process::StartOptions options;
   options.currentFolder = program_;
   plat::process::Process scan;
