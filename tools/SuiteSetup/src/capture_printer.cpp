@@ -10,6 +10,7 @@
 
 #include <plat/folders.h>
 #include <plat/path.h>
+#include <plat/profile.h>
 #include <plat/spool.h>
 
 #include <cups/cups.h>
@@ -53,7 +54,29 @@ uint32_t addCaptureDriver(const Installation& out) {
       return plat::spool::error::FileNotFound;
     }
   }
+  // The pages and the status file go where the document manager looks for
+  // them: its "Convert Path" (its folder's Import), which it takes when
+  // the INI names no output folder; the printer's own choice then would be
+  // the temporary folder, where the document manager finds no status file.
+  const std::string pages = plat::path::join(out.root, "c/Norvalent/Paperdesk/Import");
+  if (plat::profile::getText("Store", "Output Dir", "", ini).empty() &&
+      (!plat::path::ensureFolder(pages) || !plat::profile::writeString("Store", "Output Dir", pages.c_str(), ini)))
+    return plat::spool::error::AccessDenied;
   return plat::spool::error::Ok;
+}
+
+// The document manager writes its signals' names into the INI the printer
+// reads: the driver's, not the copy of the program folder that its shipped
+// Paperdesk.cfg names.  A value the user set stays.  The path is the
+// root's Windows form, so that a moved root keeps it.
+constexpr const char* kShippedIniSetting = "capdrv.ini";
+constexpr const char* kDriverIni = "C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\2\\capdrv.ini";
+void nameDriverIni(const Installation& out) {
+  for (const std::string& folder : {plat::path::join(out.root, "c/Norvalent/Paperdesk"), out.programFolder}) {
+    const std::string cfg = plat::path::join(folder, "Paperdesk.cfg");
+    if (plat::profile::getText("Document Manager", "ConvertionPrinterDriverIniFile", "", cfg) == kShippedIniSetting)
+      plat::profile::writeString("Document Manager", "ConvertionPrinterDriverIniFile", kDriverIni, cfg);
+  }
 }
 
 // Names capdrv as the printer's spooler module, through which the backend
@@ -66,8 +89,8 @@ uint32_t nameCaptureModule(plat::spool::Handle h) {
 
 std::string capturePagesFolder() {
   const std::string ini = plat::path::join(captureDriverFolder(), kCaptureIni);
-  return "its pages go to the folder [Store] Output Dir of " + ini + " names (else " + plat::folders::tempFolder() +
-         ")";
+  return "its pages go to " + plat::profile::getText("Store", "Output Dir", "", ini) + " ([Store] Output Dir of " +
+         ini + ")";
 }
 
 }  // namespace
@@ -81,11 +104,15 @@ bool installCapturePrinter(const Options&, Installation& out) {
     return true;
   }
   if (const uint32_t err = addCaptureDriver(out)) {
-    out.report.push_back("Capture printer: the driver \"" + std::string(kCaptureDriver) + "\" could not be registered (error " +
-                         std::to_string(err) + "): a file of it is missing from " + out.programFolder +
+    const std::string why = err == plat::spool::error::FileNotFound
+                                ? "a file of it is missing from " + out.programFolder
+                                : captureDriverFolder() + " or the document manager's Import folder cannot be written";
+    out.report.push_back("Capture printer: the driver \"" + std::string(kCaptureDriver) +
+                         "\" could not be registered (error " + std::to_string(err) + "): " + why +
                          ", so the printer \"" + kCapturePrinter + "\" is not made");
     return true;
   }
+  nameDriverIni(out);
   plat::spool::Handle h = nullptr;
   // A printer of an earlier run whose queue the server no longer has is
   // made again below.  A capture job that fails (a full disk, the

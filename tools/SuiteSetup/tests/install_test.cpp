@@ -572,7 +572,7 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
 
 // The capture printer is a queue of the server: a text printed to it with
 // lp (a title beyond ASCII) ends as an image file and the status file in
-// the temporary folder its shipped INI leaves as the output folder.  A
+// the document manager's Import folder, where that looks for them.  A
 // second run finds it there and keeps the INI the user changed.
 TEST_F(InstallTest, TheCapturePrinterTurnsWhatIsPrintedIntoImageFiles) {
   testkit::Cupsd cupsd(testkit::suiteBackends(), root());
@@ -585,8 +585,8 @@ TEST_F(InstallTest, TheCapturePrinterTurnsWhatIsPrintedIntoImageFiles) {
   const std::string text = rootPath("letter.txt");
   ASSERT_TRUE(testkit::writeFile(text, "Dear reader,\nthis page becomes a picture.\n"));
   ASSERT_TRUE(testkit::runTool({"lp", "-d", "Norvalent_Capture", "-t", "Grüße – März", text}).ok());
-  const std::string temp = rootPath("c/WINDOWS/Temp");
-  const std::string sts = temp + "/CapturePrinter.STS";
+  const std::string import = rootPath("c/Norvalent/Paperdesk/Import");
+  const std::string sts = import + "/CapturePrinter.STS";
   // Ghostscript's raster of the page takes its time on a busy machine.
   ASSERT_TRUE(testkit::waitUntil(
       [&] { return plat::profile::getInt("Status", "Status", 0, sts) >= 2; }, std::chrono::seconds(120)))
@@ -596,14 +596,20 @@ TEST_F(InstallTest, TheCapturePrinterTurnsWhatIsPrintedIntoImageFiles) {
   EXPECT_EQ(plat::profile::getInt("Store", "Page Count", 0, sts), 1);
   const std::string file = plat::profile::getText("Store", "Output File", "", sts);
   ASSERT_TRUE(file.ends_with(".tif")) << file;
-  EXPECT_TRUE(fs::exists(temp + "/" + file.substr(0, file.size() - 4) + ".00001.tif")) << file;
+  EXPECT_TRUE(fs::exists(import + "/" + file.substr(0, file.size() - 4) + ".00001.tif")) << file;
 
+  // The document manager writes its signals into the INI the printer reads.
   const std::string ini = rootPath("c/WINDOWS/system32/spool/drivers/w32x86/2/capdrv.ini");
+  const std::string cfg = rootPath("c/Norvalent/Paperdesk/Paperdesk.cfg");
+  const char* iniSetting = "ConvertionPrinterDriverIniFile";
+  EXPECT_EQ(plat::path::fromWindows(plat::profile::getText("Document Manager", iniSetting, "", cfg)), ini);
   ASSERT_TRUE(plat::profile::writeString("Store", "Output Dir", "C:\\Pictures", ini));
+  ASSERT_TRUE(plat::profile::writeString("Document Manager", iniSetting, "mine.ini", cfg));
   const testkit::ToolRun again = install();
   ASSERT_TRUE(again.ok()) << again.err;
   EXPECT_NE(again.out.find("Capture printer: \"Norvalent Capture\" (there already)"), std::string::npos) << again.out;
   EXPECT_EQ(plat::profile::getText("Store", "Output Dir", "", ini), "C:\\Pictures");
+  EXPECT_EQ(plat::profile::getText("Document Manager", iniSetting, "", cfg), "mine.ini");
 }
 
 // A server that lets only its administrators add printers is said as such
