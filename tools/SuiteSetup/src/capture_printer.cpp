@@ -27,6 +27,8 @@ constexpr const char* kCapturePrinter = "Norvalent Capture";
 constexpr const char* kCaptureDriver = "Norvalent Capture";
 constexpr const char* kCaptureIni = "capdrv.ini";
 
+constexpr const char* kPagesFolder = "C:\\Norvalent\\Paperdesk\\Import";
+
 std::string captureDriverFolder() { return plat::path::join(plat::spool::printerDriverDirectory(), "2"); }
 
 // The driver of version 2 with the files capdrv loads from its folder.
@@ -58,9 +60,10 @@ uint32_t addCaptureDriver(const Installation& out) {
   // them: its "Convert Path" (its folder's Import), which it takes when
   // the INI names no output folder; the printer's own choice then would be
   // the temporary folder, where the document manager finds no status file.
-  const std::string pages = plat::path::join(out.root, "c/Norvalent/Paperdesk/Import");
+  // Named in the root's Windows form, so that a moved root keeps it.
   if (plat::profile::getText("Store", "Output Dir", "", ini).empty() &&
-      (!plat::path::ensureFolder(pages) || !plat::profile::writeString("Store", "Output Dir", pages.c_str(), ini)))
+      (!plat::path::ensureFolder(plat::path::fromWindows(kPagesFolder)) ||
+       !plat::profile::writeString("Store", "Output Dir", kPagesFolder, ini)))
     return plat::spool::error::AccessDenied;
   return plat::spool::error::Ok;
 }
@@ -89,8 +92,9 @@ uint32_t nameCaptureModule(plat::spool::Handle h) {
 
 std::string capturePagesFolder() {
   const std::string ini = plat::path::join(captureDriverFolder(), kCaptureIni);
-  return "its pages go to " + plat::profile::getText("Store", "Output Dir", "", ini) + " ([Store] Output Dir of " +
-         ini + ")";
+  const std::string dir = plat::profile::getText("Store", "Output Dir", "", ini);
+  return "its pages go to " + (plat::path::isWindowsPath(dir) ? plat::path::fromWindows(dir) : dir) +
+         " ([Store] Output Dir of " + ini + ")";
 }
 
 }  // namespace

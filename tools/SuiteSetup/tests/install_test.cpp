@@ -586,6 +586,8 @@ TEST_F(InstallTest, TheCapturePrinterTurnsWhatIsPrintedIntoImageFiles) {
   ASSERT_TRUE(testkit::writeFile(text, "Dear reader,\nthis page becomes a picture.\n"));
   ASSERT_TRUE(testkit::runTool({"lp", "-d", "Norvalent_Capture", "-t", "Grüße – März", text}).ok());
   const std::string import = rootPath("c/Norvalent/Paperdesk/Import");
+  const std::string ini = rootPath("c/WINDOWS/system32/spool/drivers/w32x86/2/capdrv.ini");
+  EXPECT_EQ(plat::path::fromWindows(plat::profile::getText("Store", "Output Dir", "", ini)), import);
   const std::string sts = import + "/CapturePrinter.STS";
   // Ghostscript's raster of the page takes its time on a busy machine.
   ASSERT_TRUE(testkit::waitUntil(
@@ -599,7 +601,6 @@ TEST_F(InstallTest, TheCapturePrinterTurnsWhatIsPrintedIntoImageFiles) {
   EXPECT_TRUE(fs::exists(import + "/" + file.substr(0, file.size() - 4) + ".00001.tif")) << file;
 
   // The document manager writes its signals into the INI the printer reads.
-  const std::string ini = rootPath("c/WINDOWS/system32/spool/drivers/w32x86/2/capdrv.ini");
   const std::string cfg = rootPath("c/Norvalent/Paperdesk/Paperdesk.cfg");
   const char* iniSetting = "ConvertionPrinterDriverIniFile";
   EXPECT_EQ(plat::path::fromWindows(plat::profile::getText("Document Manager", iniSetting, "", cfg)), ini);
