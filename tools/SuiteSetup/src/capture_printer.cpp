@@ -103,8 +103,9 @@ bool installCapturePrinter(const Options&, Installation& out) {
   std::string server;
   if (!cupsReachable(server)) {
     out.report.push_back("Capture printer: no CUPS server is reachable (" + server + "), so the printer \"" +
-                         std::string(kCapturePrinter) + "\" that turns what programs print into image files is not made; "
-                         "run SuiteSetup again once CUPS runs");
+                         std::string(kCapturePrinter) +
+                         "\" that turns what programs print into image files is not made; run SuiteSetup again "
+                         "once CUPS runs");
     return true;
   }
   if (const uint32_t err = addCaptureDriver(out)) {
@@ -141,20 +142,21 @@ bool installCapturePrinter(const Options&, Installation& out) {
   printer.portName = port;
   printer.driverName = kCaptureDriver;
   if (plat::spool::addPrinter(printer, &h) != plat::spool::error::Ok) {
-    out.report.push_back("Capture printer: " + cupsRefusal(server, kCapturePrinter, "norvalent", out.programFolder +
-                                                                                             "/NvSpoolBackend"));
+    out.report.push_back("Capture printer: " +
+                         cupsRefusal(server, kCapturePrinter, "norvalent", out.programFolder + "/NvSpoolBackend"));
     return true;
   }
   const uint32_t err = nameCaptureModule(h);
   plat::spool::setAbortJobOnError(h);
   plat::spool::closePrinter(h);
   if (err) {
-    out.report.push_back("Capture printer: \"" + std::string(kCapturePrinter) + "\" is made but its spooler module could not "
-                         "be named (error " + std::to_string(err) + "): its jobs make no pages; run SuiteSetup again");
+    out.report.push_back("Capture printer: \"" + std::string(kCapturePrinter) +
+                         "\" is made but its spooler module could not be named (error " + std::to_string(err) +
+                         "): its jobs make no pages; run SuiteSetup again");
     return true;
   }
-  out.report.push_back("Capture printer: \"" + std::string(kCapturePrinter) + "\", the CUPS queue of what programs print "
-                       "into image files; " + capturePagesFolder());
+  out.report.push_back("Capture printer: \"" + std::string(kCapturePrinter) +
+                       "\", the CUPS queue of what programs print into image files; " + capturePagesFolder());
   return true;
 }
 

@@ -37,8 +37,9 @@ std::string cupsRefusal(const std::string& server, const std::string& printer, c
   if (status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
       status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED) {
     return "the CUPS server (" + server + ") lets only its administrators add printers (" + said + "), so \"" +
-           printer + "\" is not made; run SuiteSetup with this --root again as root or as a member of the group "
-           "lpadmin, or with a CUPS server of your own (CUPS_SERVER); the rest of the suite works without it";
+           printer +
+           "\" is not made; run SuiteSetup with this --root again as root or as a member of the group lpadmin, or "
+           "with a CUPS server of your own (CUPS_SERVER); the rest of the suite works without it";
   }
   return "the CUPS server (" + server + ") did not take the printer \"" + printer + "\" (" + said +
          "); it needs the backend \"" + backend + "\", a link to " + program + " in its backend folder";

@@ -126,13 +126,12 @@ int main(int argc, char** argv) {
   // prompt (or find no terminal to ask on).
   cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
                      nullptr);
-  for (suitesetup::Step step : {suitesetup::placeProgramFolder, suitesetup::installDeviceStack,
-                                suitesetup::installFaxTools, suitesetup::installDocumentManager,
-                                suitesetup::installSettingTools, suitesetup::installScanner,
-                                suitesetup::installGateway, suitesetup::installPortSetup,
-                                suitesetup::installFaxPrinter, suitesetup::installFirmwarePrinter,
-                                suitesetup::installCapturePrinter,
-                                suitesetup::installLauncher, suitesetup::installDesktopEntries}) {
+  for (suitesetup::Step step :
+       {suitesetup::placeProgramFolder, suitesetup::installDeviceStack, suitesetup::installFaxTools,
+        suitesetup::installDocumentManager, suitesetup::installSettingTools, suitesetup::installScanner,
+        suitesetup::installGateway, suitesetup::installPortSetup, suitesetup::installFaxPrinter,
+        suitesetup::installFirmwarePrinter, suitesetup::installCapturePrinter, suitesetup::installLauncher,
+        suitesetup::installDesktopEntries}) {
     const size_t reported = installation.report.size();
     const bool done = step(options, installation);
     for (size_t i = reported; i < installation.report.size(); ++i) std::printf("%s\n", installation.report[i].c_str());

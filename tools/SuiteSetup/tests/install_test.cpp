@@ -590,8 +590,8 @@ TEST_F(InstallTest, TheCapturePrinterTurnsWhatIsPrintedIntoImageFiles) {
   EXPECT_EQ(plat::path::fromWindows(plat::profile::getText("Store", "Output Dir", "", ini)), import);
   const std::string sts = import + "/CapturePrinter.STS";
   // Ghostscript's raster of the page takes its time on a busy machine.
-  ASSERT_TRUE(testkit::waitUntil(
-      [&] { return plat::profile::getInt("Status", "Status", 0, sts) >= 2; }, std::chrono::seconds(120)))
+  ASSERT_TRUE(testkit::waitUntil([&] { return plat::profile::getInt("Status", "Status", 0, sts) >= 2; },
+                                 std::chrono::seconds(120)))
       << cupsd.errorLog().substr(cupsd.errorLog().size() > 4000 ? cupsd.errorLog().size() - 4000 : 0);
   EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 2);
   EXPECT_EQ(plat::profile::getInt("Status", "Error Status", -1, sts), 0);
