@@ -124,10 +124,11 @@ TEST_F(CaptureQueueTest, AJobThatFailsAtItsCloseFailsInTheQueue) {
     std::vector<uint8_t> job;
     bool blockPage;  // a folder holds the name of the page's file
     int error;       // 0: any error
+    const char* words;  // what the queue says of it
   } cases[] = {
-      {"no page", capturetest::jobStream({}), false, CC_ERROR_NO_PAGE},
-      {"cut off", cut, false, CC_ERROR_CUT_OFF},
-      {"last page unwritable", onePage, true, 0},
+      {"no page", capturetest::jobStream({}), false, CC_ERROR_NO_PAGE, "the job began no page."},
+      {"cut off", cut, false, CC_ERROR_CUT_OFF, "the job's data ended inside a page"},
+      {"last page unwritable", onePage, true, 0, "an image file cannot be"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +145,8 @@ TEST_F(CaptureQueueTest, AJobThatFailsAtItsCloseFailsInTheQueue) {
       EXPECT_EQ(error, c.error);
     }
     EXPECT_NE(error, 0);
-    EXPECT_NE(message.find("could not print the job (error " + std::to_string(error) + ")"), std::string::npos)
+    EXPECT_NE(message.find("could not print the job (error " + std::to_string(error) + "): " + c.words),
+              std::string::npos)
         << message;
     // Released at the close, as for every job: taken before the next one.
     EXPECT_TRUE(plat::ipc::wait(abort_, 0).signalled());
