@@ -13,8 +13,6 @@
 #include <plat/profile.h>
 #include <plat/spool.h>
 
-#include <cups/cups.h>
-
 #include <filesystem>
 
 namespace suitesetup {
