@@ -10,6 +10,8 @@
 #include <plat/library.h>
 #include <plat/path.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -141,6 +143,19 @@ NV_ENTRY int DrvSplCloseJob(void* record, int32_t* errorCode) {
   const int done = closeJob(record, code);
   if (errorCode) *errorCode = code;
   return done;
+}
+
+// The words for an error code of DrvSplCloseJob, for the spooler to show
+// with it: the length of the words (0 when the code has none), copied
+// into `text` as far as `size` allows, with a terminating zero.
+NV_ENTRY uint32_t DrvSplErrorText(int32_t code, char* text, uint32_t size) {
+  const std::string_view words = capture::errorMeaning(code);
+  if (text && size) {
+    const size_t n = std::min<size_t>(words.size(), size - 1);
+    std::memcpy(text, words.data(), n);
+    text[n] = '\0';
+  }
+  return static_cast<uint32_t>(words.size());
 }
 
 NV_ENTRY int DrvSplStartPage(void* record) {

@@ -14,6 +14,55 @@
 
 namespace capture {
 
+namespace {
+
+// Codes from `first` to `last` and what they mean.
+struct ErrorWords {
+  int32_t first, last;
+  const char* words;
+};
+constexpr ErrorWords kErrorWords[] = {
+    {1, 5, "the status file could not be written"},
+    {9, 11, "the status file could not be written"},
+    {12, 12, "the status file could not be made"},
+    {20, 20, "the printer driver folder cannot be read"},
+    {21, 21, "the temporary folder cannot be read"},
+    {22, 23, "the current folder cannot be read or changed"},
+    {30, 31, "the system cannot be told"},
+    {32, 32, "out of memory"},
+    {33, 33, "a library of the capture printer cannot be loaded"},
+    {34, 34, "a library of the capture printer lacks an entry"},
+    {35, 35, "the job's information cannot be read"},
+    {36, 36, "the printer's information cannot be read"},
+    {38, 38, "the start or finish program cannot be started"},
+    {39, 41, "a signal to the waiting program cannot be given"},
+    {50, 50, "an image file cannot be opened"},
+    {51, 51, "an image file cannot be written"},
+    {54, 55, "a page's work file cannot be made"},
+    {56, 57, "Converter cannot be reached"},
+    {58, 58, "the job has no record"},
+    {CC_ERROR_NO_SPACE, CC_ERROR_NO_SPACE, "not enough free disk space for a page"},
+    {60, 60, "the job cannot be started"},
+    {CC_ERROR_NO_PAGE, CC_ERROR_NO_PAGE, "the job began no page"},
+    {CC_ERROR_CUT_OFF, CC_ERROR_CUT_OFF, "the job's data ended inside a page (a filter before the printer failed)"},
+    {100, 100, "the INI names no image file library"},
+    {101, 102, "the image file library failed in Converter"},
+    {106, 106, "Converter did not answer in time"},
+    {107, 107, "Converter has ended"},
+    {108, 108, "Converter cannot start"},
+    {110, 110, "Converter cannot start"},
+    {112, 112, "the page's resolution cannot be changed"},
+    {113, 113, "the module's file name cannot be read"},
+};
+
+}  // namespace
+
+std::string_view errorMeaning(int32_t code) {
+  for (const ErrorWords& e : kErrorWords)
+    if (code >= e.first && code <= e.last) return e.words;
+  return {};
+}
+
 const char* extensionOf(int32_t format) {
   switch (format) {
     case 1: return ".pdk";

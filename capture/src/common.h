@@ -18,6 +18,10 @@ namespace capture {
 // ".tif", 7 ".jpg", 8 ".png", 9 ".pdf", else ".tmp".
 const char* extensionOf(int32_t format);
 
+// What an error code of the job (the status file's Error Status) means, in
+// words for the user; empty for a code without a meaning of its own.
+std::string_view errorMeaning(int32_t code);
+
 // Bytes of one line of `width` pixels at `bits` per pixel, rounded up to a
 // multiple of 4 (64-bit: never wraps).
 uint64_t lineBytesOf(uint32_t bits, uint32_t width);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace capture {
 
@@ -94,6 +95,34 @@ std::string fittingOutputName(std::string name, std::string_view outputDir) {
   return name;
 }
 
+namespace {
+
+// Whether a file in `folder` is one of the output files of `name`: the name
+// itself with an extension, its page files (".00001.tif"), its
+// low-resolution files ("_s.").
+bool nameTaken(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (file.starts_with(name + ".") || file.starts_with(name + "_s.")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string unusedOutputName(const std::string& name, std::string_view outputDir) {
+  const std::string folder = nativePath(outputDir);
+  if (!nameTaken(folder, name)) return name;
+  for (int n = 2; n < 10000; ++n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    // The suffix's room taken from the name, as if the folder were longer.
+    const std::string base = fittingOutputName(name, std::string(outputDir) + std::string(suffix.size(), '_'));
+    if (!nameTaken(folder, base + suffix)) return base + suffix;
+  }
+  return name;
+}
+
 std::string appCommandLine(const CCDRVHANDLE& rec, std::string_view program) {
   return std::string(program) + " /S \"" + std::string(plat::text::terminatedText(rec.szStatusPath)) + "\"";
 }
@@ -138,7 +167,8 @@ uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
   rec->lResolution = iniInt("Store", "Resolution", 0, ini);
 
   std::string name = iniText("Store", "Output File", "", ini);
-  if (name.empty()) {
+  const bool fromTitle = name.empty();
+  if (fromTitle) {
     plat::spool::JobInfo job;
     if (!ccGetJob(rec->hPrinter, rec->dwJobId, job)) {
       errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:ccGetJob(1)", 35);
@@ -151,6 +181,11 @@ uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
   if (name.empty()) name = std::string(plat::text::terminatedText(rec->szDefaultDocName));
   // A longer name would be cut in the page path, or make no file at all.
   name = fittingOutputName(name, plat::text::terminatedText(rec->szOutputDir));
+  // A title printed again must not take the earlier job's pages: its first
+  // page file would be replaced and the later ones written over, and a
+  // shorter job would leave the earlier one's last pages among its own.  A
+  // name the INI gives is its writer's to keep apart.
+  if (fromTitle) name = unusedOutputName(name, plat::text::terminatedText(rec->szOutputDir));
   plat::text::putTerminated(rec->szOutputFile, name);
 
   plat::text::putTerminated(rec->szObjectName, iniText("Signal", "Object Name", "", ini));

@@ -90,6 +90,35 @@ TEST_F(CaptureQueueTest, AJobEndsInImageFilesAStatusFileAndTheSignals) {
   EXPECT_EQ(testkit::readFile(finishArgs_), "/S " + out_ + "\\CapDone.STS\n");
 }
 
+// A document printed again under its title (no Output File) keeps the
+// earlier job's pages: the later job's files get the first free name, and
+// a shorter later job leaves none of the earlier one's pages among its own.
+TEST_F(CaptureQueueTest, ATitlePrintedAgainKeepsTheEarlierJobsPages) {
+  const testkit::Page first = testkit::noisePage({64, 64}, 21), second = testkit::noisePage({64, 64}, 22);
+  const std::string sts = out_ + "/CapDone.STS";
+  const struct {
+    std::vector<testkit::Page> pages;
+    const char* name;
+  } jobs[] = {{{first, first}, "test job"}, {{second}, "test job (2)"}, {{second}, "test job (3)"}};
+  for (const auto& job : jobs) {
+    SCOPED_TRACE(job.name);
+    std::vector<capturetest::StreamPage> stream;
+    for (const auto& p : job.pages) stream.push_back({p});
+    ASSERT_TRUE(printAndWait(capturetest::jobStream(stream)));
+    EXPECT_EQ(plat::profile::getText("Store", "Output File", "", sts), std::string(job.name) + ".tif");
+    // Released at the close: taken, or it would abort the next job.
+    EXPECT_TRUE(plat::ipc::wait(abort_, 0).signalled());
+  }
+  testkit::Page got;
+  for (const char* page : {"test job.00001.tif", "test job.00002.tif"}) {
+    ASSERT_TRUE(capturetest::decodeFile(out_ + "/" + page, got)) << page;
+    EXPECT_TRUE(got.samePixels(first)) << page;
+  }
+  ASSERT_TRUE(capturetest::decodeFile(out_ + "/test job (2).00001.tif", got));
+  EXPECT_TRUE(got.samePixels(second));
+  EXPECT_FALSE(fs::exists(out_ + "/test job (2).00002.tif"));
+}
+
 TEST_F(CaptureQueueTest, AnAbortedJobWritesNoPagesAndSkipsTheFinishProgram) {
   // The document manager cancels before the first page is finished.
   ASSERT_EQ(abort_.release(1), plat::ipc::Result::Ok);
@@ -124,10 +153,11 @@ TEST_F(CaptureQueueTest, AJobThatFailsAtItsCloseFailsInTheQueue) {
     std::vector<uint8_t> job;
     bool blockPage;  // a folder holds the name of the page's file
     int error;       // 0: any error
+    const char* words;  // what the queue says of it
   } cases[] = {
-      {"no page", capturetest::jobStream({}), false, CC_ERROR_NO_PAGE},
-      {"cut off", cut, false, CC_ERROR_CUT_OFF},
-      {"last page unwritable", onePage, true, 0},
+      {"no page", capturetest::jobStream({}), false, CC_ERROR_NO_PAGE, "the job began no page."},
+      {"cut off", cut, false, CC_ERROR_CUT_OFF, "the job's data ended inside a page"},
+      {"last page unwritable", onePage, true, 0, "an image file cannot be"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +174,8 @@ TEST_F(CaptureQueueTest, AJobThatFailsAtItsCloseFailsInTheQueue) {
       EXPECT_EQ(error, c.error);
     }
     EXPECT_NE(error, 0);
-    EXPECT_NE(message.find("could not print the job (error " + std::to_string(error) + ")"), std::string::npos)
+    EXPECT_NE(message.find("could not print the job (error " + std::to_string(error) + "): " + c.words),
+              std::string::npos)
         << message;
     // Released at the close, as for every job: taken before the next one.
     EXPECT_TRUE(plat::ipc::wait(abort_, 0).signalled());

@@ -75,8 +75,9 @@ std::vector<std::pair<std::string, std::string>> suiteBackends() {
   return {{"nvfax", bin + "/NvFaxBackend"}, {"norvalent", bin + "/NvSpoolBackend"}};
 }
 
-Cupsd::Cupsd(std::vector<std::pair<std::string, std::string>> backends, std::string suiteRoot, std::string logLevel)
-    : logLevel_(std::move(logLevel)) {
+Cupsd::Cupsd(std::vector<std::pair<std::string, std::string>> backends, std::string suiteRoot, std::string logLevel,
+             bool adminOpen)
+    : logLevel_(std::move(logLevel)), adminOpen_(adminOpen) {
   if (const char* prev = std::getenv("CUPS_SERVER")) {
     hadServer_ = true;
     previousServer_ = prev;
@@ -116,7 +117,12 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
          << "WebInterface No\nErrorPolicy abort-job\nJobRetryLimit 0\nPreserveJobHistory Yes\n"
          << "PreserveJobFiles No\nMaxLogSize 0\n"
          << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-         << "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n";
+         << "<Policy default>\n"
+         << (adminOpen_ ? ""
+                        : "  <Limit CUPS-Add-Modify-Printer CUPS-Delete-Printer CUPS-Add-Modify-Class "
+                          "CUPS-Delete-Class>\n    AuthType Basic\n    Require user @SYSTEM\n"
+                          "    Order deny,allow\n    Allow all\n  </Limit>\n")
+         << "  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n";
     std::ofstream files(folder_ + "/cups-files.conf");
     files << "ServerRoot " << folder_ << "\n"
           << "ServerBin " << folder_ << "/bin\n"

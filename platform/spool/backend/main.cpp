@@ -26,6 +26,7 @@ using DrvSplRecordFn = int (*)(void*);
 using DrvSplWriteFn = int (*)(void*, void*, uint32_t, uint32_t*);
 using DrvSplVoidFn = void (*)(void*);
 using DrvSplCloseJobFn = int (*)(void*, int32_t*);
+using DrvSplErrorTextFn = uint32_t (*)(int32_t, char*, uint32_t);
 
 void backendLog(const char* level, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", level, text.c_str());
@@ -129,8 +130,14 @@ int runModule(const std::string& module, plat::spool::Handle port, uint32_t jobI
   endDoc(record);
   const Closed closed = closeRecord(record);
   if (closed == Closed::Failed) {
+    // The module's words for its code (DrvSplErrorText), where it has them.
+    std::string words;
+    if (auto errorText = lib.function<DrvSplErrorTextFn>("DrvSplErrorText")) {
+      char text[256] = {};
+      if (errorText(closeError, text, sizeof text) > 0) words = std::string(": ") + text;
+    }
     backendLog("ERROR", "The spooler module " + module + " could not print the job (error " +
-                            std::to_string(closeError) + ").");
+                            std::to_string(closeError) + ")" + words + ".");
     return CUPS_BACKEND_FAILED;
   }
   if (closed == Closed::Cancelled) {

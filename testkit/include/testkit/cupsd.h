@@ -31,8 +31,11 @@ class Cupsd {
   // handed to the daemon's children as NORVALENT_ROOT.  Tests log at
   // "debug" (their failures show the filters' lines); a benchmark takes
   // "warn", a daemon's level as installed.
+  // `adminOpen` false: adding, changing or deleting printers asks for the
+  // password of an administrator, as a system's server asks a user outside
+  // its administrators' group.
   Cupsd(std::vector<std::pair<std::string, std::string>> backends, std::string suiteRoot,
-        std::string logLevel = "debug");
+        std::string logLevel = "debug", bool adminOpen = true);
   ~Cupsd();
   Cupsd(const Cupsd&) = delete;
   Cupsd& operator=(const Cupsd&) = delete;
@@ -56,6 +59,7 @@ class Cupsd {
   std::string failure_;
   std::string previousServer_;
   std::string logLevel_;
+  bool adminOpen_ = true;
   bool hadServer_ = false;
   int port_ = 0;
   int pid_ = -1;

@@ -30,6 +30,21 @@ bool cupsReachable(std::string& server) {
   return http != nullptr;
 }
 
+std::string cupsRefusal(const std::string& server, const std::string& printer, const std::string& backend,
+                        const std::string& program) {
+  const ipp_status_t status = cupsLastError();
+  const std::string said = cupsLastErrorString() ? cupsLastErrorString() : "";
+  if (status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+      status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED) {
+    return "the CUPS server (" + server + ") lets only its administrators add printers (" + said + "), so \"" +
+           printer +
+           "\" is not made; run SuiteSetup with this --root again as root or as a member of the group lpadmin, or "
+           "with a CUPS server of your own (CUPS_SERVER); the rest of the suite works without it";
+  }
+  return "the CUPS server (" + server + ") did not take the printer \"" + printer + "\" (" + said +
+         "); it needs the backend \"" + backend + "\", a link to " + program + " in its backend folder";
+}
+
 namespace {
 
 // A server of this machine (its socket, the loopback), whose filters run
@@ -50,10 +65,8 @@ bool installFaxPrinter(const Options&, Installation& out) {
     return true;
   }
   if (plat::spool::addFaxPrinter(out.faxPrinter, out.faxSubkey) != 0) {
-    out.report.push_back("Fax printer: the CUPS server (" + server + ") did not take the queue of \"" +
-                         out.faxPrinter + "\" (" + cupsLastErrorString() +
-                         "); it needs the backend \"nvfax\", a link to " + out.programFolder +
-                         "/NvFaxBackend in its backend folder");
+    out.report.push_back("Fax printer: " +
+                         cupsRefusal(server, out.faxPrinter, "nvfax", out.programFolder + "/NvFaxBackend"));
     return true;
   }
   out.report.push_back("Fax printer: \"" + out.faxPrinter + "\", the CUPS queue " +

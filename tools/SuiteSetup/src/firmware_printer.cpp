@@ -140,10 +140,8 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   }
   err = plat::spool::addPrinter(printer, &h);
   if (err != plat::spool::error::Ok) {
-    out.report.push_back("Firmware printer: the CUPS server (" + server + ") did not take the printer \"" +
-                         std::string(kPrinter) + "\" (error " + std::to_string(err) + ", " + cupsLastErrorString() +
-                         "); it needs the backend \"norvalent\", a link to " + out.programFolder +
-                         "/NvSpoolBackend in its backend folder");
+    out.report.push_back("Firmware printer: " +
+                         cupsRefusal(server, kPrinter, "norvalent", out.programFolder + "/NvSpoolBackend"));
     return true;
   }
   // The same job-error policy as for a printer there already.

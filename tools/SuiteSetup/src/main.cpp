@@ -13,6 +13,7 @@
 #include <plat/path.h>
 #include <plat/program_options.h>
 
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -120,12 +121,17 @@ int main(int argc, char** argv) {
   installation.root = plat::path::suiteRoot();
   options.sourceFolder = suitesetup::sourceFolder(plat::path::programFolder(), installation.root);
   std::printf("Suite root: %s\n", installation.root.c_str());
-  for (suitesetup::Step step : {suitesetup::placeProgramFolder, suitesetup::installDeviceStack,
-                                suitesetup::installFaxTools, suitesetup::installDocumentManager,
-                                suitesetup::installSettingTools, suitesetup::installScanner,
-                                suitesetup::installGateway, suitesetup::installPortSetup,
-                                suitesetup::installFaxPrinter, suitesetup::installFirmwarePrinter,
-                                suitesetup::installLauncher, suitesetup::installDesktopEntries}) {
+  // A server that asks for a password to add a printer gets none: the
+  // installer says that the rights are missing rather than wait at a
+  // prompt (or find no terminal to ask on).
+  cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
+                     nullptr);
+  for (suitesetup::Step step :
+       {suitesetup::placeProgramFolder, suitesetup::installDeviceStack, suitesetup::installFaxTools,
+        suitesetup::installDocumentManager, suitesetup::installSettingTools, suitesetup::installScanner,
+        suitesetup::installGateway, suitesetup::installPortSetup, suitesetup::installFaxPrinter,
+        suitesetup::installFirmwarePrinter, suitesetup::installCapturePrinter, suitesetup::installLauncher,
+        suitesetup::installDesktopEntries}) {
     const size_t reported = installation.report.size();
     const bool done = step(options, installation);
     for (size_t i = reported; i < installation.report.size(); ++i) std::printf("%s\n", installation.report[i].c_str());

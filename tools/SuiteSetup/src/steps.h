@@ -79,11 +79,18 @@ bool gatewayPortsOption(const std::string& text, Options& options);
 bool installPortSetup(const Options&, Installation&);
 bool installFaxPrinter(const Options&, Installation&);
 bool installFirmwarePrinter(const Options&, Installation&);
+bool installCapturePrinter(const Options&, Installation&);
 bool installLauncher(const Options&, Installation&);
 // True for a mail server's URL: smtp:// or smtps://, then a host.
 bool mailServerUrl(const std::string& url);
 // True when a CUPS server answers; `server` names it.
 bool cupsReachable(std::string& server);
+// The report's words for a printer the server did not take (cupsLastError):
+// a user without the right to add printers is told so and what to do;
+// otherwise the backend `backend` (a link to `program`) is named, which the
+// server needs.
+std::string cupsRefusal(const std::string& server, const std::string& printer, const std::string& backend,
+                        const std::string& program);
 
 // A registry value the installer chooses: written when the key lacks it, so
 // that a second run keeps what the user set since.

@@ -570,6 +570,66 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
   EXPECT_EQ(printer.find("disabled"), std::string::npos) << printer;
 }
 
+// The capture printer is a queue of the server: a text printed to it with
+// lp (a title beyond ASCII) ends as an image file and the status file in
+// the document manager's Import folder, where that looks for them.  A
+// second run finds it there and keeps the INI the user changed.
+TEST_F(InstallTest, TheCapturePrinterTurnsWhatIsPrintedIntoImageFiles) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const testkit::ToolRun run = install();
+  ASSERT_TRUE(run.ok()) << run.err;
+  EXPECT_NE(run.out.find("Capture printer: \"Norvalent Capture\", the CUPS queue"), std::string::npos) << run.out;
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find("Norvalent_Capture: norvalent:/"), std::string::npos) << queues;
+  const std::string text = rootPath("letter.txt");
+  ASSERT_TRUE(testkit::writeFile(text, "Dear reader,\nthis page becomes a picture.\n"));
+  ASSERT_TRUE(testkit::runTool({"lp", "-d", "Norvalent_Capture", "-t", "Grüße – März", text}).ok());
+  const std::string import = rootPath("c/Norvalent/Paperdesk/Import");
+  const std::string ini = rootPath("c/WINDOWS/system32/spool/drivers/w32x86/2/capdrv.ini");
+  EXPECT_EQ(plat::path::fromWindows(plat::profile::getText("Store", "Output Dir", "", ini)), import);
+  const std::string sts = import + "/CapturePrinter.STS";
+  // Ghostscript's raster of the page takes its time on a busy machine.
+  ASSERT_TRUE(testkit::waitUntil([&] { return plat::profile::getInt("Status", "Status", 0, sts) >= 2; },
+                                 std::chrono::seconds(120)))
+      << cupsd.errorLog().substr(cupsd.errorLog().size() > 4000 ? cupsd.errorLog().size() - 4000 : 0);
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 2);
+  EXPECT_EQ(plat::profile::getInt("Status", "Error Status", -1, sts), 0);
+  EXPECT_EQ(plat::profile::getInt("Store", "Page Count", 0, sts), 1);
+  const std::string file = plat::profile::getText("Store", "Output File", "", sts);
+  ASSERT_TRUE(file.ends_with(".tif")) << file;
+  EXPECT_TRUE(fs::exists(import + "/" + file.substr(0, file.size() - 4) + ".00001.tif")) << file;
+
+  // The document manager writes its signals into the INI the printer reads.
+  const std::string cfg = rootPath("c/Norvalent/Paperdesk/Paperdesk.cfg");
+  const char* iniSetting = "ConvertionPrinterDriverIniFile";
+  EXPECT_EQ(plat::path::fromWindows(plat::profile::getText("Document Manager", iniSetting, "", cfg)), ini);
+  ASSERT_TRUE(plat::profile::writeString("Store", "Output Dir", "C:\\Pictures", ini));
+  ASSERT_TRUE(plat::profile::writeString("Document Manager", iniSetting, "mine.ini", cfg));
+  const testkit::ToolRun again = install();
+  ASSERT_TRUE(again.ok()) << again.err;
+  EXPECT_NE(again.out.find("Capture printer: \"Norvalent Capture\" (there already)"), std::string::npos) << again.out;
+  EXPECT_EQ(plat::profile::getText("Store", "Output Dir", "", ini), "C:\\Pictures");
+  EXPECT_EQ(plat::profile::getText("Document Manager", iniSetting, "", cfg), "mine.ini");
+}
+
+// A server that lets only its administrators add printers is said as such
+// for each printer, with what the user can do, and the rest of the suite is
+// installed.
+TEST_F(InstallTest, AServerThatRefusesToAddPrintersIsSaidAsMissingRights) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root(), "debug", false);
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const testkit::ToolRun run = install();
+  ASSERT_TRUE(run.ok()) << run.err;
+  for (const char* printer : {"Fax printer: ", "Firmware printer: ", "Capture printer: "})
+    EXPECT_NE(run.out.find(std::string(printer) + "the CUPS server (127.0.0.1:" + std::to_string(cupsd.port()) +
+                           ") lets only its administrators add printers"),
+              std::string::npos)
+        << printer << run.out;
+  EXPECT_NE(run.out.find("as root or as a member of the group lpadmin"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(program("Paperdesk")));
+}
+
 // The device printer's PPD as an earlier build placed it (its Duplex
 // options the other way round) is replaced by this build's, and the BPD
 // compiled from it goes: the renderer would read the earlier options from
