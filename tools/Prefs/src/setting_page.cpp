@@ -89,7 +89,10 @@ void CSettingPage::Clear() {
   groupIndex_ = -1;
 }
 
-void CSettingPage::DestroyItems() { items_.clear(); }
+void CSettingPage::DestroyItems() {
+  items_.clear();
+  shownDefaults_.clear();
+}
 
 CMfpItemSlot& CSettingPage::AddItem() {
   items_.push_back(std::make_unique<CMfpItemSlot>(context_));
@@ -125,10 +128,12 @@ void CSettingPage::Build() {
         continue;
       }
       std::string value;
-      store_.GetValue(tok[0], tok[1], &value);
+      const bool stored = store_.GetValue(tok[0], tok[1], &value) != 0;
       CMfpItemSlot& slot = AddItem();
       slot.Create(lines[t], parent_, id, x, y);
       slot.SetValue(value);
+      std::string shown;
+      shownDefaults_.push_back(!stored && slot.GetValue(shown) ? std::optional<std::string>(shown) : std::nullopt);
       // A line of no kind leaves its slot empty; the next item takes its place.
       if (slot.Item()) {
         id = slot.GetNextId();
@@ -159,9 +164,15 @@ int CSettingPage::CheckAll() {
 }
 
 int CSettingPage::Store() {
-  for (const auto& slot : items_) {
+  for (size_t i = 0; i < items_.size(); ++i) {
     std::string group, variable, value;
-    if (slot->GetKey(group, variable) && slot->GetValue(value)) store_.SetValue(group, variable, value);
+    if (!items_[i]->GetKey(group, variable) || !items_[i]->GetValue(value)) continue;
+    // Online, a key the device did not give shows the definition's default:
+    // left as it was, it is no edit, and is not sent over the device's own
+    // value (a page whose read failed would otherwise send its defaults).
+    const std::optional<std::string>& shown = shownDefaults_[i];
+    if (online_ && shown && *shown == value && !store_.GetValue(group, variable)) continue;
+    store_.SetValue(group, variable, value);
   }
   if (items_.empty()) return 1;
   store_.UpdateSumVariables(object_);

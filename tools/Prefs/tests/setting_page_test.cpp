@@ -297,4 +297,26 @@ TEST_F(Page, LeavingStoresEnabledValuesAndOffersToSend) {
   EXPECT_EQ(store.IsModified(), 0);
 }
 
+TEST_F(Page, AnUntouchedDefaultOnlineIsNoEdit) {
+  // RINGS, a priority key the device did not give, shows its default.
+  build(80, 2);
+  int sends = 0;
+  page->SetSendObject([&] { return ++sends; });
+  page->SetOnline(true);
+  EXPECT_EQ(edit(2502)->text(), "3");
+  sc::Script script;  // no box: nothing was changed
+  EXPECT_EQ(page->Leave(), 1);
+  EXPECT_EQ(sends, 0);
+  EXPECT_EQ(store.IsModified(), 0);
+  EXPECT_EQ(store.GetValue("FAX", "RINGS"), 0) << "the default is not taken for the device's value";
+
+  // Offline the page's values are the file's to be: the default is kept.
+  build(80, 2);
+  EXPECT_EQ(page->Leave(), 1);
+  std::string v;
+  EXPECT_EQ(store.GetValue("FAX", "RINGS", &v), 1);
+  EXPECT_EQ(v, "3");
+  EXPECT_EQ(script.asked().size(), 0u);
+}
+
 }  // namespace

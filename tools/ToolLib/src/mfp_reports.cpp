@@ -72,6 +72,9 @@ int CMfpSession::ReportError(int result, uint32_t errorWord, int location) {
   switch (result) {
     case kMfpSendFailed: text = Class5(location, 2); break;
     case kMfpNoReply: text = Text(kMsgClass6), retry = true; break;
+    // As when no service could be reached: its text asks to start it and
+    // try again, which Retry does (the session opens anew).
+    case kMfpServiceStopped: text = Class5(location, 1), retry = true; break;
     case kMfpBadReply: text = Class5(location, 3); break;
     case kMfpDeviceCode: text = FormatText(texts_[kMsgReceiveCode], {lastCode_}); break;
     case kMfpServiceError: return ReportServiceError(errorWord, location);

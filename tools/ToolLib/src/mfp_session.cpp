@@ -25,6 +25,8 @@ constexpr std::chrono::milliseconds kRound{2000};
 // How long a wait for a message keeps the windows painted between looks
 // at the receiving channel.
 constexpr uint32_t kLookMs = 5;
+// How often a wait looks whether the service still runs.
+constexpr std::chrono::milliseconds kServiceLook{500};
 
 using Steady = std::chrono::steady_clock;
 
@@ -133,6 +135,7 @@ bool CMfpSession::RecvMsg(std::vector<uint8_t>& message, int rounds) {
       return client_->Recv(message.data(), length, &length, &sender) != 0;
     }
     PumpMessages();
+    if (ServiceEnded()) return false;
   }
   return false;
 }
@@ -156,6 +159,7 @@ int CMfpSession::Exchange(uint32_t msgId, const void* data, size_t length, std::
   if (SendMsg(MakeMessage(msgId, reqId, data, length), express) != kMfpOk) return kMfpSendFailed;
   for (;;) {
     if (!RecvMsg(reply, rounds_)) {
+      if (!client_) return kMfpServiceStopped;
       if (ReportError(kMfpNoReply, 0, 0)) continue;
       return kMfpNoReply;
     }
@@ -257,6 +261,7 @@ int CMfpSession::Open() {
     return -1;
   }
   connected_ = true;
+  watchService_ = MfpServiceRuns();
   client_->SetRecvTimeout(kRecvWaitMs);
 
   int r = ConStart();
@@ -294,17 +299,31 @@ int CMfpSession::Close() {
   connected_ = started_ = registered_ = false;
   client_.reset();
   sessionId_ = 0;
+  // A service that ended during the goodbyes leaves nothing to open again.
+  letGo_ = false;
   return 1;
 }
 
-bool CMfpSession::LetGoOfStoppedService() {
-  if (!client_ || busy_ || MfpServiceRuns()) return false;
-  Log("The device data service stopped: the session lets go of its channels");
+void CMfpSession::LetGoOfChannels(const char* why) {
+  Log(why);
   // Nothing is sent: nobody would read it, and nothing may wait for a reply.
   client_.reset();
   connected_ = started_ = registered_ = false;
   sessionId_ = 0;
   letGo_ = true;
+}
+
+bool CMfpSession::LetGoOfStoppedService() {
+  if (!client_ || busy_ || MfpServiceRuns()) return false;
+  LetGoOfChannels("The device data service stopped: the session lets go of its channels");
+  return true;
+}
+
+bool CMfpSession::ServiceEnded() {
+  if (!client_ || !watchService_ || Steady::now() < nextServiceLook_) return false;
+  nextServiceLook_ = Steady::now() + kServiceLook;
+  if (MfpServiceRuns()) return false;
+  LetGoOfChannels("The device data service stopped during a request: the session lets go of its channels");
   return true;
 }
 
@@ -404,6 +423,7 @@ int CMfpSession::DCTransfer(int mode, const void* command, size_t length, std::v
     }
     if (final) break;
     PumpMessages();
+    if (ServiceEnded()) return kMfpServiceStopped;
   }
   if (progress_ && !writing) progress_(lastTotal, -1);
 

@@ -12,11 +12,14 @@
 #include <plat/ui/script.h>
 
 #include <testkit/qt_app.h>
+#include <testkit/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -200,6 +203,43 @@ TEST_F(ToolSessionTest, ALateReplyIsDroppedWhileALaterStepWaits) {
   EXPECT_EQ(session.DeviceId(), "NORVALENT MFP");
   EXPECT_TRUE(session.RequestIdsInUse().empty()) << "the late reply's id was freed too";
   EXPECT_EQ(script.unanswered(), 0u);
+}
+
+TEST_F(ToolSessionTest, AServiceKilledDuringARequestIsToldAtOnceAndTheNextCommandOpensAnew) {
+  // The device is slow, so that the service dies while the send waits for
+  // its answer; the receive time-out is a minute, far beyond the test.
+  mfp->with([](devsim::MfpDeviceState& s) {
+    s.textObjects["SYSTEM"] = "A=1\r\n";
+    s.replyDelayMs = 60000;
+  });
+  ASSERT_NO_FATAL_FAILURE(OpenSession());
+  const pid_t service = static_cast<pid_t>(host.child().id());
+  std::thread killer([&] {
+    const auto sent = [&] {
+      for (const std::string& c : deviceCommands())
+        if (c.find("DOWNLOADDATA") != std::string::npos) return true;
+      return false;
+    };
+    if (testkit::waitUntil(sent, std::chrono::seconds(60))) ::kill(service, SIGKILL);
+  });
+  sc::Script script;
+  // Not "No reply" after the minute: the service's end, with Retry.
+  script.messageBox(plat::ui::id::Cancel, "Class5 4103-1");
+  const int sent = session.DCTTextDownloadRetry("SYSTEM", {"A=2"});
+  killer.join();
+  EXPECT_EQ(sent, 0);
+  EXPECT_EQ(script.unanswered(), 0u);
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].style & 0xF0, plat::ui::mb::IconWarning);
+  EXPECT_TRUE(session.LetGo()) << "the dead service's channels are let go";
+
+  // A service started again (its channels free of this session's) takes a
+  // new session; the device itself may still be busy with the dead
+  // service's transfer, which is the device's affair.
+  ASSERT_NO_FATAL_FAILURE(startService());
+  EXPECT_TRUE(session.ReopenWhenServiceRuns());
+  EXPECT_FALSE(session.LetGo());
+  EXPECT_NE(session.SessionId(), 0u);
 }
 
 TEST_F(ToolSessionTest, TheProgressOfAReadAndAWrite) {

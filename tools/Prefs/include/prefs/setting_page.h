@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ class CSettingPage {
   ItemRect area_;
   QPointer<QWidget> parent_;
   std::vector<std::unique_ptr<CMfpItemSlot>> items_;
+  // Per item: the default it showed for a key the store did not hold, so
+  // that a default left as it was is not taken for an edit.
+  std::vector<std::optional<std::string>> shownDefaults_;
   QPointer<QPushButton> previous_, next_;
   QPointer<QLabel> indicator_;
   std::function<int()> sendObject_;

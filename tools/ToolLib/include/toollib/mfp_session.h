@@ -10,6 +10,7 @@
 #include <toollib/mfp_device.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -50,6 +51,8 @@ inline constexpr int kMfpBadReply = 4;  // a reply with a wrong fixed word or a 
 inline constexpr int kMfpBadFirstWord = 5;
 inline constexpr int kMfpBadRegKind = 6;
 inline constexpr int kMfpDeviceCode = 7;
+// The service ended while a request waited for its answer.
+inline constexpr int kMfpServiceStopped = 8;
 inline constexpr int kMfpServiceError = 0x10000;
 inline constexpr int kMfpUnknownObject = 0x50000;
 
@@ -189,6 +192,12 @@ class CMfpSession {
 
   // A session let go of a stopped service opens again; 0 when it is open.
   int Reopen();
+  // Lets go of the channels without a word to the service.
+  void LetGoOfChannels(const char* why);
+  // True once the service this session was opened with has ended: the
+  // channels are let go (nothing will answer on them) and the wait for an
+  // answer ends at once instead of running out its minutes.
+  bool ServiceEnded();
 
   std::unique_ptr<IPCClient> client_;
   std::string serverName_;
@@ -206,6 +215,10 @@ class CMfpSession {
   int rounds_ = 0, binaryRounds_ = 0;
   bool connected_ = false, started_ = false, registered_ = false;
   bool letGo_ = false;
+  // The service announced its readiness when the session opened, so that
+  // its end can be told during a wait.
+  bool watchService_ = false;
+  std::chrono::steady_clock::time_point nextServiceLook_{};
   bool quiet_ = false;  // reports are logged only
   int busy_ = 0;
   Progress progress_;
