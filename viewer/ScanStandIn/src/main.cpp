@@ -41,16 +41,17 @@ void putText(TwapWarningTexts& texts, int text, const std::string& what) {
   std::snprintf(texts.szText[text], sizeof texts.szText[text], "%s", what.c_str());
 }
 
-// The text of any other failure at this stage. A source that is busy with
-// another program, or that is not set up at all, refuses to open; one whose
-// scanner stops answering (its host ended, the cable went) fails a transfer.
+// The text of any other failure at this stage. A source that is not set up
+// at all, or does not answer, refuses to open (one another program holds is
+// told as busy, by text 0); one whose scanner stops answering (its host
+// ended, the cable went) fails a transfer.
 void putFailureText(TwapWarningTexts& texts, Stage stage, size_t pages) {
   const char* kept = pages == 0 ? " Nothing was scanned." : " The pages scanned before it are kept.";
   switch (stage) {
     case Stage::Opening:
       return putText(texts, 7,
-                     "The scanner cannot be used now: it is in use by another program, it is not set up, or it "
-                     "does not answer. Close any other program's scan window and scan again.");
+                     "The scanner cannot be used now: it is not set up, or it does not answer. Check that it is "
+                     "connected and switched on, then scan again.");
     case Stage::Opened:
       return putText(texts, 7, "The scanner did not start the scan: it does not answer. Nothing was scanned.");
     case Stage::Scanning:
@@ -61,9 +62,8 @@ void putFailureText(TwapWarningTexts& texts, Stage stage, size_t pages) {
 }
 
 // The acquisition's warnings, by its table: a source already open (here,
-// or held by another program), a
-// setting the source did not take (texts 2 to 7), any other failure (text
-// 8, kept to the stage by putFailureText).
+// or held by another program), a setting the source did not take (texts 2
+// to 7), any other failure (text 8, kept to the stage by putFailureText).
 void fillWarningTexts(TwapWarningTexts& texts) {
   putText(texts, 0,
           "The scanner is busy: a scan is already in progress, here or in another program. Finish it and scan "

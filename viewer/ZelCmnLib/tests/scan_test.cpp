@@ -176,7 +176,7 @@ TEST_F(Scanning, AScanThatFailsPartWayTellsWhatDidNotHappenAndKeepsItsPages) {
   };
   const Case cases[] = {
       // A scanner that is not there at all, or busy: the open is refused.
-      {"open fail 1\n", "in use by another program, it is not set up, or it does not answer", 5, false},
+      {"open fail 1\n", "it is not set up, or it does not answer", 5, false},
       // The source opens but does not start.
       {"enable fail\n", "did not start the scan: it does not answer. Nothing was scanned.", 5, false},
       // The scanner stops answering in the first page, or after one page
