@@ -323,8 +323,23 @@ bool CMfpSession::ServiceEnded() {
   if (!client_ || !watchService_ || Steady::now() < nextServiceLook_) return false;
   nextServiceLook_ = Steady::now() + kServiceLook;
   if (MfpServiceRuns()) return false;
+  // What the service sent before it ended waits in this session's own
+  // receiving channel: it is read first, as any answer, so that a request
+  // the service carried out is not reported as failed (and sent again on
+  // Retry).  The next turn looks again, without waiting its interval.
+  if (MessageWaits()) {
+    nextServiceLook_ = {};
+    return false;
+  }
   LetGoOfChannels("The device data service stopped during a request: the session lets go of its channels");
   return true;
+}
+
+bool CMfpSession::MessageWaits() {
+  // A peek with no room takes nothing and gives the waiting message's length.
+  uint32_t length = 0, sender = 0;
+  client_->Peek(nullptr, 0, &length, &sender);
+  return length > 0;
 }
 
 int CMfpSession::Reopen() {

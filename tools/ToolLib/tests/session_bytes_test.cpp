@@ -5,15 +5,19 @@
 #include <conduit/CliSvr.h>
 #include <conduit/IpcMsg.h>
 
+#include <plat/ipc.h>
 #include <plat/process.h>
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 
 #include <testkit/qt_app.h>
+#include <testkit/wait.h>
 #include <testkit/suite_root.h>
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -56,6 +60,17 @@ class StandInService {
     std::lock_guard<std::mutex> g(lock_);
     return requests_;
   }
+  // Announces the service's readiness, as the device data service does.
+  void Announce() {
+    EXPECT_EQ(plat::ipc::Event::create(INPROCESS_EVENT_NAME, plat::ipc::Event::Reset::Manual, true, ready_),
+              plat::ipc::Result::Ok);
+  }
+  // In one step: sends a message of the service's own to the last client
+  // that spoke, and ends the readiness.
+  void SendAndEnd(const Bytes& message) {
+    EXPECT_EQ(server_.Send(client_, message.data(), static_cast<uint32_t>(message.size())), 1);
+    ready_.reset();
+  }
 
  private:
   void Serve() {
@@ -66,6 +81,7 @@ class StandInService {
       const Bytes request(buffer.begin(), buffer.begin() + length);
       IPC_MSG_HEAD head{};
       if (!IpcMsgReadHead(request.data(), request.size(), head)) continue;
+      client_ = sender;
       {
         std::lock_guard<std::mutex> g(lock_);
         requests_.push_back(request);
@@ -79,8 +95,10 @@ class StandInService {
   Answer answer_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<uint32_t> client_{0};
   std::mutex lock_;
   std::vector<Bytes> requests_;
+  plat::ipc::Event ready_;
 };
 
 template <class Record>
@@ -238,6 +256,59 @@ TEST_F(SessionBytes, ATransferReplyOfLengthZeroAndAReplyLongerThanItsMessage) {
   EXPECT_EQ(U32(transfer, 49), 2u);
   EXPECT_EQ(U32(transfer, 53), 1u);
   EXPECT_EQ(transfer[57], 'x');
+}
+
+TEST_F(SessionBytes, WhatTheServiceSentJustBeforeItEndedIsReadBeforeItsEndIsTold) {
+  // The service answers (or only reports progress) and ends in one step,
+  // run by the session's own wait for the answer, after its first look at
+  // the channel: a request the service carried out is not reported as
+  // "service stopped" (Retry would send it again); with nothing but a
+  // progress notice, the end is still told at once.
+  struct Case {
+    const char* what;
+    uint32_t request, sent;
+    int result;
+  } cases[] = {
+      {"a text download's answer", MSG_ID_PRN_DCTRANSFER_REQ, MSG_ID_PRN_DCTRANSFER_RES, toollib::kMfpOk},
+      {"a text download's progress only", MSG_ID_PRN_DCTRANSFER_REQ, MSG_ID_PRN_DCTRANSFER_PROG,
+       toollib::kMfpServiceStopped},
+      {"an online request's answer", MSG_ID_PRN_ONOFFLINE_SET_REQ, MSG_ID_PRN_ONOFFLINE_SET_RES, toollib::kMfpOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandInService service(
+        name, [&](const IPC_MSG_HEAD& h, const Bytes& r) { return h.dwMsgId == c.request ? Bytes{} : Sound(h, r); });
+    service.Announce();
+    ASSERT_EQ(session.Open(), 0);
+    bool stepped = false;
+    QTimer::singleShot(0, [&] {
+      IPC_MSG_HEAD head{};
+      const auto asked = [&] {
+        for (const Bytes& m : service.Requests())
+          if (IpcMsgReadHead(m.data(), m.size(), head) && head.dwMsgId == c.request) return true;
+        return false;
+      };
+      if (!testkit::waitUntil(asked, std::chrono::seconds(30))) return;
+      const std::string code = "@MFP DOWNLOADDATA\r\nCODE=M0000\r\n";
+      IPC_PRN_DCTRANSFER_RES res{};
+      res.dwResLen = static_cast<uint32_t>(code.size());
+      switch (c.sent) {
+        case MSG_ID_PRN_DCTRANSFER_RES:
+          service.SendAndEnd(IpcMsgBuild(head.dwSessionId, c.sent, head.dwReqId, KIND_DATA_SERVICE, head.wFromKind, res,
+                                         code.data(), code.size()));
+          break;
+        case MSG_ID_PRN_DCTRANSFER_PROG: service.SendAndEnd(Reply(head, c.sent, IPC_PRN_DCTRANSFER_PROG{})); break;
+        default: service.SendAndEnd(Reply(head, c.sent, IPC_PRN_ONOFFLINE_SET_RES{IPC_ONOFF_RES, 0}));
+      }
+      stepped = true;
+    });
+    const int result = c.request == MSG_ID_PRN_DCTRANSFER_REQ ? session.DCTTextDownload("FAX", {"RINGS=2"})
+                                                              : session.SetOnOffLine(true);
+    EXPECT_TRUE(stepped) << "the service's step ran in the wait";
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(session.LetGo(), c.result == toollib::kMfpServiceStopped) << "channels let go only for the end";
+    session.Close();
+  }
 }
 
 }  // namespace

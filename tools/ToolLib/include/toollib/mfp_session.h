@@ -194,10 +194,13 @@ class CMfpSession {
   int Reopen();
   // Lets go of the channels without a word to the service.
   void LetGoOfChannels(const char* why);
-  // True once the service this session was opened with has ended: the
-  // channels are let go (nothing will answer on them) and the wait for an
-  // answer ends at once instead of running out its minutes.
+  // True once the service this session was opened with has ended and
+  // nothing it sent is left unread: the channels are let go (nothing will
+  // answer on them) and the wait for an answer ends at once instead of
+  // running out its minutes.
   bool ServiceEnded();
+  // A message waits in the receiving channel (it is left there).
+  bool MessageWaits();
 
   std::unique_ptr<IPCClient> client_;
   std::string serverName_;
