@@ -80,14 +80,15 @@ bool openCurrentPage(const FileContext& ctx, const SaveJob& job, RawPageReader& 
   return false;
 }
 
-bool finishSave(const FileContext& ctx, const SaveJob& job, bool ok) {
+bool finishSave(const FileContext& ctx, const SaveJob& job, bool ok, bool told) {
   if (ok && isOk(plat::file::replace(job.output, job.target))) return true;
   std::remove(job.output.c_str());
-  // A write or move that found no room (in the temporary folder or at the
-  // target) is told with the system's words; a page or codec failure has
-  // been told where it happened.  The target stays as it was.
+  // A write or move that failed (no room in the temporary folder or at the
+  // target, a short write) is told, with the system's words when there are
+  // any; a page or codec failure has been told where it happened.  The
+  // target stays as it was.
   const std::string why = plat::systemMessage(plat::GetLastError());
-  if (!ok && why.empty()) return false;
+  if (!ok && told && why.empty()) return false;
   ctx.boxes.show("Cannot Write File !\n" + job.target + (why.empty() ? "" : "\n" + why), "Save");
   return false;
 }

@@ -99,7 +99,9 @@ bool createFile(const FileContext& ctx, const std::string& path, const char* cap
 bool openCurrentPage(const FileContext& ctx, const SaveJob& job, RawPageReader& in);
 
 // Ends a writer: moves the output onto the target when it succeeded
-// (reporting a failed move), else deletes it.
-bool finishSave(const FileContext& ctx, const SaveJob& job, bool ok);
+// (reporting a failed move), else deletes it.  A failed write is told
+// ("Cannot Write File !" and the target) unless `told`: the writer has
+// already told its failure (a page that could not be read, a codec error).
+bool finishSave(const FileContext& ctx, const SaveJob& job, bool ok, bool told = false);
 
 }  // namespace pageglass

@@ -184,11 +184,13 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job) {
   if (mode == CODEC_JBIG_LSB || mode == CODEC_JBIG_MSB) setup.height &= ~1u;
   setup.stripeLines = 65535;
   uint64_t bytes = 0;
+  bool told = false;  // a codec failure, told here
   if (ok) {
     uint32_t status = encodePage(ctx.codec, setup, in, &out, bytes);
     if (status != CODEC_DONE) {
       ctx.boxes.show("Error Occured !", kTestImageOpen);
       ok = false;
+      told = true;
     }
   }
   if (ok) {
@@ -220,7 +222,7 @@ bool WriteTestImage(const FileContext& ctx, const SaveJob& job) {
     }
     ctx.boxes.formatted(kDebug, "圧縮データサイズは %ld (byte) です", long(size));
   }
-  return finishSave(ctx, job, ok);
+  return finishSave(ctx, job, ok, told);
 }
 
 }  // namespace pageglass

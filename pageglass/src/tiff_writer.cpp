@@ -80,11 +80,15 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
   setup.eolCount = aligned ? 0 : 6;
   uint32_t at = 8;
   const int count = job.state.pageCount;
+  // A page that could not be read and a codec failure are told where they
+  // happen; any other failure is the write's.
+  bool told = false;
   for (int p = 1; ok && p <= count; ++p) {
     std::optional<PageFacts> page = job.decodePage(p, job.secondRaw);
     RawPageReader in(job.secondRaw, page ? page->width : 0);
     if (!page || !in) {
       ok = false;
+      told = true;
       break;
     }
     std::vector<uint8_t> block = ifdBlock(at, mode, eol, *page, 0, 0, p - 1, count);
@@ -98,6 +102,7 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
     if (encodePage(ctx.codec, setup, in, &out, bytes) != CODEC_DONE || bytes > 0xFFFFFFF0u - at) {
       ctx.boxes.show("Error Occured !", kSave);
       ok = false;
+      told = true;
       break;
     }
     const uint32_t strip = uint32_t(bytes);
@@ -112,7 +117,7 @@ bool WriteTiffFile(const FileContext& ctx, const SaveJob& job) {
     at = next;
   }
   ok = isOk(out.close()) && ok;
-  return finishSave(ctx, job, ok);
+  return finishSave(ctx, job, ok, told);
 }
 
 }  // namespace pageglass

@@ -3,8 +3,12 @@
 #include <libtiff_files.h>
 #include <tiffio.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <plat/bytes.h>
 #include <testkit/full_disk.h>
@@ -164,6 +168,36 @@ TEST(TiffWriter, AFullDiskIsToldAndLeavesTheTargetAlone) {
   EXPECT_EQ(boxes.texts(),
             std::vector<std::string>{"Cannot Write File !\n" + target + "\n" + std::strerror(ENOSPC) + "."});
   EXPECT_EQ(testkit::readFile(target), "the old file");
+}
+
+// A write that fails with no system words behind it is told all the same,
+// with the target's name, and the target stays.  The first page's decode
+// turns the output's descriptor read-only, so that each write after it
+// fails as a device error would, leaving no reason.
+TEST(TiffWriter, AFailedWriteWithoutTheSystemsWordsIsToldToo) {
+  Document doc({pgtest::smallPage(64, 40, 5)});
+  const std::string target = doc.files.at("keep.tif");
+  testkit::writeFile(target, "the old file");
+  const std::string second = doc.files.at("second.raw"), out = doc.files.at("out.tmp");
+  int turned = 0;
+  SaveJob job{doc.state, doc.files.raw, second, out, target, nullptr, [&](int page, const std::string& raw) {
+                for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+                  std::error_code ec;
+                  if (std::filesystem::read_symlink(e.path(), ec) != out) continue;
+                  const int fd = std::stoi(e.path().filename().string());
+                  const int readOnly = ::open(out.c_str(), O_RDONLY | O_CLOEXEC);
+                  if (readOnly >= 0 && ::dup3(readOnly, fd, O_CLOEXEC) == fd) ++turned;
+                  if (readOnly >= 0) ::close(readOnly);
+                }
+                ReadResult r = pageglass::readPage(doc.files.ctx, doc.kind, doc.source, page, raw);
+                return r.ok() ? std::optional<PageFacts>(r.facts) : std::nullopt;
+              }};
+  pgtest::Boxes boxes(1);
+  EXPECT_FALSE(WriteTiffFile(doc.files.ctx, job));
+  EXPECT_EQ(turned, 1);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Cannot Write File !\n" + target});
+  EXPECT_EQ(testkit::readFile(target), "the old file");
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST(BmpFiles, MonoRoundTripAndForeignLayouts) {

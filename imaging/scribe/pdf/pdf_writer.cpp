@@ -317,11 +317,15 @@ bool pdfClose(Frame& f, int entry) {
   PdfEntry* s = pdfState(e, false);
   if (!s) return true;
   pdfFreePage(*s);
+  bool ok = true;
   if (s->doc.isOpen() && e.state == kOpenWrite && e.rec.dwPgNo == e.rec.dwNumPgs) {
-    if (s->doc.close() != plat::pdf::Status::Ok) f.log("fioCloseOfPdf()", "PDF_close() error.");
+    // The trailer and the sync come at the close: a full disk met there
+    // leaves a file that is not whole.
+    ok = s->doc.close() == plat::pdf::Status::Ok;
+    if (!ok) f.log("fioCloseOfPdf()", "PDF_close() error.");
     pdfDrop(e);
   }
-  return true;
+  return ok;
 }
 
 }  // namespace

@@ -720,9 +720,11 @@ uint32_t closeEntry(Frame& f, int entry) {
   uint8_t w = e.work.format;
   const Backend* backend = f.backendOf(w);
   const Backend* kit = f.backendOf(CFILEFRM_BMP);
-  if (backend && backend->close) backend->close(f, entry);
+  // A write the back-end could not finish (a full disk met at the file's
+  // close) fails the close; the entry is freed all the same.
+  bool closed = !backend || !backend->close || backend->close(f, entry);
   // A TIFF entry may have been served by the imaging kit.
-  if (w >= CFILEFRM_TIFF && w <= CFILEFRM_FxPagesMLTPG && kit->close) kit->close(f, entry);
+  if (w >= CFILEFRM_TIFF && w <= CFILEFRM_FxPagesMLTPG && kit->close) closed = kit->close(f, entry) && closed;
   e.freeBlocks();
   const Backend* original = f.backendOf(CFILEFRM_RQTN);
   if (e.rec.byAnnoMode == 1 && w != CFILEFRM_RQTN && original->close) original->close(f, entry);
@@ -739,7 +741,7 @@ uint32_t closeEntry(Frame& f, int entry) {
           f.documentStartTick, now);
     }
   }
-  return 1;
+  return closed ? 1 : 0;
 }
 
 uint32_t readEntry(Frame& f, int entry, ScribeAccessParam& param) {

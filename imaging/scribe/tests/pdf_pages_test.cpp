@@ -11,6 +11,7 @@
 #include <plat/file.h>
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>
+#include <testkit/full_disk.h>
 #include <testkit/pages.h>
 #include <testkit/tools.h>
 
@@ -67,7 +68,7 @@ class PdfPages : public ScribeTest {
     a.dwEndLine = h.dwNumLines - 1;
     ok = ok && ScribeWriteFile(entry, &a) == 1;
     freeAccessRecord(a);
-    ScribeCloseFile(entry);
+    ok = ScribeCloseFile(entry) == 1 && ok;
     return ok ? 0 : FIER_ERROR;
   }
 
@@ -198,6 +199,29 @@ TEST_F(PdfPages, UnfinishedDocumentsAndBadOpens) {
   auto info = testkit::runTool({"pdfinfo", file_});
   EXPECT_NE(info.out.find("Page size:       64 x 16 pts"), std::string::npos) << info.out;
   EXPECT_TRUE(testkit::runTool({"qpdf", "--check", file_}).ok());
+}
+
+// A disk that is full only for the trailer, written at the last page's
+// close, fails that close: the target keeps what it held and nothing is
+// left beside it.
+TEST_F(PdfPages, AFullDiskMetAtTheCloseFailsIt) {
+  II_PGIMGINFO bw = scribe::plainPageHeader(0, 64, 16, 200, 200);
+  std::vector<uint8_t> px(bw.dwImgSize, 0x3C);
+  ASSERT_EQ(writePage(1, 1, 0x04, bw, px), 0);
+  std::vector<uint8_t> whole;
+  ASSERT_EQ(plat::file::readWhole(file_, whole), plat::file::Status::Ok);
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  ASSERT_EQ(plat::file::replaceContent(file_, old), plat::file::Status::Ok);
+  {
+    // Room for all but the end of the trailer ("%%EOF").
+    testkit::FullDisk full(whole.size() - 4);
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(writePage(1, 1, 0x04, bw, px), FIER_ERROR);
+  }
+  std::vector<uint8_t> now;
+  ASSERT_EQ(plat::file::readWhole(file_, now), plat::file::Status::Ok);
+  EXPECT_EQ(now, old);
+  EXPECT_EQ(entriesIn(folder_), 1u);
 }
 
 }  // namespace

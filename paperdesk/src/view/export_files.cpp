@@ -15,6 +15,9 @@
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -173,6 +176,39 @@ bool copyBeside(const std::string& target, bool original, std::string& path, pla
   return f.close() == pf::Status::Ok && s == pf::Status::Ok && held.openRead(path) == pf::Status::Ok;
 }
 
+// The file a copy's first write made, kept open (no share mode, so its
+// writer's later opens and another save's sweep alike pass it; the open
+// keeps the system from giving its number to a new file), to tell whether
+// the name still gives that file.
+class CopyWatch {
+ public:
+  CopyWatch() = default;
+  CopyWatch(const CopyWatch&) = delete;
+  CopyWatch& operator=(const CopyWatch&) = delete;
+  ~CopyWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool watch(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    return fd_ >= 0 && stays(path);
+  }
+  bool stays(const std::string& path) const {
+    const std::optional<plat::file::Identity> kept = fd_ >= 0 ? plat::file::identityOf(fd_) : std::nullopt;
+    const std::optional<plat::file::Identity> named = plat::file::identityAt(path);
+    return kept && named && kept->device == named->device && kept->inode == named->inode;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Puts what was written of `path` on the disk.
+bool syncFile(const std::string& path) {
+  plat::file::File f;
+  return f.openRead(path) == plat::file::Status::Ok && f.sync() == plat::file::Status::Ok &&
+         f.close() == plat::file::Status::Ok;
+}
+
 }  // namespace
 
 int DocumentOutput::ExportDocumentToFile() {
@@ -255,6 +291,12 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   // save, since the pages before are gone with it.
   plat::file::File held;
   const auto holdCopy = [&] { return held.openRead(building) == plat::file::Status::Ok; };
+  // An Original document cannot be held so (its writer opens it alone), so
+  // the file its first write made is kept open without a share mode, which
+  // another save's sweep does not see: a copy that then stands at its name
+  // no longer, or is another file there (the writer made a new empty one in
+  // place of one swept), fails the save.
+  CopyWatch watch;
   // An Original document with a name too long for the copy's is written in
   // place, as the dialog would have left it: the old one goes first.
   if (original && !beside) plat::file::remove(target);
@@ -284,6 +326,7 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
     // An Original document is not held: its attachments are written into
     // it by another open, which a held one would refuse.
     if (beside && !original) whole = holdCopy() && whole;
+    if (beside && original) whole = (k == 0 ? watch.watch(building) : watch.stays(building)) && whole;
     FreeOfPageInformation(&page);
     if (!original) continue;
     const int attached = tile.GetNumberOfOriginalData(k);
@@ -293,12 +336,16 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
         whole = scribeCall<uint32_t (*)(const char*, uint32_t, const char*, const char*)>(
                     ScribeEntry::ScribeFileAttach)(entry.szFileName, k, name.c_str(), stored.c_str()) != 0 &&
                 whole;
+      if (beside) whole = watch.stays(building) && whole;
     }
   }
   app.SetProgressStatus(1, 100, 0);
   app.SetProgressStatus(0, 0, 0);
   app.CancelUndo();
   if (app.settings().debugMode == 1) app.WriteLog("File save : ", "[" + target + "]", started, app.TickCount(), true);
+  // The copy's pages are on the disk before it takes the old file's place:
+  // a power loss after the move finds the whole document, not a cut one.
+  if (beside && whole) whole = syncFile(building);
   if (beside && (!whole || plat::file::replace(building, target) != plat::file::Status::Ok)) {
     whole = false;
     plat::file::remove(building);

@@ -13,6 +13,8 @@
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 
+#include <QProgressBar>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -507,6 +509,39 @@ TEST_F(Import, SaveAsOriginalKilledAtEachStepLeavesTheOldFileOrTheWholeDocument)
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   ASSERT_EQ(saveAt(0), 0);
   EXPECT_EQ(found(), "the whole document");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"saved.pdk"});
+}
+
+// An Original document's copy that another save's sweep takes away while
+// its pages are written (the writer would make a new one in its place,
+// without the pages before) fails the save: the user is told and the old
+// file stays.  The copy goes as the first strip of the first page is in.
+TEST_F(Import, SaveAsOriginalWhoseCopyIsSweptMidwayFailsAndKeepsTheOldFile) {
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(120, 30, 9)})), 1);
+  fs::create_directories(at("out"));
+  const std::string target = at("out/saved.pdk");
+  ASSERT_TRUE(testkit::writeFile(target, "an older document\n"));
+  QProgressBar* bar = frame().statusPanes() ? frame().statusPanes()->findChild<QProgressBar*>() : nullptr;
+  ASSERT_TRUE(bar);
+  std::vector<std::string> swept;
+  const QMetaObject::Connection sweep = QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+    if (value == 0 || !swept.empty()) return;
+    for (const auto& e : fs::directory_iterator(at("out"))) {
+      if (e.path().filename().string().rfind(".saved.pdk.", 0) != 0) continue;
+      swept.push_back(e.path().filename().string());
+      fs::remove(e.path());
+    }
+  });
+  script::Script s;
+  s.saveFile(target, 99).messageBox(1, "replace");
+  s.messageBox(1, "'" + target + "' could not be written completely.");
+  EXPECT_EQ(area().ExportDocumentToFile(), 1);
+  QObject::disconnect(sweep);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(swept.size(), 1u);
+  EXPECT_EQ(testkit::readFile(target), "an older document\n");
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"saved.pdk"});
