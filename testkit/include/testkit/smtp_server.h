@@ -25,6 +25,9 @@ enum class SmtpAnswer {
   Refuse,  // 554 once the message is sent
   Late,    // the message's end answered some seconds late
   Silent,  // a new connection gets no greeting and no answer
+  Busy,    // a new connection is greeted with 554 and closed
+  NoTls,      // STARTTLS, still offered, is answered with 454
+  BrokenTls,  // STARTTLS accepted, then the connection closed
 };
 
 class SmtpServer {
