@@ -108,11 +108,14 @@ TEST_F(CMapiTest, AConnectionNotHadIsNamed) {
       {server_, testkit::SmtpAnswer::Accept, "starttls",
        "The mail server " + plain + " offers no encrypted connection; nothing was sent"},
       {tls, testkit::SmtpAnswer::Accept, "starttls",
-       "The mail server " + encrypted + " could not prove who it is (its certificate is not trusted); nothing was sent"},
-      {tls, testkit::SmtpAnswer::NoTls, "starttls", "The mail server refused the encrypted connection: 454 4.7.0 TLS not available"},
+       "The mail server " + encrypted +
+           " could not prove who it is (its certificate is not trusted); nothing was sent"},
+      {tls, testkit::SmtpAnswer::NoTls, "starttls",
+       "The mail server refused the encrypted connection: 454 4.7.0 TLS not available"},
       {tls, testkit::SmtpAnswer::BrokenTls, "starttls",
        "The encrypted connection to the mail server " + encrypted + " failed; nothing was sent"},
-      {server_, testkit::SmtpAnswer::Busy, "none", "The mail server refused the connection: 554 5.3.2 No service here now"},
+      {server_, testkit::SmtpAnswer::Busy, "none",
+       "The mail server refused the connection: 554 5.3.2 No service here now"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(c.server.answer(c.how));

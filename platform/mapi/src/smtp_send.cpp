@@ -142,8 +142,7 @@ std::string unreachedText(CURLcode code, const Profile& profile, bool messageWho
     case CURLE_PEER_FAILED_VERIFICATION:
       return server + " could not prove who it is (its certificate is not trusted); nothing was sent";
     case CURLE_SSL_CONNECT_ERROR:
-      return "The encrypted connection to the mail server " + serverShown(profile.server) +
-             " failed; nothing was sent";
+      return "The encrypted connection to the mail server " + serverShown(profile.server) + " failed; nothing was sent";
     case CURLE_OPERATION_TIMEDOUT: {
       if (messageWhole) return {};
       // The wait for one answer is bounded by the profile's time, the whole
