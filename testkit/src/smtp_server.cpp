@@ -30,8 +30,10 @@ constexpr const char* kPython = "/usr/bin/python3";
 // authenticator and STARTTLS when asked.  The file "answer" beside the
 // Maildir says how it answers the next messages: "accept" (or no file),
 // "refuse" (554 at the end of DATA), "late N" (the end of DATA answered
-// after N seconds) or "silent" (a new connection gets no greeting, nor
-// anything else).
+// after N seconds), "silent" (a new connection gets no greeting, nor
+// anything else), "busy" (a new connection is greeted with 554 and closed)
+// "notls" (STARTTLS, still offered, is answered with 454) or "brokentls"
+// (STARTTLS accepted, then the connection closed before the hand-shake).
 constexpr const char* kServerScript = R"PY(
 import asyncio, os, signal, socket, ssl, sys, threading
 from aiosmtpd.controller import Controller
@@ -92,12 +94,27 @@ if user:
 # connection takes longer than ready_timeout (5 s by default): a loaded
 # machine can take that long, so it gets the time the caller waits.
 class Session(SMTP):
-    # A silent server keeps the connection open and says nothing.
+    # A silent server keeps the connection open and says nothing; a busy one
+    # turns it away at once.
     async def _handle_client(self):
         if answer()[0] == 'silent':
             await asyncio.sleep(3600)
             return
+        if answer()[0] == 'busy':
+            await self.push('554 5.3.2 No service here now')
+            self.transport.close()
+            return
         await super()._handle_client()
+
+    async def smtp_STARTTLS(self, arg):
+        if answer()[0] == 'notls':
+            await self.push('454 4.7.0 TLS not available')
+            return
+        if answer()[0] == 'brokentls':
+            await self.push('220 Ready to start TLS')
+            self.transport.close()
+            return
+        await super().smtp_STARTTLS(arg)
 
 class Server(Controller):
     def factory(self):
@@ -270,6 +287,9 @@ bool SmtpServer::answer(SmtpAnswer how, int lateSeconds) {
   if (how == SmtpAnswer::Refuse) text = "refuse";
   if (how == SmtpAnswer::Late) text = "late " + std::to_string(lateSeconds);
   if (how == SmtpAnswer::Silent) text = "silent";
+  if (how == SmtpAnswer::Busy) text = "busy";
+  if (how == SmtpAnswer::NoTls) text = "notls";
+  if (how == SmtpAnswer::BrokenTls) text = "brokentls";
   const std::string file = folder_ + "/answer";
   return writeFile(file + ".part", text) && ::rename((file + ".part").c_str(), file.c_str()) == 0;
 }

@@ -155,7 +155,7 @@ void CGateDeskDoc::ClearDatabase() {
   db_.owner.clear();
   db_.password.clear();
   db_.records.records().clear();
-  serverCounters_.clear();
+  resetNumbers_.clear();
   db_.recordCount = 0;
   db_.firstRecord = 0;
   rehash_ = false;
@@ -293,11 +293,9 @@ void CGateDeskDoc::LoadRecords(CStoreClient& client) {
     UnpackGatewayRecords(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer), length),
                          db_.records.records());
     client.ClearArray(buffer);
-    RememberUsageCounters();
     rebuild_ = true;
   } else {
     if (buffer) client.ClearArray(buffer);
-    RememberUsageCounters();
     wait.off();
     ManagerBox(host_.HostWindow(), "Note: This Telvora Gateway Database is empty");
     // The list empties too.
@@ -310,29 +308,32 @@ void CGateDeskDoc::LoadRecords(CStoreClient& client) {
   host_.UpdateViews();
 }
 
-void CGateDeskDoc::RememberUsageCounters() {
-  serverCounters_.clear();
-  for (const GatewayInfo& r : db_.records.records()) serverCounters_[r.id] = r.usageCounter;
+void CGateDeskDoc::NoteUsageReset(const std::string& countryCode, const std::string& areaCode) {
+  resetNumbers_.insert({countryCode, areaCode});
 }
 
-std::map<uint32_t, int32_t> CGateDeskDoc::RaisedUsageCounters(CStoreClient& client) const {
-  std::map<uint32_t, int32_t> raised;
+std::vector<GatewayInfo> CGateDeskDoc::StoredRecords(CStoreClient& client) {
+  std::vector<GatewayInfo> stored;
   char* buffer = nullptr;
   uint32_t status = 0, length = 0;
-  if (client.GetRecordList(&buffer, status, length) < 0 || !buffer) return raised;
-  std::vector<GatewayInfo> stored;
+  if (client.GetRecordList(&buffer, status, length) < 0 || !buffer) return stored;
   UnpackGatewayRecords(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer), length), stored);
   client.ClearArray(buffer);
-  for (const GatewayInfo& r : db_.records.records()) {
-    const auto read = serverCounters_.find(r.id);
-    if (read == serverCounters_.end() || read->second != r.usageCounter) continue;
+  return stored;
+}
+
+void CGateDeskDoc::TakeUsageCounters(const std::vector<GatewayInfo>& stored) {
+  for (GatewayInfo& r : db_.records.records()) {
+    if (resetNumbers_.contains({r.countryCode, r.areaCode})) {
+      r.usageCounter = 0;
+      continue;
+    }
     for (const GatewayInfo& s : stored) {
       if (s.id != r.id || s.smtpHostDomain != r.smtpHostDomain) continue;
-      raised[r.id] = s.usageCounter;
+      r.usageCounter = s.usageCounter;
       break;
     }
   }
-  return raised;
 }
 
 bool CGateDeskDoc::WriteDatabase(int mode) {
@@ -370,15 +371,11 @@ bool CGateDeskDoc::WriteDatabase(int mode) {
   }
   if (version_ == kDbFormatVersion) {
     // The server's routing counts each use of a gateway in the stored file
-    // while this copy is open: a counter the manager did not change takes
-    // the stored count, so that a save does not set the routing back.
-    if (mode == 1) {
-      std::map<uint32_t, int32_t> raised;
-      AwaitServer(nullptr, [&] { raised = RaisedUsageCounters(*client); });
-      for (GatewayInfo& r : db_.records.records()) {
-        if (const auto it = raised.find(r.id); it != raised.end()) r.usageCounter = it->second;
-      }
-    }
+    // while this copy is open: a save keeps those counts, so that it does
+    // not set the routing back, except for the numbers a new gateway reset.
+    std::vector<GatewayInfo> storedRecords;
+    if (mode == 1) AwaitServer(nullptr, [&] { storedRecords = StoredRecords(*client); });
+    TakeUsageCounters(storedRecords);
     std::vector<uint8_t> bytes(records.size() * kDbRecordSize, 0);
     PackGatewayRecords(records, bytes);
     bool stored = false;
@@ -397,7 +394,7 @@ bool CGateDeskDoc::WriteDatabase(int mode) {
   }
   client->Disconnect();
   wait.off();
-  RememberUsageCounters();
+  resetNumbers_.clear();
   ManagerBox(host_.HostWindow(), "Database update completed successfully.");
   unsaved_ = false;
   rehash_ = false;

@@ -188,6 +188,9 @@ void CGateDeskView::OnAdd() {
   GatewayInfo record;
   sheet.ReadInto(record, false);
   record.usageCounter = 0;
+  // The save sets the number's gateways back too: the routing may have
+  // used them since the list was read, where this copy still shows 0.
+  doc_.NoteUsageReset(record.countryCode, record.areaCode);
   std::vector<GatewayInfo>& records = doc_.Database().records.records();
   uint32_t largest = 0;
   for (GatewayInfo& r : records) {

@@ -342,6 +342,18 @@ TEST_F(DocumentTest, ASaveKeepsTheUsesTheRoutingCountedMeanwhile) {
   addGateway({"Munich 2", "relay4", "munich2.example", "49", "89", "4"});
   save();
   EXPECT_EQ(storedCounters(), (std::vector<int32_t>{0, 3, 0, 0}));
+  // Uses counted after the last save, where this copy still shows 0: a new
+  // gateway for that number sets them back all the same, so that the two
+  // share the next faxes; the save after keeps the routing's counts again.
+  route("47", "2", 3);
+  ASSERT_EQ(storedCounters(), (std::vector<int32_t>{0, 3, 3, 0}));
+  addGateway({"Oslo 2", "relay5", "oslo2.example", "47", "2", "5"});
+  save();
+  EXPECT_EQ(storedCounters(), (std::vector<int32_t>{0, 3, 0, 0, 0}));
+  route("47", "2", 2);
+  addGateway({"Rome", "relay6", "rome.example", "39", "6", "6"});
+  save();
+  EXPECT_EQ(storedCounters(), (std::vector<int32_t>{0, 3, 1, 0, 1, 0}));
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 

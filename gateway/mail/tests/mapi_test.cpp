@@ -89,23 +89,39 @@ TEST_F(CMapiTest, ARefusedLoginIsNamedAsTheLogin) {
   EXPECT_TRUE(server.messages().empty());
 }
 
-// An encrypted connection asked for and not had: a server without it, and
-// one whose certificate is not trusted.
-TEST_F(CMapiTest, AnEncryptedConnectionNotHadIsNamed) {
+// A connection not had: an encrypted one asked for from a server without
+// it, one whose certificate is not trusted, one that refuses it or breaks
+// it off; and a server that turns the connection away at its greeting.
+TEST_F(CMapiTest, AConnectionNotHadIsNamed) {
   ASSERT_TRUE(pm::markInstalled());
   testkit::SmtpServer tls;
   testkit::SmtpOptions options;
   options.startTls = true;
   ASSERT_TRUE(tls.start(options)) << tls.failure();
+  const std::string plain = server_.url(), encrypted = tls.url();
   const struct {
-    const testkit::SmtpServer& server;
-    const char* says;
-  } cases[] = {{server_, " offers no encrypted connection; nothing was sent "},
-               {tls, " could not prove who it is (its certificate is not trusted); nothing was sent "}};
+    testkit::SmtpServer& server;
+    testkit::SmtpAnswer how;
+    const char* security;
+    std::string says;
+  } cases[] = {
+      {server_, testkit::SmtpAnswer::Accept, "starttls",
+       "The mail server " + plain + " offers no encrypted connection; nothing was sent"},
+      {tls, testkit::SmtpAnswer::Accept, "starttls",
+       "The mail server " + encrypted +
+           " could not prove who it is (its certificate is not trusted); nothing was sent"},
+      {tls, testkit::SmtpAnswer::NoTls, "starttls",
+       "The mail server refused the encrypted connection: 454 4.7.0 TLS not available"},
+      {tls, testkit::SmtpAnswer::BrokenTls, "starttls",
+       "The encrypted connection to the mail server " + encrypted + " failed; nothing was sent"},
+      {server_, testkit::SmtpAnswer::Busy, "none",
+       "The mail server refused the connection: 554 5.3.2 No service here now"},
+  };
   for (const auto& c : cases) {
+    ASSERT_TRUE(c.server.answer(c.how));
     pm::Profile p = mapitest::plainProfile(c.server);
-    p.security = "starttls";
-    EXPECT_EQ(failedSendText(p), " MAPI Error : The mail server " + c.server.url() + c.says);
+    p.security = c.security;
+    EXPECT_EQ(failedSendText(p), " MAPI Error : " + c.says + " ");
   }
   EXPECT_TRUE(server_.messages().empty());
   EXPECT_TRUE(tls.messages().empty());

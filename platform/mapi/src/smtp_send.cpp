@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -73,10 +74,13 @@ ULONG mapCurlResult(CURLcode code, long response, const char* error) {
   }
 }
 
-// What the server was last asked, and its first refusal.
+// What the server was last asked, its first refusal, and when it last
+// answered or took part of the message.  Before any command the server is
+// asked for the connection itself: its greeting.
 struct Conversation {
-  std::string asked;
+  std::string asked = "the connection";
   std::string refusal;
+  std::chrono::steady_clock::time_point heard = std::chrono::steady_clock::now();
 };
 
 constexpr const char* kLogin = "the login";
@@ -88,9 +92,13 @@ int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* 
   auto* talk = static_cast<Conversation*>(userdata);
   std::string line(data, size);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN || type == CURLINFO_DATA_OUT)
+    talk->heard = std::chrono::steady_clock::now();
   // Only the envelope's commands are kept: others may carry secrets.
   if (type == CURLINFO_HEADER_OUT) {
-    if (line.starts_with("RCPT TO:")) talk->asked = "the recipient " + line.substr(8, 200);
+    if (line.starts_with("EHLO ") || line.starts_with("HELO ")) talk->asked = "the connection";
+    else if (line.starts_with("STARTTLS")) talk->asked = "the encrypted connection";
+    else if (line.starts_with("RCPT TO:")) talk->asked = "the recipient " + line.substr(8, 200);
     else if (line.starts_with("MAIL FROM:")) talk->asked = "the sender " + line.substr(10, 200);
     else if (line.starts_with("DATA") || line == ".") talk->asked = "the message";
     // The login's further lines (the encoded name and password) keep it
@@ -103,6 +111,8 @@ int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* 
     talk->refusal = (talk->asked.empty() ? std::string("the message") : talk->asked) + ": " + line.substr(0, 200);
   return 0;
 }
+
+constexpr int64_t kClockSlackMs = 100;
 
 // The server as the user named it, without any user name or password
 // written into it.
@@ -118,9 +128,11 @@ std::string serverShown(const std::string& url) {
 
 // Why a send that the server neither took nor refused did not happen: it
 // could not be reached, its encrypted connection could not be had or not
-// be trusted, or it stopped answering before the message was whole (so
-// that nothing was delivered); empty for other failures.
-std::string unreachedText(CURLcode code, const Profile& profile, bool messageWhole) {
+// be trusted, or it stopped answering (or the whole send's time ran out)
+// before the message was whole, so that nothing was delivered; empty for
+// other failures.  `silentMs` is how long the server had said nothing and
+// taken nothing when the send ended.
+std::string unreachedText(CURLcode code, const Profile& profile, bool messageWhole, int64_t silentMs) {
   const std::string server = "The mail server " + serverShown(profile.server);
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -130,11 +142,19 @@ std::string unreachedText(CURLcode code, const Profile& profile, bool messageWho
     case CURLE_PEER_FAILED_VERIFICATION:
       return server + " could not prove who it is (its certificate is not trusted); nothing was sent";
     case CURLE_SSL_CONNECT_ERROR:
-      return "The encrypted connection to " + server.substr(4) + " failed; nothing was sent";
-    case CURLE_OPERATION_TIMEDOUT:
+      return "The encrypted connection to the mail server " + serverShown(profile.server) + " failed; nothing was sent";
+    case CURLE_OPERATION_TIMEDOUT: {
       if (messageWhole) return {};
-      return server + " did not answer within " + std::to_string(std::max(profile.timeoutSeconds, 1)) +
-             " seconds; nothing was sent";
+      // The wait for one answer is bounded by the profile's time, the whole
+      // send by a longer one: a server that kept answering ran out of the
+      // latter, and was not silent.  A little slack covers the clocks'
+      // rounding at the answer wait's end.
+      const int seconds = std::max(profile.timeoutSeconds, 1);
+      if (silentMs + kClockSlackMs < int64_t{seconds} * 1000)
+        return "The send to the mail server " + serverShown(profile.server) +
+               " did not finish within the time allowed; nothing was sent";
+      return server + " did not answer within " + std::to_string(seconds) + " seconds; nothing was sent";
+    }
     default: return {};
   }
 }
@@ -253,7 +273,11 @@ ULONG sendSmtp(const Profile& profile, const std::string& password, const Outgoi
   long response = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response);
   if (code != CURLE_OK && !talk.refusal.empty()) tRefusal = "The mail server refused " + talk.refusal;
-  else if (code != CURLE_OK) tRefusal = unreachedText(code, profile, message.whole);
+  else if (code != CURLE_OK) {
+    const auto silent = std::chrono::steady_clock::now() - talk.heard;
+    tRefusal = unreachedText(code, profile, message.whole,
+                             std::chrono::duration_cast<std::chrono::milliseconds>(silent).count());
+  }
   // The whole message went and no answer came back: the server may have
   // taken it, and sending it again may deliver it twice.
   tUnconfirmed = code != CURLE_OK && message.whole && talk.refusal.empty();

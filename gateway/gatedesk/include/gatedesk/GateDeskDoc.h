@@ -9,7 +9,7 @@
 #include <gatedesk/ParametersList.h>
 
 #include <functional>
-#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +69,10 @@ class CGateDeskDoc {
   bool SaveModified();
 
   bool AddGatewayRecord(const GatewayInfo& record);
+  // A new gateway for this fax number: the next save writes 0 as the usage
+  // counter of every gateway with the number, whatever the server's
+  // routing counted meanwhile.
+  void NoteUsageReset(const std::string& countryCode, const std::string& areaCode);
   void ClearDatabase();
   void AddToHistory();
   void SaveHistory();
@@ -111,11 +115,11 @@ class CGateDeskDoc {
   bool OpenGatewayDatabase(CStoreClient& client, DbHeader& header, const std::string& name);
   void LoadRecords(CStoreClient& client);
   bool WriteDatabase(int mode);
-  // The usage counters the server's routing raised in the stored records
-  // since this document read or wrote them, by record id, for the records
-  // whose counter the manager has not changed since.
-  std::map<uint32_t, int32_t> RaisedUsageCounters(CStoreClient& client) const;
-  void RememberUsageCounters();
+  // The records as the server stores them now (none when it cannot say).
+  static std::vector<GatewayInfo> StoredRecords(CStoreClient& client);
+  // The counters to write: 0 for the numbers a new gateway set back, the
+  // stored count (the routing's, matched by id and domain) for the rest.
+  void TakeUsageCounters(const std::vector<GatewayInfo>& stored);
   // Close; false when it was cancelled (or failed) and the database stays.
   bool CloseDatabase();
   // The open database let go without a save: its fields, the server's
@@ -146,9 +150,9 @@ class CGateDeskDoc {
   // The server and name of the file this document opened last.
   std::string lastFile_;
   std::unique_ptr<CDatabaseInfoDlg> info_;
-  // Each record's usage counter as last read from or written to the
-  // server, by id.
-  std::map<uint32_t, int32_t> serverCounters_;
+  // The fax numbers (country and area code) whose gateways' counters the
+  // next save sets back.
+  std::set<std::pair<std::string, std::string>> resetNumbers_;
 };
 
 }  // namespace gatedesk
