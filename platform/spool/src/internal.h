@@ -39,6 +39,11 @@ class PortOutput {
 // to its port.
 std::string jobNotesFolder();
 std::string jobNotePath(uint32_t jobId);
+// What the driver told the user of job `jobId` printed through a printer
+// DC (its queue's name, a line, the words), which getJob shows with the
+// job's message.
+std::string jobMessagePath(uint32_t jobId);
+void noteJobMessage(Handle printer, uint32_t jobId, const std::vector<std::string>& notes);
 std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view port, uint32_t jobId,
                                      std::string_view docName, uint32_t& err);
 
