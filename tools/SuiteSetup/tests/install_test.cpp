@@ -694,6 +694,36 @@ TEST_F(InstallTest, AnEarlierBuildsQueuePpdIsBroughtUp) {
   EXPECT_EQ(testkit::readFile(queuePpd), made);
 }
 
+// A rerun leaves a queue's current PPD as it stands, with the default an
+// administrator chose there (lpadmin -o writes it into the queue's PPD),
+// and a queue brought up from an earlier build's PPD keeps that default.
+TEST_F(InstallTest, ARerunKeepsTheDefaultsChosenOnTheQueue) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  const std::string queuePpd = cupsd.folder() + "/ppd/Norvalent_MFP.ppd";
+  const std::string earlierPath = rootPath("earlier-queue.ppd");
+  ASSERT_TRUE(testkit::writeFile(earlierPath, testkit::readFile(program("NVMF4000.PPD"))));
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "an earlier build's PPD" : "the current PPD");
+    if (earlier) {
+      ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Norvalent_MFP", "-P", earlierPath}).ok());
+    }
+    ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Norvalent_MFP", "-o", "Resolution=300dpi"}).ok());
+    const std::string chosen = testkit::readFile(queuePpd);
+    ASSERT_NE(chosen.find("*DefaultResolution: 300dpi"), std::string::npos);
+    const testkit::ToolRun again = install();
+    ASSERT_TRUE(again.ok()) << again.err;
+    EXPECT_NE(again.out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos) << again.out;
+    const std::string now = testkit::readFile(queuePpd);
+    EXPECT_NE(now.find("*DefaultResolution: 300dpi"), std::string::npos);
+    EXPECT_NE(now.find("NvPdfRaster"), std::string::npos);
+    if (!earlier) {
+      EXPECT_EQ(now, chosen);
+    }
+  }
+}
+
 // An earlier build's file that this build's copy could not replace (here:
 // a file size limit below the copy's) is not reported as replaced, and it
 // stays until a later run replaces it.
