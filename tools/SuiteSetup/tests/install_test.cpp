@@ -724,6 +724,29 @@ TEST_F(InstallTest, ARerunKeepsTheDefaultsChosenOnTheQueue) {
   }
 }
 
+// A printer whose record names a driver that is not registered: the rerun
+// says that its queue's PPD could not be brought up, in its own words, not
+// with the words the server gave an earlier request.
+TEST_F(InstallTest, AQueuePpdNotBroughtUpIsSaidWithItsCause) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  {
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                                        "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Norvalent MFP", key),
+              plat::registry::Result::Ok);
+    ASSERT_EQ(key.setString("Printer Driver", "Norvalent Unregistered"), plat::registry::Result::Ok);
+  }
+  const testkit::ToolRun again = install();
+  ASSERT_TRUE(again.ok()) << again.err;
+  EXPECT_NE(again.out.find("Firmware printer: \"Norvalent MFP\" (there already; its queue's PPD could not be brought "
+                           "up to this build's: the printer's driver is not registered (error 1797), so other "
+                           "programs' jobs may print wrongly until a later run)"),
+            std::string::npos)
+      << again.out;
+}
+
 // An earlier build's file that this build's copy could not replace (here:
 // a file size limit below the copy's) is not reported as replaced, and it
 // stays until a later run replaces it.
