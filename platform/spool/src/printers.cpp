@@ -331,11 +331,10 @@ bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, co
     if (temporaryPpd.empty()) {
       std::error_code ec;
       plat::file::File out;
-      if (plat::file::createTemp(std::filesystem::temp_directory_path(ec).string(), "queue-ppd", temporaryPpd, out) ==
+      if (plat::file::createTemp(std::filesystem::temp_directory_path(ec).string(), "queue-ppd", temporaryPpd, out) !=
           plat::file::Status::Ok)
-        out.close();
-      else
         temporaryPpd.clear();
+      out.close();
     }
     if (!temporaryPpd.empty() &&
         plat::file::replaceContent(temporaryPpd, std::span(reinterpret_cast<const uint8_t*>(kept.data()),

@@ -104,10 +104,8 @@ std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from) {
     const auto was = defaultLine(line, key, value)
                          ? std::find_if(chosen.begin(), chosen.end(), [&](const auto& c) { return c.first == key; })
                          : chosen.end();
-    if (was != chosen.end() && was->second != value && offers(key, was->second))
-      out += "*Default" + std::string(key) + ": " + std::string(was->second);
-    else
-      out.append(line);
+    const bool carried = was != chosen.end() && was->second != value && offers(key, was->second);
+    out += carried ? "*Default" + std::string(key) + ": " + std::string(was->second) : std::string(line);
     out.push_back('\n');
   }
   return out;

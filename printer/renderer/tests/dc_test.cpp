@@ -817,6 +817,15 @@ TEST_F(OtherProgramsJobTest, TwoSidedJobsReachTheDeviceWithTheBindingAskedFor) {
   }
 }
 
+// What the driver says of two sides without a duplex unit, and of Tray 2
+// that is not installed.
+constexpr const char* kOneSidedNote =
+    "Two-sided printing was asked for, but the printer has no duplex unit installed (its "
+    "Device Options): the job prints one-sided.";
+constexpr const char* kNoTrayNote =
+    "The paper source \"Tray 2\" is not installed on the printer (its Device Options): the "
+    "paper comes from the printer's automatic source.";
+
 // Two sides or a tray asked for on a printer without the unit installed (its
 // Device Options as stored: no duplex unit, no optional tray): the job prints
 // one-sided from the automatic source, and its state says so.
@@ -824,12 +833,7 @@ TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksPrintWithAWord) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("two.pdf");
   drawBoxPages(pdf, 2);
-  const std::string oneSided =
-      "Two-sided printing was asked for, but the printer has no duplex unit installed (its "
-      "Device Options): the job prints one-sided.";
-  const std::string noTray =
-      "The paper source \"Tray 2\" is not installed on the printer (its Device Options): the "
-      "paper comes from the printer's automatic source.";
+  const std::string oneSided = kOneSidedNote, noTray = kNoTrayNote;
   const struct {
     std::vector<std::string> options;
     std::string message;
@@ -854,19 +858,13 @@ TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksPrintWithAWord) {
 // source 7, a bin number 2) is the automatic source without a word.
 TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksAreSaidOnTheDcsJob) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
-  const std::string oneSided =
-      "Two-sided printing was asked for, but the printer has no duplex unit installed (its "
-      "Device Options): the job prints one-sided.";
-  const std::string noTray =
-      "The paper source \"Tray 2\" is not installed on the printer (its Device Options): the "
-      "paper comes from the printer's automatic source.";
+  const std::string oneSided = kOneSidedNote, noTray = kNoTrayNote;
   const struct {
     int16_t duplex;
     int16_t source;  // 0: none asked
     std::string message;
   } cases[] = {
-      {2, 0, oneSided}, {1, 258, noTray}, {3, 258, noTray + " " + oneSided},
-      {1, 257, ""},     {1, 7, ""},       {1, 2, ""},
+      {2, 0, oneSided}, {1, 258, noTray}, {3, 258, noTray + " " + oneSided}, {1, 257, ""}, {1, 7, ""}, {1, 2, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.duplex) + "/" + std::to_string(c.source));

@@ -93,7 +93,8 @@ std::string queuePpdReport(uint32_t err) {
     case plat::spool::error::ServerUnavailable:
       return "; its queue's PPD could not be brought up to this build's (error " + std::to_string(err) + ", " +
              cupsLastErrorString() + ")" + after;
-    default: return "; its queue's PPD could not be brought up to this build's (error " + std::to_string(err) + ")" + after;
+    default:
+      return "; its queue's PPD could not be brought up to this build's (error " + std::to_string(err) + ")" + after;
   }
 }
 
@@ -135,9 +136,9 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
     const uint32_t ppdErr = err == plat::spool::error::Ok ? plat::spool::refreshQueuePpd(kPrinter) : err;
     if (ppdErr != plat::spool::error::InvalidPrinterName) {
       out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + policy +
-                           (err == plat::spool::error::Ok ? queuePpdReport(ppdErr)
-                                                          : "; its driver's files were not placed, error " +
-                                                                std::to_string(err)) +
+                           (err == plat::spool::error::Ok
+                                ? queuePpdReport(ppdErr)
+                                : "; its driver's files were not placed, error " + std::to_string(err)) +
                            ")");
       return true;
     }
