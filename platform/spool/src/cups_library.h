@@ -23,6 +23,7 @@ namespace plat::spool::detail {
   X(cupsFreeJobs) \
   X(cupsFreeOptions) \
   X(cupsGetDefault2) \
+  X(cupsGetFd) \
   X(cupsGetJobs2) \
   X(cupsLastError) \
   X(cupsParseOptions) \
@@ -84,6 +85,7 @@ bool cupsLibraryPresent();
 #define cupsFreeJobs (::plat::spool::detail::cupsLibrary().cupsFreeJobs)
 #define cupsFreeOptions (::plat::spool::detail::cupsLibrary().cupsFreeOptions)
 #define cupsGetDefault2 (::plat::spool::detail::cupsLibrary().cupsGetDefault2)
+#define cupsGetFd (::plat::spool::detail::cupsLibrary().cupsGetFd)
 #define cupsGetJobs2 (::plat::spool::detail::cupsLibrary().cupsGetJobs2)
 #define cupsLastError (::plat::spool::detail::cupsLibrary().cupsLastError)
 #define cupsParseOptions (::plat::spool::detail::cupsLibrary().cupsParseOptions)

@@ -1,5 +1,7 @@
 #include "driver_host.h"
 
+#include "internal.h"
+
 #include <plat/bytes.h>
 #include <plat/spool_ddi_draw.h>
 
@@ -108,6 +110,7 @@ int DriverHost::deviceCaps(int index) const {
 
 uint32_t DriverHost::startDoc(const std::string& docName) {
   if (inJob_) return error::InvalidParameter;
+  engine_.jobNotes.clear();
   uint32_t jobId = 0;
   if (uint32_t err = startDocPrinter(handle_, DocInfo{docName, "", kRenderedDatatype}, &jobId)) return err;
   if (uint32_t err = startPagePrinter(handle_)) {
@@ -132,6 +135,7 @@ uint32_t DriverHost::startDoc(const std::string& docName) {
 
 uint32_t DriverHost::startDoc(const std::string& docName, std::function<uint32_t(std::span<const uint8_t>)> sink) {
   if (inJob_ || !sink) return error::InvalidParameter;
+  engine_.jobNotes.clear();
   inJob_ = toSink_ = true;
   ddi::engBindPrinter(handle_, std::move(sink));
   docName_ = hostWide(docName);
@@ -258,6 +262,9 @@ uint32_t DriverHost::endDoc() {
   const bool sink = toSink_;
   closeJob();
   if (sink) return error::Ok;
+  // What the driver could not carry out (a tray or two sides the printer
+  // lacks) goes with the job, where the job's message is read.
+  detail::noteJobMessage(handle_, jobId_, engine_.jobNotes);
   endPagePrinter(handle_);
   return endDocPrinter(handle_);
 }

@@ -6,6 +6,7 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace plat::spool {
 
@@ -54,11 +55,25 @@ uint32_t refreshQueuePpd(std::string_view printer) {
   if (found != error::Ok) return error::UnknownPrinterDriver;
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
+  // The queue's PPD as the server holds it: one that differs from a new
+  // one only in the choices made on the queue stays.
+  std::string current;
+  if (std::FILE* held = std::tmpfile()) {
+    const std::string resource = "/printers/" + queue + ".ppd";
+    if (cupsGetFd(http.get(), resource.c_str(), fileno(held)) == HTTP_STATUS_OK) {
+      std::rewind(held);
+      char block[8192];
+      for (size_t n; (n = std::fread(block, 1, sizeof block, held)) > 0;) current.append(block, n);
+    }
+    std::fclose(held);
+  }
   const std::string uri = detail::printerUri(queue);
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  return detail::sendWithQueuePpd(http.get(), request, driver) ? error::Ok : error::ServerUnavailable;
+  return detail::sendWithQueuePpd(http.get(), request, driver, current.empty() ? nullptr : &current)
+             ? error::Ok
+             : error::ServerUnavailable;
 }
 
 uint32_t deleteQueue(std::string_view queue) {

@@ -39,6 +39,11 @@ class PortOutput {
 // to its port.
 std::string jobNotesFolder();
 std::string jobNotePath(uint32_t jobId);
+// What the driver told the user of job `jobId` printed through a printer
+// DC (its queue's name, a line, the words), which getJob shows with the
+// job's message.
+std::string jobMessagePath(uint32_t jobId);
+void noteJobMessage(Handle printer, uint32_t jobId, const std::vector<std::string>& notes);
 std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view port, uint32_t jobId,
                                      std::string_view docName, uint32_t& err);
 
@@ -98,6 +103,11 @@ bool filterRenders(const DriverInfo& driver);
 // filter line (its path also in `temporary`, for the caller to remove).
 // `driverPpd` gets the text of the driver's PPD.
 std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::string& driverPpd);
+// A PPD text without its *Default lines (the choices a queue's
+// administrator may have made there), and a PPD text with the *Default
+// choices of `from` that it offers too.
+std::string ppdWithoutDefaults(std::string_view text);
+std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from);
 // True when the default paper of the PPD text `ppdText` has no margin: its
 // imageable area is the whole sheet.
 bool borderlessPaper(std::string_view ppdText);
@@ -105,7 +115,10 @@ bool borderlessPaper(std::string_view ppdText);
 // PPD of a printer with this driver (queuePpdFor) and, on paper without
 // margins, pages scaled to fit; it takes the request.  True when the
 // server took it.
-bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver);
+// With `current` (the queue's PPD now): nothing is sent when the new PPD
+// differs from it only in *Default choices, and `current`'s choices are
+// carried into the one sent.
+bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, const std::string* current = nullptr);
 
 // Cancels the raw channel a DC still holds, as the DC goes.
 void dropRawChannel(const PrinterDC* dc);

@@ -49,6 +49,24 @@ bool noteOfJob(const std::string& path, const cups_job_t& job) {
          std::string(queue.begin(), queue.end()) == job.dest;
 }
 
+// The driver's words on job `job` printed through a printer DC; none when
+// the note is not the job's.
+std::string driverWordsOf(const cups_job_t& job) {
+  std::vector<uint8_t> bytes;
+  if (plat::file::readWhole(detail::jobMessagePath(static_cast<uint32_t>(job.id)), bytes) != plat::file::Status::Ok)
+    return {};
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t line = text.find('\n');
+  struct stat st {};
+  // A note older than the job is of a job of the same number an earlier
+  // server ran.
+  if (line == std::string::npos || !job.dest || text.compare(0, line, job.dest) != 0 ||
+      ::stat(detail::jobMessagePath(static_cast<uint32_t>(job.id)).c_str(), &st) != 0 ||
+      st.st_mtime + 1 < job.creation_time)
+    return {};
+  return text.substr(line + 1);
+}
+
 // A completed job whose backend left its note of the job going out (the
 // backend was killed midway) did not print whole.
 bool cutOff(const cups_job_t& job) {
@@ -86,6 +104,20 @@ uint32_t ippJobOperation(const std::string& queue, int jobId, ipp_op_t op, const
 }
 
 }  // namespace
+
+namespace detail {
+
+void noteJobMessage(Handle printer, uint32_t jobId, const std::vector<std::string>& notes) {
+  const PrinterObject* p = lookup(printer);
+  if (!p || p->port || notes.empty()) return;
+  std::string text = p->queue + "\n";
+  for (size_t i = 0; i < notes.size(); ++i) text += (i ? " " : "") + notes[i];
+  const std::string path = jobMessagePath(jobId);
+  plat::path::ensureFolder(plat::path::folderOf(path));
+  plat::file::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace detail
 
 uint32_t closePrinter(Handle printer) {
   std::unique_ptr<detail::PrinterObject> p = detail::unregisterHandle(printer);
@@ -242,6 +274,8 @@ uint32_t enumJobs(Handle printer, std::vector<JobInfo>& out) {
     if (cutOff(jobs[i])) {
       info.status = kJobError;
       info.statusText = backend::kCutOffJobMessage;
+    } else {
+      info.statusText = driverWordsOf(jobs[i]);
     }
     info.priority = static_cast<uint32_t>(jobs[i].priority);
     info.size = static_cast<uint32_t>(jobs[i].size) * 1024;
@@ -259,8 +293,13 @@ uint32_t getJob(Handle printer, uint32_t jobId, JobInfo& out) {
       out = std::move(j);
       if (const detail::PrinterObject* p = detail::lookup(printer); p && p->port && p->portJobId == jobId)
         out.document = p->portDocument;
-      if (out.statusText.empty())
-        if (detail::Http http = detail::connect()) out.statusText = jobStateMessage(http.get(), static_cast<int>(jobId));
+      // The server's message of the job, and after it what the driver said
+      // of a job printed through a printer DC.
+      if (out.statusText != backend::kCutOffJobMessage)
+        if (detail::Http http = detail::connect()) {
+          const std::string server = jobStateMessage(http.get(), static_cast<int>(jobId));
+          if (!server.empty()) out.statusText = out.statusText.empty() ? server : server + " " + out.statusText;
+        }
       return error::Ok;
     }
   }

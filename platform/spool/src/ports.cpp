@@ -335,6 +335,10 @@ std::string jobNotesFolder() { return plat::path::join(plat::path::suiteRoot(), 
 
 std::string jobNotePath(uint32_t jobId) { return plat::path::join(jobNotesFolder(), std::to_string(jobId) + ".sending"); }
 
+std::string jobMessagePath(uint32_t jobId) {
+  return plat::path::join(jobNotesFolder(), std::to_string(jobId) + ".notes");
+}
+
 std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view port, uint32_t jobId,
                                      std::string_view docName, uint32_t& err) {
   const std::string monitor = monitorOfPort(port);

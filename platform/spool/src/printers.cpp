@@ -1,6 +1,7 @@
 // Printers, the default printer, printer data, forms and drivers.
 #include "internal.h"
 
+#include <plat/file.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/spool_backend.h>
@@ -312,9 +313,34 @@ uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out) {
 
 namespace detail {
 
-bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver) {
+bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, const std::string* current) {
   std::string temporaryPpd, driverPpd;
-  const std::string queuePpd = queuePpdFor(driver, temporaryPpd, driverPpd);
+  std::string queuePpd = queuePpdFor(driver, temporaryPpd, driverPpd);
+  if (current && !queuePpd.empty()) {
+    std::vector<uint8_t> bytes;
+    plat::file::readWhole(queuePpd, bytes);
+    const std::string made(bytes.begin(), bytes.end());
+    if (ppdWithoutDefaults(made) == ppdWithoutDefaults(*current)) {
+      if (!temporaryPpd.empty()) std::remove(temporaryPpd.c_str());
+      ippDelete(request);
+      return true;
+    }
+    // The choices made on the queue stay; the driver's own PPD is not
+    // written over.
+    const std::string kept = ppdWithDefaultsOf(made, *current);
+    if (temporaryPpd.empty()) {
+      std::error_code ec;
+      plat::file::File out;
+      if (plat::file::createTemp(std::filesystem::temp_directory_path(ec).string(), "queue-ppd", temporaryPpd, out) !=
+          plat::file::Status::Ok)
+        temporaryPpd.clear();
+      out.close();
+    }
+    if (!temporaryPpd.empty() &&
+        plat::file::replaceContent(temporaryPpd, std::span(reinterpret_cast<const uint8_t*>(kept.data()),
+                                                           kept.size())) == plat::file::Status::Ok)
+      queuePpd = temporaryPpd;
+  }
   // On paper without margins CUPS's own choice scales a page of another
   // shape to fill the sheet and cuts off what then lies beyond it (a Legal
   // page's head and foot): each page is scaled to fit whole instead.

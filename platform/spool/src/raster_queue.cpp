@@ -6,6 +6,7 @@
 #include <plat/file.h>
 #include <plat/path.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,70 @@ bool filterRenders(const DriverInfo& driver) {
   // Only a graphics driver (one that exports DrvEnableDriver) renders raster.
   const std::string image = queueReadAll(driver.driverPath);
   return image.find(std::string("DrvEnableDriver\0", 16)) != std::string::npos;
+}
+
+namespace {
+
+// The lines of a PPD text, each without its line end.
+std::vector<std::string_view> ppdLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
+// "KEY" and "VALUE" of a line "*DefaultKEY: VALUE".
+bool defaultLine(std::string_view line, std::string_view& key, std::string_view& value) {
+  constexpr std::string_view kDefault = "*Default";
+  if (!line.starts_with(kDefault)) return false;
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  key = line.substr(kDefault.size(), colon - kDefault.size());
+  value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  return !key.empty();
+}
+
+}  // namespace
+
+std::string ppdWithoutDefaults(std::string_view text) {
+  std::string out;
+  std::string_view key, value;
+  for (const std::string_view line : ppdLines(text))
+    if (!defaultLine(line, key, value)) out.append(line).push_back('\n');
+  return out;
+}
+
+std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from) {
+  std::vector<std::pair<std::string_view, std::string_view>> chosen;
+  std::string_view key, value;
+  for (const std::string_view line : ppdLines(from))
+    if (defaultLine(line, key, value)) chosen.emplace_back(key, value);
+  const std::vector<std::string_view> lines = ppdLines(ppd);
+  // A choice is carried over only where this PPD offers it: "*KEY VALUE/..."
+  // or "*KEY VALUE: ...".
+  const auto offers = [&](std::string_view k, std::string_view v) {
+    const std::string start = "*" + std::string(k) + " " + std::string(v);
+    return std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
+      return l.starts_with(start) && l.size() > start.size() && (l[start.size()] == '/' || l[start.size()] == ':');
+    });
+  };
+  std::string out;
+  for (const std::string_view line : lines) {
+    const auto was = defaultLine(line, key, value)
+                         ? std::find_if(chosen.begin(), chosen.end(), [&](const auto& c) { return c.first == key; })
+                         : chosen.end();
+    const bool carried = was != chosen.end() && was->second != value && offers(key, was->second);
+    out += carried ? "*Default" + std::string(key) + ": " + std::string(was->second) : std::string(line);
+    out.push_back('\n');
+  }
+  return out;
 }
 
 std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::string& driverPpd) {

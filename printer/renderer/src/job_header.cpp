@@ -197,9 +197,13 @@ uint32_t trayOption(RendererDevice& dev, bool& manual) {
     const int n = int(bpd.u16(bpd.layout().fixedBins)) + int(inputSlotNum);
     const uint32_t slot = src >= 256 ? optionAt(bpd, bpd.predefined(ppd::kInputSlot), src - 256) : 0;
     if (src >= 256 && src < 256 + n) return slot;
-    const char* name = slot ? bpd.string(slot + ppd::opt::kTranslation) : nullptr;
-    if (!name || !*name) name = slot ? bpd.string(slot + ppd::opt::kName) : nullptr;
-    const std::string which = name && *name ? "\"" + std::string(name) + "\"" : std::to_string(src);
+    // A source that is no slot of the PPD (the automatic source, a bin
+    // number of another driver) is the automatic source without a word; a
+    // slot the printer lacks is named.
+    if (!slot) return 0;
+    const char* name = bpd.string(slot + ppd::opt::kTranslation);
+    if (!name || !*name) name = bpd.string(slot + ppd::opt::kName);
+    const std::string which = name && *name ? "\"" + std::string(name) + "\"" : std::to_string(src - 255);
     plat::ddi::engNoteJob(dev.hdev, ("The paper source " + which +
                                      " is not installed on the printer (its Device Options): the paper comes from "
                                      "the printer's automatic source.")

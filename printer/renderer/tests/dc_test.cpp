@@ -2,6 +2,7 @@
 // the host loads the driver, answers the device capabilities from it, and
 // the drawn page goes as a rendered job through the private cupsd, the
 // backend and QTXLCUP to a file port.
+#include <algorithm>
 #include <dlfcn.h>
 #include <jobstream/jobstream.h>
 #include <libtiff_fax.h>
@@ -816,6 +817,15 @@ TEST_F(OtherProgramsJobTest, TwoSidedJobsReachTheDeviceWithTheBindingAskedFor) {
   }
 }
 
+// What the driver says of two sides without a duplex unit, and of Tray 2
+// that is not installed.
+constexpr const char* kOneSidedNote =
+    "Two-sided printing was asked for, but the printer has no duplex unit installed (its "
+    "Device Options): the job prints one-sided.";
+constexpr const char* kNoTrayNote =
+    "The paper source \"Tray 2\" is not installed on the printer (its Device Options): the "
+    "paper comes from the printer's automatic source.";
+
 // Two sides or a tray asked for on a printer without the unit installed (its
 // Device Options as stored: no duplex unit, no optional tray): the job prints
 // one-sided from the automatic source, and its state says so.
@@ -823,12 +833,7 @@ TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksPrintWithAWord) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("two.pdf");
   drawBoxPages(pdf, 2);
-  const std::string oneSided =
-      "Two-sided printing was asked for, but the printer has no duplex unit installed (its "
-      "Device Options): the job prints one-sided.";
-  const std::string noTray =
-      "The paper source \"Tray 2\" is not installed on the printer (its Device Options): the "
-      "paper comes from the printer's automatic source.";
+  const std::string oneSided = kOneSidedNote, noTray = kNoTrayNote;
   const struct {
     std::vector<std::string> options;
     std::string message;
@@ -844,6 +849,55 @@ TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksPrintWithAWord) {
     EXPECT_EQ(lpJob(pdf, c.options, message) & spool::kJobPrinted, spool::kJobPrinted);
     if (c.message.empty()) EXPECT_EQ(message.find("installed"), std::string::npos) << message;
     else EXPECT_EQ(message, c.message);
+  }
+}
+
+// A suite program printing through a printer DC, over a stored default
+// asking for two sides or a paper source, hears of what the printer lacks
+// in the job's message; a source that is no PPD slot (the automatic
+// source 7, a bin number 2) is the automatic source without a word.
+TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksAreSaidOnTheDcsJob) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string oneSided = kOneSidedNote, noTray = kNoTrayNote;
+  const struct {
+    int16_t duplex;
+    int16_t source;  // 0: none asked
+    std::string message;
+  } cases[] = {
+      {2, 0, oneSided}, {1, 258, noTray}, {3, 258, noTray + " " + oneSided}, {1, 257, ""}, {1, 7, ""}, {1, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.duplex) + "/" + std::to_string(c.source));
+    rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(ppdFacts(), rqtn::kPdMetric, 1252);
+    stored.dm.dmFields |= rqtn::DM_DUPLEX;
+    stored.dm.dmDuplex = c.duplex;
+    if (c.source) {
+      stored.dm.dmFields |= rqtn::DM_DEFAULTSOURCE;
+      stored.dm.dmDefaultSource = c.source;
+    }
+    spool::Handle h = nullptr;
+    ASSERT_EQ(spool::openPrinter("Device", h), 0u);
+    ASSERT_EQ(spool::setPrinterData(h, "RQTN_DevMode", 3, &stored, sizeof stored), 0u);
+    spool::DevSettings settings;
+    std::unique_ptr<spool::PrinterDC> dc;
+    ASSERT_EQ(spool::PrinterDC::create("Device", &settings, dc), 0u);
+    ASSERT_EQ(dc->startDoc(spool::DocInfo{"dc job", "", ""}), 0u);
+    ASSERT_EQ(dc->startPage(), 0u);
+    dc->gfx()->fillRect({100, 200, 1100, 260}, plat::gfx::Brush::solid(plat::gfx::kBlack));
+    ASSERT_EQ(dc->endPage(), 0u);
+    ASSERT_EQ(dc->endDoc(), 0u);
+    dc.reset();
+    std::vector<spool::JobInfo> jobs;
+    ASSERT_EQ(spool::enumJobs(h, jobs), 0u);
+    ASSERT_FALSE(jobs.empty());
+    const uint32_t jobId = std::max_element(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) {
+                             return a.jobId < b.jobId;
+                           })->jobId;
+    std::string message;
+    EXPECT_EQ(waitForJob(h, jobId, &message) & spool::kJobPrinted, spool::kJobPrinted);
+    spool::closePrinter(h);
+    if (c.message.empty()) EXPECT_EQ(message.find("installed"), std::string::npos) << message;
+    else EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
 }
 

@@ -79,6 +79,25 @@ std::string policyReport(uint32_t err) {
   return "; a job it cannot send may stop it (error " + std::to_string(err) + ", " + cupsLastErrorString() + ")";
 }
 
+// The report's words for a queue PPD that was not brought up (see
+// installFirmwarePrinter); none when it was.  Only the server's refusal has
+// the server's words.
+std::string queuePpdReport(uint32_t err) {
+  const std::string after = ", so other programs' jobs may print wrongly until a later run";
+  switch (err) {
+    case plat::spool::error::Ok: return "";
+    case plat::spool::error::UnknownPrinterDriver:
+      return "; its queue's PPD could not be brought up to this build's: the printer's driver is not registered "
+             "(error " +
+             std::to_string(err) + ")" + after;
+    case plat::spool::error::ServerUnavailable:
+      return "; its queue's PPD could not be brought up to this build's (error " + std::to_string(err) + ", " +
+             cupsLastErrorString() + ")" + after;
+    default:
+      return "; its queue's PPD could not be brought up to this build's (error " + std::to_string(err) + ")" + after;
+  }
+}
+
 }  // namespace
 
 bool installFirmwarePrinter(const Options&, Installation& out) {
@@ -112,18 +131,17 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
     if (err == plat::spool::error::Ok) dropStaleBpd();
     // The queue an earlier build made keeps the PPD of that build (without
     // the filters of this one, with device records CUPS's filters would
-    // run): it gets the one a queue made now gets.
+    // run): it gets the one a queue made now gets.  A printer whose queue
+    // went meanwhile is made again below.
     const uint32_t ppdErr = err == plat::spool::error::Ok ? plat::spool::refreshQueuePpd(kPrinter) : err;
-    const std::string queuePpd = err != plat::spool::error::Ok || ppdErr == plat::spool::error::Ok
-                                     ? std::string()
-                                     : "; its queue keeps an earlier build's PPD (error " + std::to_string(ppdErr) +
-                                           ", " + cupsLastErrorString() +
-                                           "), so other programs' jobs may print wrongly until a later run";
-    out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + policy + queuePpd +
-                         (err == plat::spool::error::Ok
-                              ? std::string(")")
-                              : "; its driver's files were not placed, error " + std::to_string(err) + ")"));
-    return true;
+    if (ppdErr != plat::spool::error::InvalidPrinterName) {
+      out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + policy +
+                           (err == plat::spool::error::Ok
+                                ? queuePpdReport(ppdErr)
+                                : "; its driver's files were not placed, error " + std::to_string(err)) +
+                           ")");
+      return true;
+    }
   }
   plat::spool::addPort(plat::spool::kLocalMonitor, port);  // there already from an earlier run
   plat::spool::PrinterInfo printer;

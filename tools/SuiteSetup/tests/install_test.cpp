@@ -694,6 +694,59 @@ TEST_F(InstallTest, AnEarlierBuildsQueuePpdIsBroughtUp) {
   EXPECT_EQ(testkit::readFile(queuePpd), made);
 }
 
+// A rerun leaves a queue's current PPD as it stands, with the default an
+// administrator chose there (lpadmin -o writes it into the queue's PPD),
+// and a queue brought up from an earlier build's PPD keeps that default.
+TEST_F(InstallTest, ARerunKeepsTheDefaultsChosenOnTheQueue) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  const std::string queuePpd = cupsd.folder() + "/ppd/Norvalent_MFP.ppd";
+  const std::string earlierPath = rootPath("earlier-queue.ppd");
+  ASSERT_TRUE(testkit::writeFile(earlierPath, testkit::readFile(program("NVMF4000.PPD"))));
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "an earlier build's PPD" : "the current PPD");
+    if (earlier) {
+      ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Norvalent_MFP", "-P", earlierPath}).ok());
+    }
+    ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Norvalent_MFP", "-o", "Resolution=300dpi"}).ok());
+    const std::string chosen = testkit::readFile(queuePpd);
+    ASSERT_NE(chosen.find("*DefaultResolution: 300dpi"), std::string::npos);
+    const testkit::ToolRun again = install();
+    ASSERT_TRUE(again.ok()) << again.err;
+    EXPECT_NE(again.out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos) << again.out;
+    const std::string now = testkit::readFile(queuePpd);
+    EXPECT_NE(now.find("*DefaultResolution: 300dpi"), std::string::npos);
+    EXPECT_NE(now.find("NvPdfRaster"), std::string::npos);
+    if (!earlier) {
+      EXPECT_EQ(now, chosen);
+    }
+  }
+}
+
+// A printer whose record names a driver that is not registered: the rerun
+// says that its queue's PPD could not be brought up, in its own words, not
+// with the words the server gave an earlier request.
+TEST_F(InstallTest, AQueuePpdNotBroughtUpIsSaidWithItsCause) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  {
+    plat::registry::Key key;
+    ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                                        "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Norvalent MFP", key),
+              plat::registry::Result::Ok);
+    ASSERT_EQ(key.setString("Printer Driver", "Norvalent Unregistered"), plat::registry::Result::Ok);
+  }
+  const testkit::ToolRun again = install();
+  ASSERT_TRUE(again.ok()) << again.err;
+  EXPECT_NE(again.out.find("Firmware printer: \"Norvalent MFP\" (there already; its queue's PPD could not be brought "
+                           "up to this build's: the printer's driver is not registered (error 1797), so other "
+                           "programs' jobs may print wrongly until a later run)"),
+            std::string::npos)
+      << again.out;
+}
+
 // An earlier build's file that this build's copy could not replace (here:
 // a file size limit below the copy's) is not reported as replaced, and it
 // stays until a later run replaces it.

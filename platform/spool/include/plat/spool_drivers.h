@@ -22,7 +22,9 @@ PLAT_EXPORT uint32_t setQueueDevice(std::string_view printer, std::string_view d
 // Gives the printer's CUPS queue the PPD a queue made now would get from the
 // printer's driver (its filter lines, its device records kept from CUPS's
 // filters), in place of the one the queue was made with by an earlier
-// build: Ok, InvalidPrinterName when there is no such printer or queue,
+// build.  A queue's PPD that differs from that one only in its *Default
+// choices stays, and the choices made on the queue are carried into the new
+// one: Ok, InvalidPrinterName when there is no such printer or queue,
 // UnknownPrinterDriver, ServerUnavailable (cupsLastErrorString() says why).
 PLAT_EXPORT uint32_t refreshQueuePpd(std::string_view printer);
 
