@@ -221,17 +221,25 @@ namespace backend {
 void dropStaleJobNotes(uint32_t ownJobId) {
   // The notes first, then the jobs: a note seen here was written before the
   // list was asked for, so a job still under way is in the list.
+  // A job's driver notes (".notes") stay while the server still knows the
+  // job, whose state they complete.
+  struct Note {
+    uint32_t id;
+    std::string path;
+    bool sending;
+  };
   const std::string folder = detail::jobNotesFolder();
-  std::vector<std::pair<uint32_t, std::string>> notes;
+  std::vector<Note> notes;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
     const size_t dot = name.find('.');
-    if (dot == 0 || dot == std::string::npos || name.substr(dot) != ".sending" ||
-        name.find_first_not_of("0123456789") != dot)
-      continue;
+    if (dot == 0 || dot == std::string::npos || name.find_first_not_of("0123456789") != dot) continue;
+    const std::string kind = name.substr(dot);
+    if (kind != ".sending" && kind != ".notes") continue;
     const unsigned long id = std::strtoul(name.c_str(), nullptr, 10);
-    if (id != ownJobId && id <= UINT32_MAX) notes.emplace_back(static_cast<uint32_t>(id), entry.path().string());
+    if (id != ownJobId && id <= UINT32_MAX)
+      notes.push_back({static_cast<uint32_t>(id), entry.path().string(), kind == ".sending"});
   }
   if (notes.empty()) return;
   detail::Http http = detail::connect();
@@ -243,11 +251,15 @@ void dropStaleJobNotes(uint32_t ownJobId) {
   // A list without this backend's own job is not of the server that runs
   // it: nothing is judged by it.
   if (known.contains(ownJobId)) {
-    for (const auto& [id, path] : notes) {
-      const auto job = known.find(id);
+    for (const Note& note : notes) {
+      const auto job = known.find(note.id);
+      if (!note.sending) {
+        if (job == known.end()) plat::file::remove(note.path);
+        continue;
+      }
       const bool active = job != known.end() && job->second->state < IPP_JSTATE_CANCELED;
       const bool cut = job != known.end() && cutOff(*job->second);
-      if (!active && !cut) plat::file::remove(path);
+      if (!active && !cut) plat::file::remove(note.path);
     }
   }
   cupsFreeJobs(n, jobs);

@@ -817,6 +817,11 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   const std::pair<uint32_t, std::string> stale[] = {{900000, queue}, {cancelledId, queue}, {printed->jobId, "Other"}};
   for (const auto& [id, q] : stale) ASSERT_TRUE(testkit::writeFile((notes / (std::to_string(id) + ".sending")).string(), q));
   ASSERT_TRUE(testkit::writeFile((notes / "kept.txt").string(), queue));
+  // A driver's notes go with the job the server no longer knows, and stay
+  // with one it still lists.
+  const fs::path forgottenNotes = notes / "900000.notes", listedNotes = notes / (std::to_string(printed->jobId) + ".notes");
+  ASSERT_TRUE(testkit::writeFile(forgottenNotes.string(), "Two-sided printing was asked for"));
+  ASSERT_TRUE(testkit::writeFile(listedNotes.string(), "Two-sided printing was asked for"));
   std::vector<uint8_t> fourth;
   std::thread reader4([&] {
     fourth = readDevice(device.masterFd(), [&](const auto& got) {
@@ -837,6 +842,8 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   EXPECT_FALSE(fs::exists(plat::path::join(root(), "ports")) && !fs::is_empty(plat::path::join(root(), "ports")));
   for (const auto& [id, q] : stale) EXPECT_FALSE(fs::exists(notes / (std::to_string(id) + ".sending"))) << id << " " << q;
   EXPECT_TRUE(fs::exists(notes / "kept.txt"));
+  EXPECT_FALSE(fs::exists(forgottenNotes));
+  EXPECT_TRUE(fs::exists(listedNotes));
   EXPECT_TRUE(fs::exists(killedNote));
   EXPECT_EQ(waitForJob(h, jobId), spool::kJobError);
   spool::closePrinter(h);
