@@ -114,16 +114,18 @@ FaxJobNote::FaxJobNote(const std::string& document, int jobId, const std::string
   // polling for ended jobs while the backend starts would otherwise lock
   // the new file first, take it for a backend that died while making it,
   // and remove it, and the job would run with no note at all.
-  if (const int fd = ::open(d.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644); fd >= 0) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  bool unsupported = false;
+  if (const int fd = plat::file::createUnnamed(d.parent_path().string(), 0644, unsupported); fd >= 0) {
     if (::flock(fd, LOCK_EX) == 0 && ::write(fd, title.data(), title.size()) == static_cast<ssize_t>(title.size()) &&
-        ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        ::linkat(AT_FDCWD, plat::file::unnamedPath(fd).c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       fd_ = fd;
       path_ = named;
-      return;
+    } else {
+      ::close(fd);
     }
-    ::close(fd);
+    return;
   }
+  if (!unsupported) return;
   // A file system without unnamed files: the note is made as ".new" and
   // renamed once held.
   const std::string made = named + ".new";

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,13 +92,19 @@ class FaxPrinterTest : public testkit::SuiteRootTest {
   // of a job that waits for its end is left beside the document.
   bool settled(int id) const { return completed(id) && jobNotes() == 0; }
   // What the processes that hold a job's note have open on their standard
-  // files and the job's channels (0 to 4), one list each.
+  // files and the job's channels (0 to 4), one list each.  A holder is
+  // known by the note's file, whatever name its descriptor shows (a note
+  // is made unnamed and named once held).
   std::vector<std::vector<std::string>> jobFilesOfNoteHolders() const {
     namespace fs = std::filesystem;
-    const std::string note =
-        fs::path(target).parent_path().string() + "/." + fs::path(target).filename().string() + ".job.";
-    std::vector<std::vector<std::string>> holders;
+    const fs::path t(target);
+    std::vector<std::pair<dev_t, ino_t>> notes;
     std::error_code ec;
+    for (const auto& e : fs::directory_iterator(t.parent_path(), ec))
+      if (struct stat s{}; e.path().filename().string().starts_with("." + t.filename().string() + ".job.") &&
+                           ::stat(e.path().c_str(), &s) == 0)
+        notes.emplace_back(s.st_dev, s.st_ino);
+    std::vector<std::vector<std::string>> holders;
     for (const auto& proc : fs::directory_iterator("/proc", ec)) {
       std::vector<std::string> open;
       bool holds = false;
@@ -105,7 +112,9 @@ class FaxPrinterTest : public testkit::SuiteRootTest {
       for (const auto& fd : fs::directory_iterator(proc.path() / "fd", fdError)) {
         std::error_code linkError;
         const std::string link = fs::read_symlink(fd.path(), linkError).string();
-        if (link.starts_with(note)) holds = true;
+        if (struct stat s{}; ::stat(fd.path().c_str(), &s) == 0 &&
+                             std::find(notes.begin(), notes.end(), std::pair(s.st_dev, s.st_ino)) != notes.end())
+          holds = true;
         else if (fd.path().filename().string().size() == 1 && fd.path().filename().string() <= "4")
           open.push_back(link);
       }
