@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <plat/db.h>
 #include <stdlib.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <testkit/names_made.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
@@ -13,6 +13,7 @@
 #include <thread>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <regex>
 
 #include <testkit/busy_pauses.h>
@@ -36,26 +37,6 @@ void writeAll(const std::string& path, const std::string& data) {
   f << data;
 }
 
-// The names made in `folder` while `work` runs.
-std::vector<std::string> namesMadeDuring(const std::string& folder, const std::function<void()>& work) {
-  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
-    ADD_FAILURE() << "no watch on " << folder;
-    return {};
-  }
-  work();
-  std::vector<std::string> names;
-  alignas(inotify_event) char buffer[4096];
-  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
-    for (char* at = buffer; at < buffer + n;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(at);
-      names.emplace_back(event->name);
-      at += sizeof(inotify_event) + event->len;
-    }
-  ::close(watch);
-  return names;
-}
-
 TEST(DbCreate, ANewDatabaseIsNamedOnlyWhenWholeAndKeepsItsJournalMode) {
   // No other name on the way: a creator stopped at any moment leaves
   // nothing beside the database, and a database is there whole or not at all.
@@ -66,11 +47,11 @@ TEST(DbCreate, ANewDatabaseIsNamedOnlyWhenWholeAndKeepsItsJournalMode) {
     OpenOptions options;
     options.journal = journal;
     bool created = false;
-    const auto names = namesMadeDuring(dir.path(), [&] {
+    const auto names = testkit::namesMadeDuring(dir.path(), [&] {
       ASSERT_EQ(Database::create(path, dbfixture::sendJournal(), &created, options), Result::Ok);
     });
     EXPECT_TRUE(created);
-    EXPECT_EQ(names, std::vector<std::string>{"SndLogbook.mdb"});
+    EXPECT_EQ(names, std::optional(std::vector<std::string>{"SndLogbook.mdb"}));
     // The header's file format versions: 2 marks WAL, 1 the rollback journal.
     const std::string bytes = readAll(path);
     ASSERT_GE(bytes.size(), 100u);
@@ -377,7 +358,8 @@ TEST(DbBusyPauses, AConnectionOutlivingItsWatcherStillWaits) {
   {
     dbfixture::BusyPauses pauses;
     ASSERT_EQ(Database::open(path, waiter), Result::Ok);
-    EXPECT_TRUE(pauses.whileWriteLockHeld(path, [&] { EXPECT_TRUE(write(waiter)); }, 1));
+    EXPECT_TRUE(pauses.whileWriteLockHeld(
+        path, [&] { EXPECT_TRUE(write(waiter)); }, 1));
   }
   Database holder;
   ASSERT_EQ(Database::open(path, holder), Result::Ok);
@@ -389,7 +371,8 @@ TEST(DbBusyPauses, AConnectionOutlivingItsWatcherStillWaits) {
   EXPECT_TRUE(write(waiter));
   release.join();
   dbfixture::BusyPauses again;
-  EXPECT_TRUE(again.whileWriteLockHeld(path, [&] { EXPECT_TRUE(write(waiter)); }, 1));
+  EXPECT_TRUE(again.whileWriteLockHeld(
+      path, [&] { EXPECT_TRUE(write(waiter)); }, 1));
 }
 
 // What the wait observer is told: a call that meets another connection's
@@ -449,7 +432,8 @@ TEST(DbWaits, TheObserverIsToldOfEachWaitFromItsFirstPauseToTheEndOfItsCall) {
       {"scalar", [&] { return waiter.scalar("SELECT count(*) FROM t", {}, v); }},
       {"forEach", [&] { return waiter.forEach("SELECT n FROM t", {}, [](const auto&) { return true; }); }},
       {"recordset", [&] { return plat::db::Recordset::openTable(waiter, "t", rows); }},
-      {"open", [&] {
+      {"open",
+       [&] {
          Database late;
          return Database::open(path, late, share);
        }},

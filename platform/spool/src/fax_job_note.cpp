@@ -108,21 +108,39 @@ FaxJobNote::FaxJobNote(const std::string& document, int jobId, const std::string
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const std::string name = notePrefix(d) + std::to_string(jobId) + "." + std::to_string(::getpid()) + "." +
                            std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
-  const std::string made = (d.parent_path() / (name + ".new")).string();
+  const std::string named = (d.parent_path() / name).string();
+  // Made without a name and locked before it is linked under one, so that
+  // no reader ever finds the note before this process holds it: a reader
+  // polling for ended jobs while the backend starts would otherwise lock
+  // the new file first, take it for a backend that died while making it,
+  // and remove it, and the job would run with no note at all.
+  bool unsupported = false;
+  if (const int fd = plat::file::createUnnamed(d.parent_path().string(), 0644, unsupported); fd >= 0) {
+    if (::flock(fd, LOCK_EX) == 0 && ::write(fd, title.data(), title.size()) == static_cast<ssize_t>(title.size()) &&
+        ::linkat(AT_FDCWD, plat::file::unnamedPath(fd).c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      fd_ = fd;
+      path_ = named;
+    } else {
+      ::close(fd);
+    }
+    return;
+  }
+  if (!unsupported) return;
+  // A file system without unnamed files: the note is made as ".new" and
+  // renamed once held.
+  const std::string made = named + ".new";
   const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return;
-  // Held before it has its name, so that a reader never takes a note in the
-  // making for an ended job's.
   const bool ok = ::flock(fd, LOCK_EX) == 0 &&
                   ::write(fd, title.data(), title.size()) == static_cast<ssize_t>(title.size()) &&
-                  ::rename(made.c_str(), (d.parent_path() / name).c_str()) == 0;
+                  ::rename(made.c_str(), named.c_str()) == 0;
   if (!ok) {
     ::unlink(made.c_str());
     ::close(fd);
     return;
   }
   fd_ = fd;
-  path_ = (d.parent_path() / name).string();
+  path_ = named;
 }
 
 FaxJobNote::~FaxJobNote() {

@@ -14,6 +14,7 @@
 #include <testkit/program_folder.h>
 #include <testkit/cupsd.h>
 #include <testkit/fixture.h>
+#include <testkit/names_made.h>
 #include <testkit/pages.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -48,8 +51,8 @@ class FaxPrinterTest : public testkit::SuiteRootTest {
   void SetUp() override {
     SuiteRootTest::SetUp();
     const std::string backend = plat::path::join(plat::path::programFolder(), "NvFaxBackend");
-    cupsd_ = std::make_unique<testkit::Cupsd>(std::vector<std::pair<std::string, std::string>>{{"nvfax", backend}},
-                                              root());
+    cupsd_ =
+        std::make_unique<testkit::Cupsd>(std::vector<std::pair<std::string, std::string>>{{"nvfax", backend}}, root());
     ASSERT_TRUE(cupsd_->running()) << cupsd_->failure();
     plat::registry::Key key;
     ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, kFaxKey, key),
@@ -71,7 +74,8 @@ class FaxPrinterTest : public testkit::SuiteRootTest {
     for (int i = 1; i <= lines; ++i) text += "Line " + std::to_string(i) + " of the letter to fax\n";
     const std::string file = rootPath("letter" + std::to_string(++jobs_) + ".txt");
     EXPECT_TRUE(testkit::writeFile(file, text));
-    const int id = cupsPrintFile(plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), file.c_str(), "letter", 0, nullptr);
+    const int id =
+        cupsPrintFile(plat::spool::faxPrinterQueue("Norvalent Fax").c_str(), file.c_str(), "letter", 0, nullptr);
     EXPECT_GT(id, 0) << cupsLastErrorString();
     return id;
   }
@@ -88,13 +92,19 @@ class FaxPrinterTest : public testkit::SuiteRootTest {
   // of a job that waits for its end is left beside the document.
   bool settled(int id) const { return completed(id) && jobNotes() == 0; }
   // What the processes that hold a job's note have open on their standard
-  // files and the job's channels (0 to 4), one list each.
+  // files and the job's channels (0 to 4), one list each.  A holder is
+  // known by the note's file, whatever name its descriptor shows (a note
+  // is made unnamed and named once held).
   std::vector<std::vector<std::string>> jobFilesOfNoteHolders() const {
     namespace fs = std::filesystem;
-    const std::string note = fs::path(target).parent_path().string() + "/." + fs::path(target).filename().string() +
-                             ".job.";
-    std::vector<std::vector<std::string>> holders;
+    const fs::path t(target);
+    std::vector<std::pair<dev_t, ino_t>> notes;
     std::error_code ec;
+    for (const auto& e : fs::directory_iterator(t.parent_path(), ec))
+      if (struct stat s{}; e.path().filename().string().starts_with("." + t.filename().string() + ".job.") &&
+                           ::stat(e.path().c_str(), &s) == 0)
+        notes.emplace_back(s.st_dev, s.st_ino);
+    std::vector<std::vector<std::string>> holders;
     for (const auto& proc : fs::directory_iterator("/proc", ec)) {
       std::vector<std::string> open;
       bool holds = false;
@@ -102,8 +112,11 @@ class FaxPrinterTest : public testkit::SuiteRootTest {
       for (const auto& fd : fs::directory_iterator(proc.path() / "fd", fdError)) {
         std::error_code linkError;
         const std::string link = fs::read_symlink(fd.path(), linkError).string();
-        if (link.starts_with(note)) holds = true;
-        else if (fd.path().filename().string().size() == 1 && fd.path().filename().string() <= "4") open.push_back(link);
+        if (struct stat s{}; ::stat(fd.path().c_str(), &s) == 0 &&
+                             std::find(notes.begin(), notes.end(), std::pair(s.st_dev, s.st_ino)) != notes.end())
+          holds = true;
+        else if (fd.path().filename().string().size() == 1 && fd.path().filename().string() <= "4")
+          open.push_back(link);
       }
       if (holds) holders.push_back(open);
     }
@@ -150,9 +163,12 @@ TEST_F(FaxPrinterTest, PrintedTextBecomesFaxPagesAppendedUnderTheLock) {
   plat::ipc::Mutex held;
   ASSERT_EQ(plat::ipc::Mutex::create("FaxPrinterTest.Pages", true, held), plat::ipc::Result::Ok);
   const int second = print(3);
-  ASSERT_TRUE(testkit::waitUntil([&] { return cupsd_->errorLog().find("Started backend") != std::string::npos &&
-                                               cupsd_->errorLog().find("PAGE: 1 1") != std::string::npos; },
-                                 60s));
+  ASSERT_TRUE(testkit::waitUntil(
+      [&] {
+        return cupsd_->errorLog().find("Started backend") != std::string::npos &&
+               cupsd_->errorLog().find("PAGE: 1 1") != std::string::npos;
+      },
+      60s));
   std::this_thread::sleep_for(300ms);  // what is checked is that the second job's page does not go in meanwhile
   EXPECT_FALSE(settled(second));
   EXPECT_EQ(pages(), 2u);
@@ -282,8 +298,9 @@ class FilePrintTest : public FaxPrinterTest {
   }
   void useOffice(const std::string& program) {
     plat::registry::Key key;
-    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\Office", key),
-              plat::registry::Result::Ok);
+    ASSERT_EQ(
+        plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\Office", key),
+        plat::registry::Result::Ok);
     key.setString("Program", program);
   }
   std::string file(const std::string& name, const std::string& content) {
@@ -305,13 +322,13 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
   EXPECT_EQ(sp::queueOfPrinter("Norvalent_Fax"), "Norvalent_Fax");
   EXPECT_EQ(sp::queueOfPrinter("Other Fax"), "");
   EXPECT_EQ(sp::queueOfPrinter("..\\Norvalent Fax"), "");
-  for (auto [type, office] : {std::pair{"application/msword", true},
-                              std::pair{"application/vnd.ms-excel", true},
-                              std::pair{"application/vnd.ms-powerpoint", true},
-                              std::pair{"application/vnd.openxmlformats-officedocument.wordprocessingml.document", true},
-                              std::pair{"application/vnd.oasis.opendocument.spreadsheet", true},
-                              std::pair{"application/rtf", true}, std::pair{"application/pdf", false},
-                              std::pair{"text/plain", false}, std::pair{"application/x-msdownload", false}})
+  for (auto [type, office] :
+       {std::pair{"application/msword", true}, std::pair{"application/vnd.ms-excel", true},
+        std::pair{"application/vnd.ms-powerpoint", true},
+        std::pair{"application/vnd.openxmlformats-officedocument.wordprocessingml.document", true},
+        std::pair{"application/vnd.oasis.opendocument.spreadsheet", true}, std::pair{"application/rtf", true},
+        std::pair{"application/pdf", false}, std::pair{"text/plain", false},
+        std::pair{"application/x-msdownload", false}})
     EXPECT_EQ(sp::isOfficeDocument(type), office) << type;
 
   // A grey picture, white with a black bar.
@@ -381,11 +398,14 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
   uint32_t pid = 0, child = 0;
   hung >> word >> pid >> child;
   ASSERT_EQ(word, "hang");
-  EXPECT_TRUE(testkit::waitUntil([&] {
-    const auto running = plat::process::enumerate();
-    return std::none_of(running.begin(), running.end(),
-                        [&](const plat::process::ProcessEntry& e) { return e.processId == pid || e.processId == child; });
-  }, 10s));
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] {
+        const auto running = plat::process::enumerate();
+        return std::none_of(running.begin(), running.end(), [&](const plat::process::ProcessEntry& e) {
+          return e.processId == pid || e.processId == child;
+        });
+      },
+      10s));
 
   // No office program installed: the office document is not printed.
   useOffice(rootPath("no-such-office"));
@@ -470,8 +490,8 @@ class FaxBackendTest : public testkit::SuiteRootTest {
   testkit::ToolRun backend(const std::string& raster, int crashAt = 0, const std::string& title = "letter") {
     return testkit::runTool({"env", "NORVALENT_CRASH_AT=" + (crashAt ? std::to_string(crashAt) : std::string()),
                              "DEVICE_URI=" + plat::spool::faxPrinterUri(kFaxKey),
-                             plat::path::join(plat::path::programFolder(), "NvFaxBackend"), "7", "user", title, "1",
-                             "", raster});
+                             plat::path::join(plat::path::programFolder(), "NvFaxBackend"), "7", "user", title, "1", "",
+                             raster});
   }
   uint32_t pages() const {
     ik::Probe p;
@@ -613,6 +633,25 @@ TEST_F(FaxBackendTest, TheJobThatBeginsTheDocumentNamesIt) {
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"FaxDocument.tif"});
 }
 
+// A job's note is held from the moment its name can be seen: the fax
+// sender, looking for ended jobs while a backend starts, never finds an
+// unheld note in the making, takes it for a dead backend's and removes it,
+// which left that job with no note (a failed job untold, a good one's
+// pages still to come while no note showed it running).
+TEST_F(FaxBackendTest, AJobsNoteIsHeldBeforeItCanBeSeen) {
+  std::string made;
+  const auto names = testkit::namesMadeDuring(folder, [&] {
+    plat::spool::FaxJobNote note(target, 5, "letter");
+    made = std::filesystem::path(note.path()).filename().string();
+    EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::exists(note.path()));
+  });
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(names, std::optional(std::vector<std::string>{made}));
+  // Once it is no longer held, the job ended without its pages.
+  EXPECT_EQ(plat::spool::takeEndedFaxJobs(target), std::vector<std::string>{"letter"});
+}
+
 // A job the backend cannot take is told of too; a job done, or stopped
 // before its pages went in (a cancel, or CUPS ending, which prints it again
 // later), leaves no word.
@@ -668,10 +707,10 @@ TEST_F(FaxBackendTest, AJobThatFailsIsToldOfAndAStoppedOneIsNot) {
   plat::ipc::Mutex held;
   ASSERT_EQ(plat::ipc::Mutex::create("FaxBackendTest.Pages", true, held), plat::ipc::Result::Ok);
   plat::process::Process job;
-  ASSERT_EQ(plat::process::Process::start({"env", "DEVICE_URI=" + plat::spool::faxPrinterUri(kFaxKey),
-                                           plat::path::join(plat::path::programFolder(), "NvFaxBackend"), "8",
-                                           "user", "stopped", "1", "", one},
-                                          {}, job),
+  ASSERT_EQ(plat::process::Process::start(
+                {"env", "DEVICE_URI=" + plat::spool::faxPrinterUri(kFaxKey),
+                 plat::path::join(plat::path::programFolder(), "NvFaxBackend"), "8", "user", "stopped", "1", "", one},
+                {}, job),
             plat::ipc::Result::Ok);
   ASSERT_TRUE(testkit::waitUntil([&] { return folderEntries().size() == 1; }, 20s));  // its note
   std::this_thread::sleep_for(300ms);  // reading its pages and then waiting for the lock
@@ -739,25 +778,31 @@ TEST_F(FaxPrinterTest, AJobWhoseFilterFailsBetweenPagesAddsNoneOfItsPages) {
       // pipes (standard files, back channel, side channel); it may have its
       // own connection to CUPS there while it asks.
       std::vector<std::vector<std::string>> holders;
-      EXPECT_TRUE(testkit::waitUntil([&] {
-        holders = jobFilesOfNoteHolders();
-        return holders.size() == 1 && std::none_of(holders[0].begin(), holders[0].end(), [](const std::string& f) {
-                 return f.starts_with("pipe:");
-               });
-      }, 20s)) << testing::PrintToString(holders);
+      EXPECT_TRUE(testkit::waitUntil(
+          [&] {
+            holders = jobFilesOfNoteHolders();
+            return holders.size() == 1 && std::none_of(holders[0].begin(), holders[0].end(),
+                                                       [](const std::string& f) { return f.starts_with("pipe:"); });
+          },
+          20s))
+          << testing::PrintToString(holders);
       ASSERT_EQ(cupsCancelJob(queue.c_str(), id), 1) << cupsLastErrorString();
     }
     // The job ends, and its note is taken or goes.
     std::vector<std::string> told;
-    ASSERT_TRUE(testkit::waitUntil([&] {
-      for (std::string& t : sp::takeEndedFaxJobs(target)) told.push_back(std::move(t));
-      const sp::PrintJobState state = sp::printJobState(id);
-      return state != sp::PrintJobState::Processing && state != sp::PrintJobState::Waiting && jobNotes() == 0;
-    }, 60s)) << cupsd_->errorLog();
+    ASSERT_TRUE(testkit::waitUntil(
+        [&] {
+          for (std::string& t : sp::takeEndedFaxJobs(target)) told.push_back(std::move(t));
+          const sp::PrintJobState state = sp::printJobState(id);
+          return state != sp::PrintJobState::Processing && state != sp::PrintJobState::Waiting && jobNotes() == 0;
+        },
+        60s))
+        << cupsd_->errorLog();
     EXPECT_EQ(pages(), c.pages);
     EXPECT_EQ(told, c.told);
-    EXPECT_EQ(sp::printJobState(id), c.pages ? sp::PrintJobState::Completed
-                                             : c.cancel ? sp::PrintJobState::Cancelled : sp::PrintJobState::Failed);
+    EXPECT_EQ(sp::printJobState(id), c.pages    ? sp::PrintJobState::Completed
+                                     : c.cancel ? sp::PrintJobState::Cancelled
+                                                : sp::PrintJobState::Failed);
   }
 }
 
