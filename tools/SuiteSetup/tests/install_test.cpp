@@ -4,6 +4,7 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
+#include <plat/spool_backend.h>
 #include <plat/spool_fax.h>
 #include <testkit/cupsd.h>
 #include <testkit/environment.h>
@@ -623,7 +624,7 @@ TEST_F(InstallTest, AServerThatRefusesToAddPrintersIsSaidAsMissingRights) {
   ASSERT_TRUE(run.ok()) << run.err;
   for (const char* printer : {"Fax printer: ", "Firmware printer: ", "Capture printer: "})
     EXPECT_NE(run.out.find(std::string(printer) + "the CUPS server (127.0.0.1:" + std::to_string(cupsd.port()) +
-                           ") lets only its administrators add printers"),
+                           ") lets only its administrators add printers (error 1722, "),
               std::string::npos)
         << printer << run.out;
   EXPECT_NE(run.out.find("as root or as a member of the group lpadmin"), std::string::npos) << run.out;
@@ -818,10 +819,12 @@ TEST_F(InstallTest, RemovalTakesTheRootsQueuesAndNamesThoseItCouldNot) {
 }
 
 // A print server on a local socket that answers every request with
-// success and the printer's name alone, no device.
+// success and the printer's name alone, no device; or, given `device`, with
+// that device too, and a request to delete a printer with a demand for a
+// password, as a server that lets only its administrators delete printers.
 class DevicelessServer {
  public:
-  explicit DevicelessServer(const std::string& socket) {
+  explicit DevicelessServer(const std::string& socket, std::string device = "") : device_(std::move(device)) {
     fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -831,7 +834,7 @@ class DevicelessServer {
     thread_ = std::thread([this] {
       while (!stop_) {
         pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 50) > 0) answer(httpAcceptConnection(fd_, 1));
+        if (::poll(&p, 1, 50) > 0) answer(httpAcceptConnection(fd_, 1), device_);
       }
     });
   }
@@ -843,7 +846,7 @@ class DevicelessServer {
   bool listening() const { return thread_.joinable(); }
 
  private:
-  static void answer(http_t* http) {
+  static void answer(http_t* http, const std::string& device) {
     if (!http) return;
     char uri[1024];
     while (httpReadRequest(http, uri, sizeof uri) == HTTP_STATE_POST) {
@@ -854,8 +857,18 @@ class DevicelessServer {
       ipp_state_t state;
       while ((state = ippRead(http, request)) != IPP_STATE_DATA && state != IPP_STATE_ERROR) {
       }
+      if (!device.empty() && state == IPP_STATE_DATA && ippGetOperation(request) == IPP_OP_CUPS_DELETE_PRINTER) {
+        ippDelete(request);
+        httpClearFields(http);
+        httpSetField(http, HTTP_FIELD_WWW_AUTHENTICATE, "Basic realm=\"CUPS\"");
+        httpSetLength(http, 0);
+        if (httpWriteResponse(http, HTTP_STATUS_UNAUTHORIZED) != 0) break;
+        continue;
+      }
       ipp_t* response = ippNewResponse(request);
       ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Norvalent_MFP");
+      if (!device.empty())
+        ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device.c_str());
       httpClearFields(http);
       httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
       httpSetLength(http, ippLength(response));
@@ -871,6 +884,7 @@ class DevicelessServer {
     httpClose(http);
   }
 
+  std::string device_;
   int fd_ = -1;
   std::atomic<bool> stop_{false};
   std::thread thread_;
@@ -900,6 +914,35 @@ TEST_F(InstallTest, RemovalTellsAQueueWhoseAnswerNamesNoDeviceAsNotKnown) {
               std::string::npos)
         << run.out;
   EXPECT_EQ(run.out.find("is no longer the suite's"), std::string::npos) << run.out;
+}
+
+// A server that lets only its administrators delete printers is said as
+// such for each queue, with what the user can do; the removal asks for no
+// password (none is waited for at a prompt) and takes the rest.
+TEST_F(InstallTest, RemovalFromAServerThatRefusesToDeletePrintersIsSaidAsMissingRights) {
+  const OwnDataHome data(rootPath("data"));
+  {
+    testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+    ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+    ASSERT_TRUE(install().ok());
+  }
+  const std::string socket = rootPath("refusing.sock");
+  const DevicelessServer server(socket, std::string(plat::spool::backend::kScheme) + "://device");
+  ASSERT_TRUE(server.listening());
+  const std::string before = std::getenv("CUPS_SERVER") ? std::getenv("CUPS_SERVER") : "";
+  ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  const testkit::ToolRun run = install({"--remove"});
+  ::setenv("CUPS_SERVER", before.c_str(), 1);
+  ASSERT_TRUE(run.ok()) << run.out << run.err;
+  for (const char* queue : {kMfpQueue, kFaxQueue, "the CUPS queue Norvalent_Capture of \"Norvalent Capture\""})
+    EXPECT_NE(run.out.find(std::string("Printer: ") + queue + " is not removed: the CUPS server (" + socket +
+                           ") lets only its administrators delete printers (error "),
+              std::string::npos)
+        << run.out;
+  EXPECT_NE(run.out.find("run SuiteSetup --remove again as root or as a member of the group lpadmin"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("links removed"), std::string::npos) << run.out;
 }
 
 // Two roots of one home on one server: each makes its own device printer's
