@@ -4,7 +4,6 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
-#include <plat/spool_backend.h>
 #include <plat/spool_fax.h>
 #include <testkit/cupsd.h>
 #include <testkit/environment.h>
@@ -819,12 +818,10 @@ TEST_F(InstallTest, RemovalTakesTheRootsQueuesAndNamesThoseItCouldNot) {
 }
 
 // A print server on a local socket that answers every request with
-// success and the printer's name alone, no device; or, given `device`, with
-// that device too, and a request to delete a printer with a demand for a
-// password, as a server that lets only its administrators delete printers.
+// success and the printer's name alone, no device.
 class DevicelessServer {
  public:
-  explicit DevicelessServer(const std::string& socket, std::string device = "") : device_(std::move(device)) {
+  explicit DevicelessServer(const std::string& socket) {
     fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -834,7 +831,7 @@ class DevicelessServer {
     thread_ = std::thread([this] {
       while (!stop_) {
         pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 50) > 0) answer(httpAcceptConnection(fd_, 1), device_);
+        if (::poll(&p, 1, 50) > 0) answer(httpAcceptConnection(fd_, 1));
       }
     });
   }
@@ -846,7 +843,7 @@ class DevicelessServer {
   bool listening() const { return thread_.joinable(); }
 
  private:
-  static void answer(http_t* http, const std::string& device) {
+  static void answer(http_t* http) {
     if (!http) return;
     char uri[1024];
     while (httpReadRequest(http, uri, sizeof uri) == HTTP_STATE_POST) {
@@ -857,18 +854,8 @@ class DevicelessServer {
       ipp_state_t state;
       while ((state = ippRead(http, request)) != IPP_STATE_DATA && state != IPP_STATE_ERROR) {
       }
-      if (!device.empty() && state == IPP_STATE_DATA && ippGetOperation(request) == IPP_OP_CUPS_DELETE_PRINTER) {
-        ippDelete(request);
-        httpClearFields(http);
-        httpSetField(http, HTTP_FIELD_WWW_AUTHENTICATE, "Basic realm=\"CUPS\"");
-        httpSetLength(http, 0);
-        if (httpWriteResponse(http, HTTP_STATUS_UNAUTHORIZED) != 0) break;
-        continue;
-      }
       ipp_t* response = ippNewResponse(request);
       ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Norvalent_MFP");
-      if (!device.empty())
-        ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device.c_str());
       httpClearFields(http);
       httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
       httpSetLength(http, ippLength(response));
@@ -884,7 +871,6 @@ class DevicelessServer {
     httpClose(http);
   }
 
-  std::string device_;
   int fd_ = -1;
   std::atomic<bool> stop_{false};
   std::thread thread_;
@@ -921,21 +907,15 @@ TEST_F(InstallTest, RemovalTellsAQueueWhoseAnswerNamesNoDeviceAsNotKnown) {
 // password (none is waited for at a prompt) and takes the rest.
 TEST_F(InstallTest, RemovalFromAServerThatRefusesToDeletePrintersIsSaidAsMissingRights) {
   const OwnDataHome data(rootPath("data"));
-  {
-    testkit::Cupsd cupsd(testkit::suiteBackends(), root());
-    ASSERT_TRUE(cupsd.running()) << cupsd.failure();
-    ASSERT_TRUE(install().ok());
-  }
-  const std::string socket = rootPath("refusing.sock");
-  const DevicelessServer server(socket, std::string(plat::spool::backend::kScheme) + "://device");
-  ASSERT_TRUE(server.listening());
-  const std::string before = std::getenv("CUPS_SERVER") ? std::getenv("CUPS_SERVER") : "";
-  ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  ASSERT_TRUE(cupsd.restart(false)) << cupsd.failure();
   const testkit::ToolRun run = install({"--remove"});
-  ::setenv("CUPS_SERVER", before.c_str(), 1);
   ASSERT_TRUE(run.ok()) << run.out << run.err;
+  const std::string server = "127.0.0.1:" + std::to_string(cupsd.port());
   for (const char* queue : {kMfpQueue, kFaxQueue, "the CUPS queue Norvalent_Capture of \"Norvalent Capture\""})
-    EXPECT_NE(run.out.find(std::string("Printer: ") + queue + " is not removed: the CUPS server (" + socket +
+    EXPECT_NE(run.out.find(std::string("Printer: ") + queue + " is not removed: the CUPS server (" + server +
                            ") lets only its administrators delete printers (error "),
               std::string::npos)
         << run.out;
@@ -943,6 +923,8 @@ TEST_F(InstallTest, RemovalFromAServerThatRefusesToDeletePrintersIsSaidAsMissing
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("links removed"), std::string::npos) << run.out;
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find("Norvalent_MFP"), std::string::npos) << queues;
 }
 
 // Two roots of one home on one server: each makes its own device printer's
