@@ -43,11 +43,13 @@ uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec);
 // characters kept whole).
 std::string cleanDocumentName(std::string_view name);
 // `name` cut at a whole letter so that its page files' names and paths in
-// `outputDir` fit their fields and the file system.
-std::string fittingOutputName(std::string name, std::string_view outputDir);
+// `outputDir` fit their fields and the file system, with `reserve` bytes
+// left over for a suffix.
+std::string fittingOutputName(std::string name, std::string_view outputDir, size_t reserve = 0);
 // A name from the job's title that files of an earlier job in `outputDir`
-// bear (the same document printed again) as " (2)", " (3)", ... after it,
-// the first that none bears, still fitting; `name` when none bears it.
+// bear (the same document printed again), in any ASCII case, as " (2)",
+// " (3)", ... after it, the first that none bears, still fitting; `name`
+// when none bears it.
 std::string unusedOutputName(const std::string& name, std::string_view outputDir);
 
 // The spooler, through the printer handle's id.

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <strings.h>
+
 namespace capture {
 
 namespace {
@@ -73,7 +75,7 @@ std::string cleanDocumentName(std::string_view name) {
   return out;
 }
 
-std::string fittingOutputName(std::string name, std::string_view outputDir) {
+std::string fittingOutputName(std::string name, std::string_view outputDir, size_t reserve) {
   // The page path is Output Dir, a backslash, the name and a 4-byte
   // extension in its field.  Each page file adds "_s" and ".nnnnn" to the
   // name, and the image library writes it through a hidden file beside it
@@ -82,7 +84,8 @@ std::string fittingOutputName(std::string name, std::string_view outputDir) {
   constexpr size_t kPagePathBytes = sizeof(CCDRVHANDLE{}.szPagePath) - 1;
   constexpr size_t kFileNameBytes = 255 - std::string_view("._s.00001.tif.XXXXXXXX.tmp").size();
   const size_t room = kPagePathBytes > outputDir.size() + 5 ? kPagePathBytes - outputDir.size() - 5 : 0;
-  const size_t limit = std::min(room, kFileNameBytes);
+  const size_t both = std::min(room, kFileNameBytes);
+  const size_t limit = both > reserve ? both - reserve : 0;
   if (name.size() <= limit) return name;
   // Cut before the letter that would not fit whole.
   size_t at = 0;
@@ -99,12 +102,17 @@ namespace {
 
 // Whether a file in `folder` is one of the output files of `name`: the name
 // itself with an extension, its page files (".00001.tif"), its
-// low-resolution files ("_s.").
+// low-resolution files ("_s.").  The case of ASCII letters is ignored: a
+// page file is opened through a Windows path, which takes an existing file
+// whose name differs only in that case.
 bool nameTaken(const std::string& folder, const std::string& name) {
+  const auto startsWith = [](const std::string& file, const std::string& start) {
+    return file.size() >= start.size() && ::strncasecmp(file.c_str(), start.c_str(), start.size()) == 0;
+  };
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string file = it->path().filename().string();
-    if (file.starts_with(name + ".") || file.starts_with(name + "_s.")) return true;
+    if (startsWith(file, name + ".") || startsWith(file, name + "_s.")) return true;
   }
   return false;
 }
@@ -116,8 +124,8 @@ std::string unusedOutputName(const std::string& name, std::string_view outputDir
   if (!nameTaken(folder, name)) return name;
   for (int n = 2; n < 10000; ++n) {
     const std::string suffix = " (" + std::to_string(n) + ")";
-    // The suffix's room taken from the name, as if the folder were longer.
-    const std::string base = fittingOutputName(name, std::string(outputDir) + std::string(suffix.size(), '_'));
+    // The suffix's room taken from the name in both of its limits.
+    const std::string base = fittingOutputName(name, outputDir, suffix.size());
     if (!nameTaken(folder, base + suffix)) return base + suffix;
   }
   return name;
@@ -213,8 +221,8 @@ uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
     f.close();
     const std::string sts = temp.substr(0, temp.size() - 4) + ".STS";
     if (plat::file::renameNoReplace(temp, sts) != plat::file::Status::Ok) {
-      errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:rename(%s,%s):System Last Error=%d", 12, temp.c_str(),
-               sts.c_str(), errno);
+      errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:rename(%s,%s):System Last Error=%d", 12, temp.c_str(), sts.c_str(),
+               errno);
       plat::file::remove(temp);
       return 12;
     }

@@ -103,6 +103,36 @@ TEST_F(IniTest, LongOutputNamesAreCutToFitThePagePathAndAFileName) {
   EXPECT_EQ(plat::text::terminatedText(rec_->szOutputFile), std::string(229, 'n'));
 }
 
+// A title printed again takes a free name beside the earlier job's files:
+// one differing only in ASCII case is the same file through a Windows
+// Output Dir, and a name cut to fit still fits with its suffix (the image
+// library's hidden work file within a file name's 255 bytes).
+TEST_F(IniTest, ATitleThatEarlierFilesBearTakesAFreeNameThatStillFits) {
+  fs::create_directories(rootPath("c/Out"));
+  std::string umlauts;
+  for (int i = 0; i < 120; ++i) umlauts += "Ü";
+  const std::string longName = capture::fittingOutputName(std::string(240, 'n'), "C:\\Out");
+  const std::string longUmlauts = capture::fittingOutputName(umlauts, "C:\\Out");
+  struct Case {
+    std::string dir, earlier, name, want;
+  };
+  const Case cases[] = {
+      {"C:\\Out", "Test Job.00001.tif", "test job", "test job (2)"},
+      {rootPath("c/Out"), "Brief_s.00001.jpg", "BRIEF", "BRIEF (2)"},
+      {"C:\\Out", "Other.00001.tif", "Another", "Another"},
+      {"C:\\Out", longName + ".00001.tif", longName, std::string(225, 'n') + " (2)"},
+      {"C:\\Out", longUmlauts + ".00001.tif", longUmlauts, umlauts.substr(0, 224) + " (2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.earlier);
+    for (const auto& e : fs::directory_iterator(rootPath("c/Out"))) fs::remove(e.path());
+    ASSERT_TRUE(std::ofstream(rootPath("c/Out/") + c.earlier) << "page");
+    const std::string name = capture::unusedOutputName(c.name, c.dir);
+    EXPECT_EQ(name, c.want);
+    EXPECT_LE(name.size() + std::string_view("._s.00001.tif.XXXXXXXX.tmp").size(), 255u);
+  }
+}
+
 TEST_F(IniTest, StatusFilePathFollowsTheSignalsAndPrograms) {
   const std::string out = rootPath("out");
   fs::create_directories(out);

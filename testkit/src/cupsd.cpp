@@ -106,6 +106,18 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
     ::symlink(program.c_str(), (folder_ + "/bin/backend/" + name).c_str());
   }
   port_ = freeLoopbackPort();
+  suiteRoot_ = suiteRoot;
+  return launch();
+}
+
+bool Cupsd::restart(bool adminOpen) {
+  stop();
+  adminOpen_ = adminOpen;
+  return launch();
+}
+
+bool Cupsd::launch() {
+  const std::string& suiteRoot = suiteRoot_;
   const bool asRoot = ::geteuid() == 0;
   const unsigned uid = asRoot ? kMappedId : ::getuid();
   const unsigned gid = asRoot ? kMappedId : ::getgid();
@@ -115,7 +127,7 @@ bool Cupsd::start(const std::vector<std::pair<std::string, std::string>>& backen
          << "Listen 127.0.0.1:" << port_ << "\n"
          << "Browsing Off\nBrowseLocalProtocols none\nDefaultAuthType None\nDefaultEncryption Never\n"
          << "WebInterface No\nErrorPolicy abort-job\nJobRetryLimit 0\nPreserveJobHistory Yes\n"
-         << "PreserveJobFiles No\nMaxLogSize 0\n"
+         << "PreserveJobFiles No\nMaxLogSize 0\nDirtyCleanInterval 0\n"
          << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
          << "<Policy default>\n"
          << (adminOpen_ ? ""

@@ -47,15 +47,20 @@ class Cupsd {
   // The daemon's process (its children are the jobs' filters and backends).
   int pid() const { return pid_; }
   const std::string& folder() const { return folder_; }
+  // Stops the daemon and starts it again in its folder and at its port,
+  // with its queues (saved as they change), adminOpen as given.
+  bool restart(bool adminOpen);
   // The log as it stands; its end goes to the standard error when the
   // daemon ends during a test that failed.
   std::string errorLog() const;
 
  private:
   bool start(const std::vector<std::pair<std::string, std::string>>& backends, const std::string& suiteRoot);
+  bool launch();
   void stop();
 
   std::string folder_;
+  std::string suiteRoot_;
   std::string failure_;
   std::string previousServer_;
   std::string logLevel_;

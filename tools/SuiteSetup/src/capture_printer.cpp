@@ -134,14 +134,20 @@ bool installCapturePrinter(const Options&, Installation& out) {
   }
   // The port takes nothing: capdrv writes the pages itself.
   const std::string port = plat::path::join(plat::folders::windowsFolder(), "capture.prn");
-  plat::spool::addPort(plat::spool::kLocalMonitor, port);  // there already from an earlier run
+  // There already from an earlier run, or made now.
+  if (const uint32_t err = plat::spool::addPort(plat::spool::kLocalMonitor, port);
+      err != plat::spool::error::Ok && err != plat::spool::error::AlreadyExists) {
+    out.report.push_back("Capture printer: its port " + port + " could not be registered (error " +
+                         std::to_string(err) + "), so the printer \"" + kCapturePrinter + "\" is not made");
+    return true;
+  }
   plat::spool::PrinterInfo printer;
   printer.name = kCapturePrinter;
   printer.portName = port;
   printer.driverName = kCaptureDriver;
-  if (plat::spool::addPrinter(printer, &h) != plat::spool::error::Ok) {
+  if (const uint32_t err = plat::spool::addPrinter(printer, &h)) {
     out.report.push_back("Capture printer: " +
-                         cupsRefusal(server, kCapturePrinter, "norvalent", out.programFolder + "/NvSpoolBackend"));
+                         cupsRefusal(server, kCapturePrinter, err, "norvalent", out.programFolder + "/NvSpoolBackend"));
     return true;
   }
   const uint32_t err = nameCaptureModule(h);

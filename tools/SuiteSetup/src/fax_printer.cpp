@@ -5,6 +5,7 @@
 #include "steps.h"
 
 #include <plat/process.h>
+#include <plat/spool.h>
 #include <plat/spool_fax.h>
 
 #include <cups/cups.h>
@@ -30,10 +31,32 @@ bool cupsReachable(std::string& server) {
   return http != nullptr;
 }
 
-std::string cupsRefusal(const std::string& server, const std::string& printer, const std::string& backend,
+namespace {
+
+// Words for the errors a printer's making meets before its request reaches
+// the server.
+std::string localRefusal(uint32_t err) {
+  namespace e = plat::spool::error;
+  switch (err) {
+    case e::UnknownPrinterDriver: return "its driver is not registered";
+    case e::UnknownPort: return "its port is not registered";
+    case e::PrinterAlreadyExists: return "a printer of that name is there already";
+    case e::AccessDenied: return "its record cannot be written in the suite's registry";
+    case e::InvalidParameter:
+    case e::InvalidPrinterName: return "its name, port or driver is not valid";
+    default: return "it could not be made";
+  }
+}
+
+}  // namespace
+
+std::string cupsRefusal(const std::string& server, const std::string& printer, uint32_t err, const std::string& backend,
                         const std::string& program) {
+  const std::string code = "error " + std::to_string(err);
+  if (err != plat::spool::error::ServerUnavailable)
+    return "the printer \"" + printer + "\" is not made (" + code + "): " + localRefusal(err);
   const ipp_status_t status = cupsLastError();
-  const std::string said = cupsLastErrorString() ? cupsLastErrorString() : "";
+  const std::string said = code + ", " + (cupsLastErrorString() ? cupsLastErrorString() : "");
   if (status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
       status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED) {
     return "the CUPS server (" + server + ") lets only its administrators add printers (" + said + "), so \"" +
@@ -64,9 +87,9 @@ bool installFaxPrinter(const Options&, Installation& out) {
                          out.faxPrinter + "\" is not made; run SuiteSetup again once CUPS runs");
     return true;
   }
-  if (plat::spool::addFaxPrinter(out.faxPrinter, out.faxSubkey) != 0) {
+  if (const uint32_t err = plat::spool::addFaxPrinter(out.faxPrinter, out.faxSubkey)) {
     out.report.push_back("Fax printer: " +
-                         cupsRefusal(server, out.faxPrinter, "nvfax", out.programFolder + "/NvFaxBackend"));
+                         cupsRefusal(server, out.faxPrinter, err, "nvfax", out.programFolder + "/NvFaxBackend"));
     return true;
   }
   out.report.push_back("Fax printer: \"" + out.faxPrinter + "\", the CUPS queue " +
@@ -75,8 +98,8 @@ bool installFaxPrinter(const Options&, Installation& out) {
   // filters render with Ghostscript: without it every job fails in the
   // queue ("Filter failed") after the program has printed it.
   if (serverOfThisMachine(server) && plat::process::findProgram("gs").empty()) {
-    out.report.push_back("Fax printer: Ghostscript (gs) is not installed, so nothing printed to \"" +
-                         out.faxPrinter + "\" becomes fax pages; install the package ghostscript");
+    out.report.push_back("Fax printer: Ghostscript (gs) is not installed, so nothing printed to \"" + out.faxPrinter +
+                         "\" becomes fax pages; install the package ghostscript");
   }
   return true;
 }

@@ -159,7 +159,7 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   err = plat::spool::addPrinter(printer, &h);
   if (err != plat::spool::error::Ok) {
     out.report.push_back("Firmware printer: " +
-                         cupsRefusal(server, kPrinter, "norvalent", out.programFolder + "/NvSpoolBackend"));
+                         cupsRefusal(server, kPrinter, err, "norvalent", out.programFolder + "/NvSpoolBackend"));
     return true;
   }
   // The same job-error policy as for a printer there already.

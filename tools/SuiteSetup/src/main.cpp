@@ -79,11 +79,17 @@ int main(int argc, char** argv) {
     } else if (a == "--remove" || a == "--with-documents") {
       (a == "--remove" ? remove : withDocuments) = true;
     } else {
-      std::fprintf(stderr, "usage: SuiteSetup [--port NAME] [--root FOLDER] [--mail-server smtp://HOST[:PORT]] "
+      std::fprintf(stderr,
+                   "usage: SuiteSetup [--port NAME] [--root FOLDER] [--mail-server smtp://HOST[:PORT]] "
                    "[--gateway-ports REQUEST,REPLY] | --remove [--with-documents]\n");
       return 2;
     }
   }
+  // A server that asks for a password to add or delete a printer gets
+  // none: the installer and the removal say that the rights are missing
+  // rather than wait at a prompt (or find no terminal to ask on).
+  cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
+                     nullptr);
   if (withDocuments && !remove) {
     std::fprintf(stderr, "SuiteSetup: --with-documents goes with --remove\n");
     return 2;
@@ -121,11 +127,6 @@ int main(int argc, char** argv) {
   installation.root = plat::path::suiteRoot();
   options.sourceFolder = suitesetup::sourceFolder(plat::path::programFolder(), installation.root);
   std::printf("Suite root: %s\n", installation.root.c_str());
-  // A server that asks for a password to add a printer gets none: the
-  // installer says that the rights are missing rather than wait at a
-  // prompt (or find no terminal to ask on).
-  cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
-                     nullptr);
   for (suitesetup::Step step :
        {suitesetup::placeProgramFolder, suitesetup::installDeviceStack, suitesetup::installFaxTools,
         suitesetup::installDocumentManager, suitesetup::installSettingTools, suitesetup::installScanner,

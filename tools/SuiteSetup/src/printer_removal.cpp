@@ -111,8 +111,8 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
                                             "there with lpadmin -x ";
   for (const SuiteQueue& q : queues) {
     if (!reachable) {
-      std::printf("%s, if the server has it, is not removed: no CUPS server is reachable (%s)%s%s\n",
-                  named(q).c_str(), server.c_str(), later.c_str(), q.queue.c_str());
+      std::printf("%s, if the server has it, is not removed: no CUPS server is reachable (%s)%s%s\n", named(q).c_str(),
+                  server.c_str(), later.c_str(), q.queue.c_str());
       continue;
     }
     std::string device, why;
@@ -132,7 +132,16 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
                   otherRoots.front().c_str());
       continue;
     }
-    if (plat::spool::deleteQueue(q.queue) != plat::spool::error::Ok) {
+    if (const uint32_t err = plat::spool::deleteQueue(q.queue)) {
+      const ipp_status_t status = cupsLastError();
+      if (status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+          status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED) {
+        std::printf(
+            "%s is not removed: the CUPS server (%s) lets only its administrators delete printers (error %u, "
+            "%s); run SuiteSetup --remove again as root or as a member of the group lpadmin\n",
+            named(q).c_str(), server.c_str(), err, cupsLastErrorString());
+        continue;
+      }
       std::printf("%s is not removed: the CUPS server (%s) refused it (%s)%s%s\n", named(q).c_str(), server.c_str(),
                   cupsLastErrorString(), later.c_str(), q.queue.c_str());
       continue;

@@ -85,11 +85,13 @@ bool installLauncher(const Options&, Installation&);
 bool mailServerUrl(const std::string& url);
 // True when a CUPS server answers; `server` names it.
 bool cupsReachable(std::string& server);
-// The report's words for a printer the server did not take (cupsLastError):
-// a user without the right to add printers is told so and what to do;
-// otherwise the backend `backend` (a link to `program`) is named, which the
-// server needs.
-std::string cupsRefusal(const std::string& server, const std::string& printer, const std::string& backend,
+// The report's words for a printer whose making failed with `err` (from
+// addPrinter or addFaxPrinter), its number always named.  When the request
+// reached the server (cupsLastError): a user without the right to add
+// printers is told so and what to do; otherwise the backend `backend` (a
+// link to `program`) is named, which the server needs.  An error met
+// before any request is named as such, without the server's last words.
+std::string cupsRefusal(const std::string& server, const std::string& printer, uint32_t err, const std::string& backend,
                         const std::string& program);
 
 // A registry value the installer chooses: written when the key lacks it, so

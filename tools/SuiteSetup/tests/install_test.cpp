@@ -623,7 +623,7 @@ TEST_F(InstallTest, AServerThatRefusesToAddPrintersIsSaidAsMissingRights) {
   ASSERT_TRUE(run.ok()) << run.err;
   for (const char* printer : {"Fax printer: ", "Firmware printer: ", "Capture printer: "})
     EXPECT_NE(run.out.find(std::string(printer) + "the CUPS server (127.0.0.1:" + std::to_string(cupsd.port()) +
-                           ") lets only its administrators add printers"),
+                           ") lets only its administrators add printers (error 1722, "),
               std::string::npos)
         << printer << run.out;
   EXPECT_NE(run.out.find("as root or as a member of the group lpadmin"), std::string::npos) << run.out;
@@ -953,6 +953,31 @@ TEST_F(InstallTest, RemovalTellsAQueueWhoseAnswerNamesNoDeviceAsNotKnown) {
               std::string::npos)
         << run.out;
   EXPECT_EQ(run.out.find("is no longer the suite's"), std::string::npos) << run.out;
+}
+
+// A server that lets only its administrators delete printers is said as
+// such for each queue, with what the user can do; the removal asks for no
+// password (none is waited for at a prompt) and takes the rest.
+TEST_F(InstallTest, RemovalFromAServerThatRefusesToDeletePrintersIsSaidAsMissingRights) {
+  const OwnDataHome data(rootPath("data"));
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  ASSERT_TRUE(cupsd.restart(false)) << cupsd.failure();
+  const testkit::ToolRun run = install({"--remove"});
+  ASSERT_TRUE(run.ok()) << run.out << run.err;
+  const std::string server = "127.0.0.1:" + std::to_string(cupsd.port());
+  for (const char* queue : {kMfpQueue, kFaxQueue, "the CUPS queue Norvalent_Capture of \"Norvalent Capture\""})
+    EXPECT_NE(run.out.find(std::string("Printer: ") + queue + " is not removed: the CUPS server (" + server +
+                           ") lets only its administrators delete printers (error "),
+              std::string::npos)
+        << run.out;
+  EXPECT_NE(run.out.find("run SuiteSetup --remove again as root or as a member of the group lpadmin"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("links removed"), std::string::npos) << run.out;
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find("Norvalent_MFP"), std::string::npos) << queues;
 }
 
 // Two roots of one home on one server: each makes its own device printer's
