@@ -32,8 +32,10 @@ constexpr const char* kPython = "/usr/bin/python3";
 // "refuse" (554 at the end of DATA), "late N" (the end of DATA answered
 // after N seconds), "silent" (a new connection gets no greeting, nor
 // anything else), "busy" (a new connection is greeted with 554 and closed)
-// "notls" (STARTTLS, still offered, is answered with 454) or "brokentls"
-// (STARTTLS accepted, then the connection closed before the hand-shake).
+// "notls" (STARTTLS, still offered, is answered with 454), "brokentls"
+// (STARTTLS accepted, then the connection closed before the hand-shake) or
+// "quietmail" (greeted and EHLO answered half a second late, then MAIL FROM
+// never answered).
 constexpr const char* kServerScript = R"PY(
 import asyncio, os, signal, socket, ssl, sys, threading
 from aiosmtpd.controller import Controller
@@ -115,6 +117,17 @@ class Session(SMTP):
             self.transport.close()
             return
         await super().smtp_STARTTLS(arg)
+
+    async def smtp_EHLO(self, hostname):
+        if answer()[0] == 'quietmail':
+            await asyncio.sleep(0.5)
+        await super().smtp_EHLO(hostname)
+
+    async def smtp_MAIL(self, arg):
+        if answer()[0] == 'quietmail':
+            await asyncio.sleep(3600)
+            return
+        await super().smtp_MAIL(arg)
 
 class Server(Controller):
     def factory(self):
@@ -290,6 +303,7 @@ bool SmtpServer::answer(SmtpAnswer how, int lateSeconds) {
   if (how == SmtpAnswer::Busy) text = "busy";
   if (how == SmtpAnswer::NoTls) text = "notls";
   if (how == SmtpAnswer::BrokenTls) text = "brokentls";
+  if (how == SmtpAnswer::QuietMail) text = "quietmail";
   const std::string file = folder_ + "/answer";
   return writeFile(file + ".part", text) && ::rename((file + ".part").c_str(), file.c_str()) == 0;
 }

@@ -123,6 +123,13 @@ TEST_F(CMapiTest, AConnectionNotHadIsNamed) {
     p.security = c.security;
     EXPECT_EQ(failedSendText(p), " MAPI Error : " + c.says + " ");
   }
+  // A server that answers at first and then goes quiet is told as not
+  // answering, not as a send that ran out of its time.
+  ASSERT_TRUE(server_.answer(testkit::SmtpAnswer::QuietMail));
+  pm::Profile quiet = mapitest::plainProfile(server_);
+  quiet.timeoutSeconds = 2;
+  EXPECT_EQ(failedSendText(quiet),
+            " MAPI Error : The mail server " + plain + " did not answer within 2 seconds; nothing was sent ");
   EXPECT_TRUE(server_.messages().empty());
   EXPECT_TRUE(tls.messages().empty());
 }

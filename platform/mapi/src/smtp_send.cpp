@@ -112,8 +112,6 @@ int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* 
   return 0;
 }
 
-constexpr int64_t kClockSlackMs = 100;
-
 // The server as the user named it, without any user name or password
 // written into it.
 std::string serverShown(const std::string& url) {
@@ -146,11 +144,13 @@ std::string unreachedText(CURLcode code, const Profile& profile, bool messageWho
     case CURLE_OPERATION_TIMEDOUT: {
       if (messageWhole) return {};
       // The wait for one answer is bounded by the profile's time, the whole
-      // send by a longer one: a server that kept answering ran out of the
-      // latter, and was not silent.  A little slack covers the clocks'
-      // rounding at the answer wait's end.
+      // send by twice that and the message's time: a server that went quiet
+      // runs out of an answer wait first.  Only a send that was still moving
+      // (the server heard from within the last half of an answer wait: a
+      // slow line) is told as not finished in time; the half leaves room for
+      // the connection's own bound, which counts from the start.
       const int seconds = std::max(profile.timeoutSeconds, 1);
-      if (silentMs + kClockSlackMs < int64_t{seconds} * 1000)
+      if (silentMs * 2 < int64_t{seconds} * 1000)
         return "The send to the mail server " + serverShown(profile.server) +
                " did not finish within the time allowed; nothing was sent";
       return server + " did not answer within " + std::to_string(seconds) + " seconds; nothing was sent";
@@ -159,16 +159,16 @@ std::string unreachedText(CURLcode code, const Profile& profile, bool messageWho
   }
 }
 
-// The whole transaction's bound: the profile's time, and for a message
-// too long to go in a moment, the time it takes at a slow line's speed on
-// top.  A server that stops answering, before or after the message, ends
-// the send by then.
+// The whole transaction's bound: twice the profile's time, and for a
+// message too long to go in a moment, the time it takes at a slow line's
+// speed on top.  A server that stops answering, before or after the
+// message, ends the send earlier, by an answer wait.
 constexpr int64_t kSlowLineBytesPerSecond = 32 * 1024;
 
 int64_t transactionMs(const Profile& profile, int file) {
   struct stat st {};
   const int64_t bytes = ::fstat(file, &st) == 0 ? st.st_size : 0;
-  return int64_t{std::max(profile.timeoutSeconds, 1)} * 1000 + bytes * 1000 / kSlowLineBytesPerSecond;
+  return int64_t{std::max(profile.timeoutSeconds, 1)} * 2000 + bytes * 1000 / kSlowLineBytesPerSecond;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ enum class SmtpAnswer {
   Busy,       // a new connection is greeted with 554 and closed
   NoTls,      // STARTTLS, still offered, is answered with 454
   BrokenTls,  // STARTTLS accepted, then the connection closed
+  QuietMail,  // greeted, EHLO answered half a second late, then MAIL FROM never answered
 };
 
 class SmtpServer {
