@@ -120,14 +120,16 @@ FaxJobNote::FaxJobNote(const std::string& document, int jobId, const std::string
         ::linkat(AT_FDCWD, plat::file::unnamedPath(fd).c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       fd_ = fd;
       path_ = named;
-    } else {
-      ::close(fd);
+      return;
     }
+    // Not linked under its name (a process folder the backend may not
+    // see): the note is made the other way below.
+    ::close(fd);
+  } else if (!unsupported) {
     return;
   }
-  if (!unsupported) return;
-  // A file system without unnamed files: the note is made as ".new" and
-  // renamed once held.
+  // A file system without unnamed files, or one not linked: the note is
+  // made as ".new" and renamed once held.
   const std::string made = named + ".new";
   const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return;

@@ -321,9 +321,16 @@ bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, co
     plat::file::readWhole(queuePpd, bytes);
     const std::string made(bytes.begin(), bytes.end());
     if (ppdWithoutDefaults(made) == ppdWithoutDefaults(*current)) {
+      // The queue keeps its PPD; only the scaling below is set again, which
+      // a queue of an earlier build may lack.
       if (!temporaryPpd.empty()) std::remove(temporaryPpd.c_str());
-      ippDelete(request);
-      return true;
+      if (!borderlessPaper(driverPpd)) {
+        ippDelete(request);
+        return true;
+      }
+      ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-scaling-default", nullptr, "fit");
+      ippDelete(cupsDoRequest(http, request, "/admin/"));
+      return ippOk();
     }
     // The choices made on the queue stay; the driver's own PPD is not
     // written over.
