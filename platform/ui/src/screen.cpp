@@ -34,9 +34,10 @@ int titleBarWidth(std::string_view caption) {
   QFont bold = QGuiApplication::font();
   bold.setBold(true);
   const QFontMetrics fm(bold);
-  // The icon, the buttons and the margins around them take about six
-  // lines' height of the same font.
-  return fm.horizontalAdvance(QString::fromUtf8(caption.data(), qsizetype(caption.size()))) + 6 * fm.height();
+  // The icon, the three buttons and the margins around them take about
+  // eight lines' height of the same font (a window manager elides the
+  // caption of a narrower window).
+  return fm.horizontalAdvance(QString::fromUtf8(caption.data(), qsizetype(caption.size()))) + 8 * fm.height();
 }
 
 void keepTitleWhole(QWidget& window) {
