@@ -10,6 +10,7 @@
 #include <string>
 
 #include <plat/ui/dialog.h>
+#include <plat/ui/screen.h>
 
 #include "page_view.h"
 
@@ -138,6 +139,7 @@ bool CPageView::PrintPages() {
   for (int p = from; p <= to && !cancelled; ++p) {
     box.setWindowTitle(
         QString("%1 - Print Information = %2 / %3").arg(QString::fromStdString(s.fileTitle)).arg(p).arg(s.pageCount));
+    plat::ui::keepTitleWhole(box);
     std::optional<PageFacts> page = viewer_.decodePageTo(p, viewer_.temps().secondPage());
     if (!first) printer.newPage();
     first = false;

@@ -27,7 +27,9 @@ namespace {
 // The cells of a send row that the operations read.
 constexpr size_t kStatusCell = 0, kPagesCell = 3, kSentPagesCell = 4;
 
+// The texts and the window of the delete running now.
 const Labels* confirmLabels = nullptr;
+QWidget* confirmOwner = nullptr;
 
 // Every ".rqt" of a job file name, in any letter case, as ".tif".
 std::string pageImageOf(std::string file) {
@@ -67,15 +69,18 @@ std::optional<ResultMessage> resultMessage(JobCall call, int32_t result) {
   return std::nullopt;
 }
 
-void setDeleteConfirmTexts(const Labels* labels) { confirmLabels = labels; }
+void setDeleteConfirmTexts(const Labels* labels, QWidget* owner) {
+  confirmLabels = labels;
+  confirmOwner = owner;
+}
 
 int32_t confirmUnfinishedDelete() {
   if (confirmLabels == nullptr) return 2;
   const Labels& l = *confirmLabels;
-  if (plat::ui::messageBox(nullptr, l.get("Message2"), l.get("Message5"), mb::OkCancel | mb::IconQuestion) ==
+  if (plat::ui::messageBox(confirmOwner, l.get("Message2"), l.get("Message5"), mb::OkCancel | mb::IconQuestion) ==
       plat::ui::id::Ok)
     return 1;
-  plat::ui::messageBox(nullptr, l.get("Message4"), l.get("Message5"), mb::IconWarning);
+  plat::ui::messageBox(confirmOwner, l.get("Message4"), l.get("Message5"), mb::IconWarning);
   return 2;
 }
 
@@ -166,7 +171,7 @@ void MainWindow::deleteJobs() {
   // The journal kind of the request is not read by the journal library,
   // which takes the record id and the confirmation procedure.
   ledger::DeleteRequest request{0, &confirmUnfinishedDelete};
-  setDeleteConfirmTexts(&labels_);
+  setDeleteConfirmTexts(&labels_, this);
   const std::vector<size_t> selected = selectedRows();
   std::vector<int32_t> ids;
   for (auto it = selected.rbegin(); it != selected.rend(); ++it) ids.push_back(recordId(views_.rows(current_)[*it]));

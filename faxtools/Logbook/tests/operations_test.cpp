@@ -334,6 +334,9 @@ TEST_F(LogbookOperationsTest, DeleteRemovesTheJobFilesAndAsksBeforeAnUnfinishedJ
   EXPECT_EQ(asked[2].caption, label("Message5"));
   EXPECT_EQ(asked[2].style, plat::ui::mb::OkCancel | plat::ui::mb::IconQuestion);
   EXPECT_EQ(asked[5].text, label("Message6") + "0");
+  // Each box, the library's question and its answer too, stands over the
+  // journal window rather than away from it.
+  for (const auto& a : asked) EXPECT_EQ(a.owner, &win) << a.text;
   EXPECT_EQ(sendRow(done), "16 0 0 1");
   EXPECT_FALSE(plat::path::exists(plat::path::join(outFolder, jobStem(done) + ".rqt")));
   EXPECT_FALSE(plat::path::exists(plat::path::join(outFolder, jobStem(done) + ".tif")));

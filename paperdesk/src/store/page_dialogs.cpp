@@ -9,6 +9,7 @@
 #include <plat/ui/dialog_template.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/metrics.h>
+#include <plat/ui/screen.h>
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -212,7 +213,9 @@ bool CPageSpecificationDlg::OnInitDialog() {
   const int R = LT + W + NT + 4 * W;
   const int BW = std::max(gui.width(ok_), gui.width(cancel_)) + 2 * W;
   const int B = 2 * BW + 2 * W;
-  const QSize window(std::max(R, B) + 4 * W, m::systemMetric(m::SM_CYMINTRACK) + 3 * H + H / 2);
+  // Wide enough for the caption whole in the window manager's title bar.
+  const QSize window(std::max(std::max(R, B) + 4 * W, plat::ui::titleBarWidth(caption_) + captionedFrame().width()),
+                     m::systemMetric(m::SM_CYMINTRACK) + 3 * H + H / 2);
   setFixedSize(window - captionedFrame());
   const int WW = window.width();
   const QRect label((WW - R) / 2, H / 2, LT + W, H);

@@ -2,6 +2,7 @@
 #include <plat/ui/cursors.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/script_env.h>
 
 #include <plat/log.h>
@@ -131,12 +132,8 @@ std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, std::string_view t
   // the frame's icon and buttons beside it: a window manager cuts the
   // caption of a narrower box ("Devic...tings").
   if (auto* grid = qobject_cast<QGridLayout*>(box->layout()); grid && !caption.empty()) {
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const int frameRoom = 6 * QFontMetrics(bold).height();
-    const int wanted = QFontMetrics(bold).horizontalAdvance(q(caption)) + frameRoom;
-    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                  grid->columnCount());
+    grid->addItem(new QSpacerItem(titleBarWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   }
   if (style & (mb::SystemModal | mb::TaskModal) || !parent) box->setWindowModality(Qt::ApplicationModal);
   // A box that must come to the foreground with no shown window to stand
@@ -165,6 +162,7 @@ int messageBox(QWidget* parent, std::string_view text, std::string_view caption,
       QGuiApplication::overrideCursor())
     arrow.emplace(QCursor(Qt::ArrowCursor));
   auto d = script::detail::ask(script::Kind::MessageBox, caption, text, style, offscreen());
+  script::detail::askedOwner(parent ? parent->window() : nullptr);
   if (!d.showForReal) return d.result;
   noteShownBox(caption, text);
   auto box = buildMessageBox(parent, text, caption, style);

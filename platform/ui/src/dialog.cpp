@@ -1,6 +1,7 @@
 // The dialog's life: initialisation once, the modal loop or the modeless
 // show, and the commands that end it.
 #include <plat/ui/dialog.h>
+#include <plat/ui/screen.h>
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -23,6 +24,8 @@ void Dialog::initOnce() {
   initialised_ = true;
   OnInitDialog();
   finishLayout();
+  // A framed dialog is wide enough for its title whole in the title bar.
+  if (!(windowFlags() & Qt::FramelessWindowHint)) keepTitleWhole(*this);
   focusFirstTextField(*this);
 }
 

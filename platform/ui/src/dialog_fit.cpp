@@ -2,8 +2,9 @@
 // clear of the next control on its line, every menu in its bar, no control
 // outside the dialog, cut by its parent, over another or on a group box's
 // title or frame, no button on the dialog's edge, the dialog on a small
-// screen.
+// screen with its title whole in its title bar.
 #include <plat/ui/column_titles.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/testing.h>
 
 #include <QAbstractButton>
@@ -356,6 +357,14 @@ std::vector<std::string> dialogFitFaults(QWidget& dialog) {
                                                                       : dialog.frameGeometry().size();
   if (window.width() > 1024 || window.height() > 768)
     fault(QStringLiteral("the dialog is %1x%2 with its frame, more than 1024x768").arg(window.width()).arg(window.height()));
+  // Its title whole in a title bar: a window manager cuts a longer one
+  // ("G...").  A window without a frame shows no title.
+  if (dialog.isWindow() && !(dialog.windowFlags() & Qt::FramelessWindowHint))
+    if (const int need = titleBarWidth(dialog.windowTitle().toStdString()); need > window.width())
+      fault(QStringLiteral("the title \"%1\" needs %2 px in a title bar, the dialog is %3 wide")
+                .arg(dialog.windowTitle())
+                .arg(need)
+                .arg(window.width()));
 
   std::vector<Control> controls;
   collect(&dialog, &dialog, controls);

@@ -1,5 +1,6 @@
 // The list choice dialog: a list with OK and Cancel, asking the script first.
 #include <plat/ui/list_dialog.h>
+#include <plat/ui/screen.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -45,6 +46,7 @@ std::optional<size_t> chooseFromList(QWidget* parent, const ListDialog& d) {
   layout->addWidget(list);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   layout->addWidget(buttons);
+  keepTitleWhole(dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);

@@ -1,6 +1,7 @@
 // The system print dialog on Qt widgets, over the spooler's printers.
 #include <plat/ui/message_box.h>
 #include <plat/ui/print_dialog.h>
+#include <plat/ui/screen.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +33,7 @@ class PrinterProperties : public QDialog {
   PrinterProperties(QWidget* parent, const std::string& printer, spool::DevSettings& settings)
       : QDialog(parent), settings_(settings) {
     setWindowTitle(QString::fromStdString(printer) + " Properties");
+    keepTitleWhole(*this);
     auto* form = new QFormLayout(this);
     paper_ = new QComboBox(this);
     paper_->setObjectName("paper");

@@ -1,8 +1,11 @@
 #include <plat/ui/screen.h>
 
+#include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -24,6 +27,24 @@ int desktopScaledPixels(int pixels) {
   const int desktop = QFontInfo(QGuiApplication::font()).pixelSize();
   if (desktop <= 0 || desktop == kMadeBeside) return pixels;
   return std::max(1, (pixels * desktop + kMadeBeside / 2) / kMadeBeside);
+}
+
+int titleBarWidth(std::string_view caption) {
+  if (caption.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 0;
+  QFont bold = QGuiApplication::font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  // The icon, the three buttons and the margins around them take about
+  // eight lines' height of the same font (a window manager elides the
+  // caption of a narrower window).
+  return fm.horizontalAdvance(QString::fromUtf8(caption.data(), qsizetype(caption.size()))) + 8 * fm.height();
+}
+
+void keepTitleWhole(QWidget& window) {
+  const int need = std::min(titleBarWidth(window.windowTitle().toStdString()), primaryScreenSize().width);
+  // A dialog of a fixed size grows with its bounds.
+  if (window.maximumWidth() < need) window.setMaximumWidth(need);
+  if (window.minimumWidth() < need) window.setMinimumWidth(need);
 }
 
 }  // namespace plat::ui

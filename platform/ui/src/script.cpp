@@ -290,6 +290,13 @@ void askedFile(const std::string& folder, const std::string& fileName) {
   rec.fileName = fileName;
 }
 
+void askedOwner(const QWidget* owner) {
+  std::lock_guard lock(shared().mutex);
+  if (shared().asked.empty() || shared().scripts == 0) return;
+  Asked& rec = shared().asked.back();
+  if (rec.kind == Kind::MessageBox) rec.owner = owner;
+}
+
 void answered(std::string_view answer) {
   std::lock_guard lock(shared().mutex);
   if (!shared().asked.empty() && shared().scripts > 0) shared().asked.back().answer = answer;

@@ -32,6 +32,8 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
 void askedFont(const FontChoice& start, const FontDialogLimits& limits);
 // Records where the file dialog just asked about starts and the name it proposes.
 void askedFile(const std::string& folder, const std::string& fileName);
+// Records the window the message box just asked about stands over.
+void askedOwner(const QWidget* owner);
 // Records what a really shown box or dialog answered.
 void answered(std::string_view answer);
 // The scripted function for a dialog that opens, bound to a driver of it;

@@ -140,6 +140,12 @@ TEST(DialogFit, FindsEachKindOfFault) {
        "text needs"},
       {"literal mnemonic", [](QWidget& d) { (new QLabel("&Name:", &d))->setGeometry(10, 10, 150, 30); }, "mnemonic"},
       {"too large", [](QWidget& d) { d.resize(1100, 300); }, "more than 1024x768"},
+      {"title cut in its bar",
+       [](QWidget& d) {
+         d.setWindowTitle("Go to Page");
+         d.resize(60, 80);
+       },
+       "the title \"Go to Page\" needs"},
   };
   for (const Case& c : cases) {
     QWidget dialog;

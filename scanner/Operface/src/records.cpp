@@ -3,6 +3,7 @@
 #include <plat/gfx/dc.h>
 #include <plat/ui/form_window.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/window_handle.h>
 
 #include <QAbstractButton>
@@ -143,6 +144,7 @@ plat::ui::FormWindow* WindowRecords::create(uint16_t id, plat::ui::FormWindow* f
   w->setWindowTitle(QString::fromStdString(r->caption));
   w->setObjectName(QString::fromStdString(r->className));
   w->setClientSize(r->width, r->height);
+  if (r->style & style::Caption) plat::ui::keepTitleWhole(*w);
   const QPoint origin = front && (r->style & style::Popup) ? front->pos() : QPoint();
   w->move(origin + QPoint(r->x, r->y));
   r->window = w;

@@ -1,6 +1,7 @@
 // The automatic page-turner and version dialogs.
 #include "auto_pager_dlg.h"
 
+#include <plat/ui/screen.h>
 #include <plat/ui/scroll_bar.h>
 
 #include <QApplication>
@@ -70,11 +71,15 @@ void CZelAutoPagerDlg::LayOut() {
   const int n = TextExtent(IdMaximum).cx;
   const Extent ok = TextExtent(plat::ui::IDOK), cancel = TextExtent(plat::ui::IDCANCEL), ten = TextExtent(plat::ui::IDOK, kTenX);
   const int a = std::max({ok.cx, cancel.cx, ten.cx}), bh = ok.cy + 8;
-  const int w = std::max(t.cx + s + 20, 2 * a + 24);
-  Place(IdMinimum, t.cx + 10, 8, TextExtent(IdMinimum).cx, h);
-  Place(IdMaximum, t.cx + s - n + 10, 8, n, h);
-  Place(IdLabel, 8, h + 24, t.cx, t.cy);
-  Place(IdSlider, t.cx + 8, h + 10, s + 2, t.cy + 22);
+  // Wide enough for the title whole in the window manager's title bar, the
+  // slider's row in the middle.
+  const int row = t.cx + s + 20;
+  const int w = std::max({row, 2 * a + 24, plat::ui::titleBarWidth(windowTitle().toStdString())});
+  const int x = (w - row) / 2;
+  Place(IdMinimum, x + t.cx + 10, 8, TextExtent(IdMinimum).cx, h);
+  Place(IdMaximum, x + t.cx + s - n + 10, 8, n, h);
+  Place(IdLabel, x + 8, h + 24, t.cx, t.cy);
+  Place(IdSlider, x + t.cx + 8, h + 10, s + 2, t.cy + 22);
   const int y = h + t.cy + 44, half = w / 2;
   Place(plat::ui::IDOK, (half - a) / 2, y, a, bh);
   Place(plat::ui::IDCANCEL, half + (w - half - a) / 2, y, a, bh);

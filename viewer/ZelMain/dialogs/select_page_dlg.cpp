@@ -1,6 +1,7 @@
 // The page number dialog.
 #include "select_page_dlg.h"
 
+#include <plat/ui/screen.h>
 #include <zelcmn/document.h>
 
 #include <QScrollBar>
@@ -71,9 +72,10 @@ void CZelSelectPageDlg::LayOut() {
   const int arrows = TextExtent(IdLabel, "XX").cx;
   const Extent ok = TextExtent(plat::ui::IDOK), cancel = TextExtent(plat::ui::IDCANCEL);
   const int widest = std::max(ok.cx, cancel.cx), buttonHeight = std::max(ok.cy, cancel.cy) + 8;
-  const int title = TextExtent(IdLabel, (windowTitle().toStdString() + "    ").c_str()).cx;
+  // Wide enough for the title whole in the window manager's title bar.
+  const int title = plat::ui::titleBarWidth(windowTitle().toStdString());
   const int row = label.cx + editWidth + arrows;
-  const int width = std::max({row + 18, 2 * widest + 56, title + 16});
+  const int width = std::max({row + 18, 2 * widest + 56, title});
   const int x = row + 2 < width ? (width - row) / 2 : 8;
   Place(IdLabel, x, 8, label.cx, label.cy);
   Place(IdPage, x + label.cx + 2, 6, editWidth, editHeight + 2);

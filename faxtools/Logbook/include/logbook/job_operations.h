@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+class QWidget;
+
 namespace logbook {
 
 enum class JobCall { Retry, Cancel, Delete };
@@ -21,9 +23,10 @@ std::optional<ResultMessage> resultMessage(JobCall call, int32_t result);
 
 // LogbookMdl::ConfirmUnfinishedDelete: the journal library calls it, with
 // no arguments, before it deletes a row that is not finished; 1 deletes, 2
-// keeps.  It asks with the texts set for the delete running now.
+// keeps.  It asks with the texts set for the delete running now, over the
+// journal window that runs it.
 class Labels;
 int32_t confirmUnfinishedDelete();
-void setDeleteConfirmTexts(const Labels* labels);
+void setDeleteConfirmTexts(const Labels* labels, QWidget* owner = nullptr);
 
 }  // namespace logbook

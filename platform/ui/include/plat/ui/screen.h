@@ -3,6 +3,10 @@
 // screen, HORZRES and VERTRES).
 #include <plat/export.h>
 
+#include <string_view>
+
+class QWidget;
+
 namespace plat::ui {
 
 struct ScreenSize {
@@ -16,6 +20,15 @@ PLAT_EXPORT ScreenSize primaryScreenSize();
 // The height a window manager's title bar is allowed above a window sized
 // to the screen.
 inline constexpr int kTitleBarRoom = 30;
+
+// The width a window needs for `caption` (UTF-8) whole in a window
+// manager's title bar, with the frame's icon and buttons beside it (the
+// bold desktop font, which title bars commonly use); 0 for no caption or
+// without a QGuiApplication.
+PLAT_EXPORT int titleBarWidth(std::string_view caption);
+// Keeps `window` at least as wide as its title needs in a title bar (no
+// wider than the screen); call it again when the title changes.
+PLAT_EXPORT void keepTitleWhole(QWidget& window);
 
 // A stock font's pixel height, made beside a desktop font of 12 pixels,
 // grown or shrunk in proportion to the desktop's font while a

@@ -106,6 +106,7 @@ struct Asked {
   std::string folder, fileName;  // where a file dialog started and the name it proposed
   std::optional<FontChoice> startFont;  // the font a font dialog opened with
   FontDialogLimits fontLimits;          // and what it offered
+  const QWidget* owner = nullptr;       // the window a message box stands over; null for none
 };
 
 class PLAT_EXPORT Script {

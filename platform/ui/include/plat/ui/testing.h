@@ -23,7 +23,7 @@ PLAT_EXPORT QImage renderWidget(QWidget& widget);
 // that hides menus, a control outside the dialog, cut by its parent or over
 // another (group boxes and frames may hold others whole, a group box below
 // its title and inside its frame), a push button on the dialog's edge, a
-// dialog that with its title bar is larger than a 1024 x 768 screen.  The
+// dialog that with its title bar is larger than a 1024 x 768 screen or too narrow for its title in that bar.  The
 // controls of panes and pages of any class are looked at.  Empty when it
 // fits.
 PLAT_EXPORT std::vector<std::string> dialogFitFaults(QWidget& dialog);
