@@ -112,6 +112,10 @@ bool CPageView::PrintPages() {
   bool cancelled = false;
   PrintProgressBox box(this, cancelled);
   setEnabled(false);
+  // The box is placed once, at the width its widest page title needs.
+  box.setWindowTitle(
+      QString("%1 - Print Information = %2 / %2").arg(QString::fromStdString(s.fileTitle)).arg(s.pageCount));
+  plat::ui::keepTitleWhole(box);
   box.show();
   QPainter painter;
   if (!painter.begin(&printer)) {

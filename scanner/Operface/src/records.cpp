@@ -144,7 +144,7 @@ plat::ui::FormWindow* WindowRecords::create(uint16_t id, plat::ui::FormWindow* f
   w->setWindowTitle(QString::fromStdString(r->caption));
   w->setObjectName(QString::fromStdString(r->className));
   w->setClientSize(r->width, r->height);
-  if (r->style & style::Caption) plat::ui::keepTitleWhole(*w);
+  if ((r->style & style::Caption) == style::Caption) plat::ui::keepTitleWhole(*w);
   const QPoint origin = front && (r->style & style::Popup) ? front->pos() : QPoint();
   w->move(origin + QPoint(r->x, r->y));
   r->window = w;
