@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -58,7 +59,12 @@ bool writePayload(const std::string& file, const void* data, size_t size) {
 bool takePayload(const std::string& file, std::vector<char>& out, size_t size) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
-  ::unlink(file.c_str());
+  // The one who removes the file has it: a sender that timed out takes it
+  // back by removing it first, and the message is then not handled.
+  if (::unlink(file.c_str()) != 0) {
+    ::close(fd);
+    return false;
+  }
   // The size comes from the sender's message: it is taken only when the
   // file holds just that, within the bound, so a false claim costs nothing.
   struct stat st {};
@@ -144,7 +150,17 @@ Result sendAcross(const WindowInfo& target, uint32_t message, uint64_t wParam, i
     for (const auto& p : ts->waiting) {
       if (p.callId == w.callId && p.answered) return done(Result::Ok);
     }
-    if (deadline.passed()) return done(Result::Timeout);
+    if (deadline.passed()) {
+      // A timed-out copy's data is withdrawn, so that the receiver does not
+      // handle it later when the sender has given up; a receiver that took
+      // it first is handling it now, and its answer is waited for.
+      if (payload.empty()) return done(Result::Timeout);
+      const bool withdrawn = ::unlink(payload.c_str()) == 0 || errno != ENOENT;
+      payload.clear();
+      if (withdrawn) return done(Result::Timeout);
+      deadline = ipc::detail::Deadline::after(ipc::INFINITE);
+      continue;
+    }
     ipc::detail::Deadline slice = ipc::detail::Deadline::after(static_cast<uint32_t>(kLivenessSliceMs));
     if (!deadline.infinite && deadline.remainingMs() < kLivenessSliceMs) slice = deadline;
     if (!ts->ring.sleepUntilDelivery(mark, slice)) {

@@ -48,6 +48,9 @@ constexpr uint32_t kBringForward = message::WM_APP + 0x3A1;
 constexpr const char* kDialogClass = "#32770";
 // How often a later start tries a name that is still held.
 constexpr auto kNameRetry = std::chrono::milliseconds(50);
+// A later start waits this long at least for the name of a first instance
+// whose window went before it took the command line (it is ending).
+constexpr int kEndingWaitMs = 5000;
 
 // The class of the window that stands for a marked main window.
 std::string handOverClass(const std::string& name) { return "NvInstance:" + name; }
@@ -147,14 +150,13 @@ void bringForward(QWidget* w) {
 
 bool ProgramLog::write(std::string_view text) const { return !path_.empty() && plat::log::appendLine(path_, text); }
 
-bool handOverCommandLine(message::HWND window, std::string_view commandLine, uint64_t tag, uint32_t timeoutMs) {
+ipc::Result handOverCommandLine(message::HWND window, std::string_view commandLine, uint64_t tag, uint32_t timeoutMs) {
   const std::string text(commandLine);
   message::CopyData data;
   data.dwData = tag;
   data.cbData = static_cast<uint32_t>(text.size() + 1);
   data.lpData = text.c_str();
-  return message::sendMessageTimeout(window, message::WM_COPYDATA, 0, reinterpret_cast<int64_t>(&data), timeoutMs) ==
-         ipc::Result::Ok;
+  return message::sendMessageTimeout(window, message::WM_COPYDATA, 0, reinterpret_cast<int64_t>(&data), timeoutMs);
 }
 
 // Another client may destroy the main window's X window (a window tool's
@@ -400,25 +402,49 @@ Application::Start Application::takeInstance() {
   };
   // Brings a marked main window forward and hands it the command line; a
   // window found by class or title gets the rule's message or the line.
+  // Gone: the window went before it took anything (its program ended), and
+  // this start is to go on in its place.  A send that timed out stays in
+  // the first's queue and is still handled when it gets to it, but a
+  // command line's text is withdrawn at the timeout: the bring-forward
+  // alone is as good as done, the line is lost, and the user is told.
+  enum class Handed { Taken, Gone, NotTaken };
   const auto handOver = [&](message::HWND window) {
-    if (marked) message::sendMessageTimeout(window, kBringForward, 0, 0, rule.handOverTimeoutMs);
-    if (!marked && rule.handOverMessage != 0) {
-      message::postMessage(window, rule.handOverMessage, rule.handOverWParam, 0);
-    } else if (!commandLine_.empty() || !marked) {
-      handOverCommandLine(window, commandLine_, rule.handOverTag, rule.handOverTimeoutMs);
+    const auto gone = [](ipc::Result r) { return r == ipc::Result::NotFound || r == ipc::Result::Gone; };
+    if (marked) {
+      const ipc::Result r = message::sendMessageTimeout(window, kBringForward, 0, 0, rule.handOverTimeoutMs);
+      if (gone(r)) return Handed::Gone;
+      if (r != ipc::Result::Ok && !commandLine_.empty()) return Handed::NotTaken;
     }
-    return Start::HandedOver;
+    ipc::Result r = ipc::Result::Ok;
+    if (!marked && rule.handOverMessage != 0) {
+      r = message::postMessage(window, rule.handOverMessage, rule.handOverWParam, 0);
+    } else if (!commandLine_.empty() || !marked) {
+      r = handOverCommandLine(window, commandLine_, rule.handOverTag, rule.handOverTimeoutMs);
+    }
+    return r == ipc::Result::Ok ? Handed::Taken : gone(r) ? Handed::Gone : Handed::NotTaken;
+  };
+  const auto notTaken = [&] {
+    const std::string text = info_.name + " is running but did not take the command in time; it may be busy with " +
+                             "other work.\n\nNothing of this start's command was done. Wait until the running " +
+                             info_.name + " has finished its work, then give the same command again.";
+    std::fprintf(stderr, "%s: %s\nThe command line not taken: %s\n", info_.name.c_str(), text.c_str(),
+                 commandLine_.c_str());
+    messageBox(nullptr, text, caption, mb::Ok | mb::IconWarning);
+    return Start::Failed;
   };
 
   if (rule.later == Later::Run || rule.later == Later::Ask) {
     if (rule.later == Later::Ask) {
       if (const message::HWND found = firstWindow()) {
-        if (messageBox(nullptr, rule.message, caption, mb::YesNo) == id::Yes) {
-          // A hand-over to a window that is gone is lost without a word.
-          return handOver(instance_->target ? instance_->target(found) : found);
+        if (messageBox(nullptr, rule.message, caption, mb::YesNo) != id::Yes) {
+          other_ = found;
+          return Start::First;  // beside the first, without its name
         }
-        other_ = found;
-        return Start::First;  // beside the first, without its name
+        switch (handOver(instance_->target ? instance_->target(found) : found)) {
+          case Handed::Taken: return Start::HandedOver;
+          case Handed::NotTaken: return notTaken();
+          case Handed::Gone: break;  // the first ended: this start runs as the first
+        }
       }
     }
     if (name.empty()) return Start::First;
@@ -439,14 +465,26 @@ Application::Start Application::takeInstance() {
       // A first instance that has not marked its window yet takes nothing:
       // it is waited for up to markWaitMs, and a first one that ended
       // meanwhile leaves the name to this start.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(rule.markWaitMs);
-      message::HWND first = firstWindow();
-      while (!first && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(kNameRetry);
+      // A first one whose window went before it took the line is ending:
+      // its name is waited for (at least kEndingWaitMs), and this start
+      // takes it and runs with its own command line.
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(rule.markWaitMs);
+      for (;;) {
+        message::HWND first = firstWindow();
+        while (!first && std::chrono::steady_clock::now() < deadline) {
+          std::this_thread::sleep_for(kNameRetry);
+          if (ipc::Mutex::createNew(name, false, instance_->name) == ipc::Result::Ok) return Start::First;
+          first = firstWindow();
+        }
+        if (!first) return Start::AlreadyRunning;
+        switch (handOver(first)) {
+          case Handed::Taken: return Start::HandedOver;
+          case Handed::NotTaken: return notTaken();
+          case Handed::Gone: break;
+        }
         if (ipc::Mutex::createNew(name, false, instance_->name) == ipc::Result::Ok) return Start::First;
-        first = firstWindow();
+        deadline = std::max(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndingWaitMs));
       }
-      return first ? handOver(first) : Start::AlreadyRunning;
     }
     default: return Start::AlreadyRunning;
   }

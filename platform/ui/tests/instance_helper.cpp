@@ -1,12 +1,16 @@
 // A program with an instance rule, for the start-up tests.  The rule comes
 // from NV_INSTANCE_RULE ("handover" by default, "refuse", "end", "ask"),
-// the retry time from NV_INSTANCE_WAIT; boxes take the answers of
+// the retry time from NV_INSTANCE_WAIT, the hand-over's answer wait from
+// NV_HANDOVER_TIMEOUT, the first's window by its class from
+// NV_INSTANCE_CLASS (not the marked one); boxes take the answers of
 // NORVALENT_UI_ANSWERS.  The first instance prints "ready" and its thread
 // id, marks its window (not with NV_INSTANCE_UNMARKED), then prints every
 // thread message posted to it and every command line handed to it, and
 // ends after the first command line (or with the code of a WM_QUIT).  A
-// later start ends with 3 after handing over, 4 on failure and 6 when
-// another instance runs; one that runs on beside another prints its window.
+// later start ends with 3 after handing over, 4 on failure (a hand-over not
+// taken too) and 6 when another instance runs; one that runs on beside
+// another prints its window, one that runs as the first prints its own
+// command line after "ready" ("own: ...").
 // With NV_CLOSE_ON_SIGNALS, SIGTERM and SIGINT close its window, which
 // prints "closed" and ends the program; with NV_START_BOX too, it first
 // prints "box" and waits in a nested loop, as a box of the start does, for
@@ -40,6 +44,8 @@ plat::ui::InstanceRule ruleFromEnvironment() {
   out.later = r == "refuse" ? Later::Refuse : r == "end" ? Later::End : r == "ask" ? Later::Ask : Later::HandOver;
   out.message = "InstanceHelper runs already";
   if (const char* wait = std::getenv("NV_INSTANCE_WAIT")) out.waitMs = std::atoi(wait);
+  if (const char* found = std::getenv("NV_INSTANCE_CLASS")) out.windowClass = found;
+  if (const char* wait = std::getenv("NV_HANDOVER_TIMEOUT")) out.handOverTimeoutMs = uint32_t(std::atoi(wait));
   out.quietWhileBox = std::getenv("NV_INSTANCE_QUIET") != nullptr;
   return out;
 }
@@ -93,6 +99,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   std::printf("ready %u\n", plat::process::currentThreadId());
+  if (!app.commandLine().empty()) std::printf("own: %s\n", app.commandLine().c_str());
   if (app.otherInstance()) std::printf("beside %u\n", app.otherInstance());
   std::fflush(stdout);
   QTimer::singleShot(20000, &app.qt(), [&] { app.qt().exit(5); });

@@ -7,6 +7,7 @@
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/path.h>
+#include <plat/process.h>
 #include <plat/registry.h>
 #include <plat/ui/application.h>
 #include <testkit/qt_app.h>
@@ -19,10 +20,13 @@
 #include <QProcessEnvironment>
 #include <QWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,6 +85,65 @@ struct Helper {
     return p.readLine().trimmed().toStdString();
   }
   QProcess p;
+};
+
+// A stand-in first instance of InstanceHelper on a thread of this test: it
+// holds the instance name and a window, the marked one or one of the class
+// given.  An ending one lets go of both at the first message that comes
+// (the first instance ended just then); a deaf one looks at no message
+// until heard(), which then handles what had come and tells what its
+// handler saw.
+class StandInFirst {
+ public:
+  enum class Kind { Ending, Deaf };
+  explicit StandInFirst(Kind kind, const char* windowClass = "NvInstance:InstanceHelper") {
+    std::promise<bool> made;
+    std::future<bool> ready = made.get_future();
+    thread_ = std::thread([this, kind, windowClass, &made] {
+      namespace msg = plat::message;
+      bool ok = msg::ensureQueue() == msg::Result::Ok &&
+                plat::ipc::Mutex::createNew("InstanceHelper", false, name_) == plat::ipc::Result::Ok;
+      ok = ok && msg::Window::create(
+                     windowClass, "InstanceHelper",
+                     [this, kind](msg::HWND, uint32_t m, uint64_t, int64_t) -> int64_t {
+                       if (m == msg::WM_DESTROY) return 0;
+                       seen_.push_back(m);
+                       if (kind == Kind::Ending) {
+                         name_.close();
+                         window_.destroy();
+                       }
+                       return 1;
+                     },
+                     window_) == msg::Result::Ok;
+      tid_ = plat::process::currentThreadId();
+      made.set_value(ok);
+      if (kind == Kind::Deaf) hear_.get_future().wait();
+      msg::runMessageLoop();
+      window_.destroy();
+      name_.close();
+    });
+    ok_ = ready.get();
+  }
+  ~StandInFirst() { heard(); }
+  bool ok() const { return ok_; }
+  // The messages its window's handler saw, once it looked at its queue.
+  std::vector<uint32_t> heard() {
+    if (thread_.joinable()) {
+      hear_.set_value();
+      plat::message::postThreadMessage(tid_, plat::message::WM_QUIT, 0, 0);
+      thread_.join();
+    }
+    return seen_;
+  }
+
+ private:
+  plat::ipc::Mutex name_;
+  plat::message::Window window_;
+  std::vector<uint32_t> seen_;
+  std::promise<void> hear_;
+  std::thread thread_;
+  uint32_t tid_ = 0;
+  bool ok_ = false;
 };
 
 }  // namespace
@@ -159,6 +222,61 @@ TEST(Application, RulesForALaterStart) {
     EXPECT_EQ(beside.nextLine().rfind("beside ", 0), 0u);
     EXPECT_EQ(Helper("ask", {{"NORVALENT_UI_ANSWERS", "6"}}).runLater({"d.tif"}), 3);
     EXPECT_EQ(first.nextLine(), "received: d.tif");
+  }
+}
+
+// The first instance ended between the later start's finding its window
+// and handing the line over: the later start takes the name and runs as
+// the first with its own command line, so that nothing of it is lost.
+TEST(Application, ALaterStartWhoseFirstEndedMeanwhileRunsAsTheFirst) {
+  testkit::qtApp();
+  StandInFirst ending(StandInFirst::Kind::Ending);
+  ASSERT_TRUE(ending.ok());
+  Helper later("handover");
+  later.p.start(INSTANCE_HELPER, {"a.tif", "b.tif"});
+  ASSERT_TRUE(later.p.waitForStarted());
+  EXPECT_EQ(later.nextLine().rfind("ready ", 0), 0u);
+  EXPECT_EQ(later.nextLine(), "own: a.tif b.tif");
+  EXPECT_EQ(ending.heard().size(), 1u) << "only the bring-forward reached the first";
+  plat::ipc::Mutex held;
+  EXPECT_EQ(plat::ipc::Mutex::createNew("InstanceHelper", false, held), plat::ipc::Result::AlreadyExists);
+}
+
+// A first instance that does not answer in time (busy) is not stood beside
+// by a second one: a later start with a command line tells the user, in a
+// box with the program's caption, that it was not taken, and fails.  An
+// empty one only wanted the first forward, which the first still handles
+// when it gets to its queue; the line's copy is withdrawn, and the first
+// does not take it late.
+TEST(Application, ALaterStartWhoseFirstDoesNotAnswerSaysTheLineWasNotTaken) {
+  testkit::qtApp();
+  constexpr const char* kMarked = "NvInstance:InstanceHelper";
+  struct Case {
+    const char* windowClass;  // the first's window: the marked one, or one the rule finds by class
+    std::vector<std::string> args;
+    const char* answers;  // the box's answer; null: none (unanswered, a box aborts)
+    int code;             // -1: it aborts
+    size_t handledLate;   // messages the first's handler sees when it gets to its queue
+  };
+  for (const Case& c : {Case{kMarked, {"a.tif"}, "1", 4, 1}, Case{kMarked, {"a.tif"}, nullptr, -1, 1},
+                        Case{kMarked, {}, nullptr, 3, 1}, Case{"HelperFrame", {"a.tif"}, "1", 4, 0}}) {
+    SCOPED_TRACE(std::string(c.windowClass) + " " + std::to_string(c.args.size()));
+    StandInFirst deaf(StandInFirst::Kind::Deaf, c.windowClass);
+    ASSERT_TRUE(deaf.ok());
+    std::vector<std::pair<const char*, const char*>> env = {{"NV_HANDOVER_TIMEOUT", "100"}};
+    if (c.answers) env.emplace_back("NORVALENT_UI_ANSWERS", c.answers);
+    if (c.windowClass != kMarked) env.emplace_back("NV_INSTANCE_CLASS", c.windowClass);
+    Helper later("handover", env);
+    const int code = later.runLater(c.args);
+    EXPECT_EQ(later.p.exitStatus(), c.code < 0 ? QProcess::CrashExit : QProcess::NormalExit);
+    if (c.code >= 0) {
+      EXPECT_EQ(code, c.code);
+    }
+    const std::string err = later.p.readAllStandardError().toStdString();
+    EXPECT_EQ(err.find("did not take the command in time") != std::string::npos, !c.args.empty()) << err;
+    const std::vector<uint32_t> seen = deaf.heard();
+    EXPECT_EQ(seen.size(), c.handledLate);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), plat::message::WM_COPYDATA), 0);
   }
 }
 

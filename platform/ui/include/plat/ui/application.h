@@ -113,7 +113,10 @@ class PLAT_EXPORT Application {
     First,           // run on: this is the program's (first) instance
     HandedOver,      // end now: the first instance took the command line
     AlreadyRunning,  // end now: another instance runs (ended or refused by the rule)
-    Failed,          // end now: the suite root, the instance name or the queue could not be had
+    // end now: the suite root, the instance name or the queue could not be
+    // had, or the first instance did not take the command line in time (the
+    // user was told)
+    Failed,
   };
   // Makes sure the suite root exists, applies the instance rule, then serves
   // the main thread's message queue in the event loop: messages to its
@@ -206,8 +209,10 @@ class PLAT_EXPORT Application {
 
 // Hands a command line to another program's window as WM_COPYDATA (the
 // text with its terminating zero, `tag` as the data word) and waits for it
-// to be taken; false when the window is gone or did not answer in time.
-PLAT_EXPORT bool handOverCommandLine(message::HWND window, std::string_view commandLine, uint64_t tag,
-                                     uint32_t timeoutMs);
+// to be taken: Ok when taken, NotFound or Gone when the window is no more
+// (or went meanwhile), Timeout when it did not answer in time (the text is
+// withdrawn then: a later answer does not take it).
+PLAT_EXPORT message::Result handOverCommandLine(message::HWND window, std::string_view commandLine, uint64_t tag,
+                                                uint32_t timeoutMs);
 
 }  // namespace plat::ui
