@@ -354,9 +354,19 @@ TEST(X11Wait, AManagersCloseDuringAWaitIsCarriedOutOnceTheBoxAfterItIsAnswered) 
     QCoreApplication::instance()->installNativeEventFilter(&requests);
     QDialog box(&w);
     QTimer answer;
+    // One request, asked once the box is up; the box stays until the
+    // program has read it, however long that takes on a loaded machine.
+    bool asked = duringWait;
     QObject::connect(&answer, &QTimer::timeout, [&] {
       if (!box.isVisible()) return;
-      if (!duringWait && requests.read == 0) x.deleteRequest(window);
+      if (!asked) {
+        // The server has handled the program's requests up to now, the
+        // wait's end among them, so the request comes after it.
+        xcb_connection_t* own = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        std::free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
+        x.deleteRequest(window);
+        asked = true;
+      }
       if (requests.read == 0) return;
       answer.stop();
       box.accept();
