@@ -153,13 +153,12 @@ Result sendAcross(const WindowInfo& target, uint32_t message, uint64_t wParam, i
     if (deadline.passed()) {
       // A timed-out copy's data is withdrawn, so that the receiver does not
       // handle it later when the sender has given up; a receiver that took
-      // it first is handling it now, and its answer is waited for.
+      // it first is handling it now: the copy was taken, and its answer
+      // (which may be long in coming) is not waited for.
       if (payload.empty()) return done(Result::Timeout);
       const bool withdrawn = ::unlink(payload.c_str()) == 0 || errno != ENOENT;
       payload.clear();
-      if (withdrawn) return done(Result::Timeout);
-      deadline = ipc::detail::Deadline::after(ipc::INFINITE);
-      continue;
+      return done(withdrawn ? Result::Timeout : Result::Ok);
     }
     ipc::detail::Deadline slice = ipc::detail::Deadline::after(static_cast<uint32_t>(kLivenessSliceMs));
     if (!deadline.infinite && deadline.remainingMs() < kLivenessSliceMs) slice = deadline;

@@ -424,9 +424,13 @@ Application::Start Application::takeInstance() {
     return r == ipc::Result::Ok ? Handed::Taken : gone(r) ? Handed::Gone : Handed::NotTaken;
   };
   const auto notTaken = [&] {
-    const std::string text = info_.name + " is running but did not take the command in time; it may be busy with " +
-                             "other work.\n\nNothing of this start's command was done. Wait until the running " +
-                             info_.name + " has finished its work, then give the same command again.";
+    const std::string text =
+        commandLine_.empty()
+            ? info_.name + " is running but did not answer in time; it may be busy with other work.\n\nWait until " +
+                  "the running " + info_.name + " has finished its work, then start it again."
+            : info_.name + " is running but did not take the command in time; it may be busy with other work." +
+                  "\n\nNothing of this start's command was done. Wait until the running " + info_.name +
+                  " has finished its work, then give the same command again.";
     std::fprintf(stderr, "%s: %s\nThe command line not taken: %s\n", info_.name.c_str(), text.c_str(),
                  commandLine_.c_str());
     messageBox(nullptr, text, caption, mb::Ok | mb::IconWarning);
@@ -440,7 +444,12 @@ Application::Start Application::takeInstance() {
           other_ = found;
           return Start::First;  // beside the first, without its name
         }
-        switch (handOver(instance_->target ? instance_->target(found) : found)) {
+        const message::HWND target = instance_->target ? instance_->target(found) : found;
+        Handed handed = handOver(target);
+        // A stale target (a session that was killed) while the window found
+        // still runs: the line goes to the window found.
+        if (handed == Handed::Gone && target != found) handed = handOver(found);
+        switch (handed) {
           case Handed::Taken: return Start::HandedOver;
           case Handed::NotTaken: return notTaken();
           case Handed::Gone: break;  // the first ended: this start runs as the first
@@ -469,6 +478,7 @@ Application::Start Application::takeInstance() {
       // its name is waited for (at least kEndingWaitMs), and this start
       // takes it and runs with its own command line.
       auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(rule.markWaitMs);
+      bool ending = false;  // a first whose window went is ending
       for (;;) {
         message::HWND first = firstWindow();
         while (!first && std::chrono::steady_clock::now() < deadline) {
@@ -476,11 +486,13 @@ Application::Start Application::takeInstance() {
           if (ipc::Mutex::createNew(name, false, instance_->name) == ipc::Result::Ok) return Start::First;
           first = firstWindow();
         }
-        if (!first) return Start::AlreadyRunning;
+        // A first that is still ending, or shows no window again, by the
+        // deadline: this start's line is not taken, and the user is told.
+        if (!first) return ending && !commandLine_.empty() ? notTaken() : Start::AlreadyRunning;
         switch (handOver(first)) {
           case Handed::Taken: return Start::HandedOver;
           case Handed::NotTaken: return notTaken();
-          case Handed::Gone: break;
+          case Handed::Gone: ending = true; break;
         }
         if (ipc::Mutex::createNew(name, false, instance_->name) == ipc::Result::Ok) return Start::First;
         deadline = std::max(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndingWaitMs));

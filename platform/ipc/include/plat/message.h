@@ -187,8 +187,9 @@ PLAT_EXPORT Result postMessage(HWND hwnd, uint32_t message, uint64_t wParam, int
 // handled.  Timeout when no answer came in time, Gone when the window's
 // thread or process ended.  A send that timed out stays in the window's
 // queue and is still handled when its thread gets to it, except a
-// WM_COPYDATA: its data is withdrawn at the timeout and the handler never
-// sees it (one the receiver had taken already is waited for to its answer).
+// WM_COPYDATA with data: its data is withdrawn at the timeout and the
+// handler never sees it (one the receiver had taken already returns Ok at
+// the timeout, without the handler's result).
 PLAT_EXPORT Result sendMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam, int64_t* result = nullptr);
 PLAT_EXPORT Result sendMessageTimeout(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam,
                                       uint32_t milliseconds, int64_t* result = nullptr);
