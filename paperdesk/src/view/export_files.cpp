@@ -345,7 +345,9 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   if (app.settings().debugMode == 1) app.WriteLog("File save : ", "[" + target + "]", started, app.TickCount(), true);
   // The copy's pages are on the disk before it takes the old file's place:
   // a power loss after the move finds the whole document, not a cut one.
-  if (beside && whole) whole = syncFile(building);
+  // A TIFF copy's page writes are each synced as they replace it; an
+  // Original's store writes without a sync.
+  if (beside && original && whole) whole = syncFile(building);
   if (beside && (!whole || plat::file::replace(building, target) != plat::file::Status::Ok)) {
     whole = false;
     plat::file::remove(building);

@@ -14,8 +14,11 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,34 +40,35 @@ uint32_t statusOf(ipp_jstate_t state) {
   }
 }
 
-// Whether the note at `path` is the note of `job`: of its queue, and not
-// older than the job's start (an older one is of a job of the same number
-// an earlier server ran).
-bool noteOfJob(const std::string& path, const cups_job_t& job) {
+// The text of a note of `job` at `path` that begins with the job's queue
+// and is not older than `since` (an older one is of a job of the same
+// number an earlier server ran); none otherwise.
+std::optional<std::string> noteText(const std::string& path, const cups_job_t& job, time_t since) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  if (job.processing_time > 0 && st.st_mtime + 1 < job.processing_time) return false;
-  std::vector<uint8_t> queue;
-  return job.dest && plat::file::readWhole(path, queue) == plat::file::Status::Ok &&
-         std::string(queue.begin(), queue.end()) == job.dest;
+  if (!job.dest || ::stat(path.c_str(), &st) != 0 || (since > 0 && st.st_mtime + 1 < since)) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return std::nullopt;
+  std::string text(bytes.begin(), bytes.end());
+  if (!text.starts_with(job.dest)) return std::nullopt;
+  return text;
 }
 
-// The driver's words on job `job` printed through a printer DC; none when
-// the note is not the job's.
+// Whether the note at `path` is the note of `job`: of its queue, and not
+// older than the job's start.
+bool noteOfJob(const std::string& path, const cups_job_t& job) {
+  const std::optional<std::string> text = noteText(path, job, job.processing_time);
+  return text && *text == job.dest;
+}
+
+// The driver's words on job `job` printed through a printer DC (its queue,
+// a line, the words; not older than the job); none when the note is not
+// the job's.
 std::string driverWordsOf(const cups_job_t& job) {
-  std::vector<uint8_t> bytes;
-  if (plat::file::readWhole(detail::jobMessagePath(static_cast<uint32_t>(job.id)), bytes) != plat::file::Status::Ok)
-    return {};
-  const std::string text(bytes.begin(), bytes.end());
-  const size_t line = text.find('\n');
-  struct stat st {};
-  // A note older than the job is of a job of the same number an earlier
-  // server ran.
-  if (line == std::string::npos || !job.dest || text.compare(0, line, job.dest) != 0 ||
-      ::stat(detail::jobMessagePath(static_cast<uint32_t>(job.id)).c_str(), &st) != 0 ||
-      st.st_mtime + 1 < job.creation_time)
-    return {};
-  return text.substr(line + 1);
+  const std::optional<std::string> text =
+      noteText(detail::jobMessagePath(static_cast<uint32_t>(job.id)), job, job.creation_time);
+  const size_t queueEnd = std::strlen(job.dest ? job.dest : "");
+  if (!text || text->size() <= queueEnd || (*text)[queueEnd] != '\n') return {};
+  return text->substr(queueEnd + 1);
 }
 
 // A completed job whose backend left its note of the job going out (the
