@@ -35,7 +35,8 @@ constexpr const char* kPython = "/usr/bin/python3";
 // "notls" (STARTTLS, still offered, is answered with 454), "brokentls"
 // (STARTTLS accepted, then the connection closed before the hand-shake) or
 // "quietmail" (greeted and EHLO answered half a second late, then MAIL FROM
-// never answered).
+// never answered).  "noehlo" before any of them answers EHLO with 502 (a
+// server without the extended greeting), HELO being taken.
 constexpr const char* kServerScript = R"PY(
 import asyncio, os, signal, socket, ssl, sys, threading
 from aiosmtpd.controller import Controller
@@ -57,7 +58,16 @@ def answer():
             words = f.read().split()
     except OSError:
         words = []
+    if words and words[0] == 'noehlo':
+        words = words[1:]
     return words or ['accept']
+
+def noehlo():
+    try:
+        with open(answer_file) as f:
+            return f.read().split()[:1] == ['noehlo']
+    except OSError:
+        return False
 
 class Box(Mailbox):
     # Each message also as its bytes came over the wire.
@@ -119,6 +129,9 @@ class Session(SMTP):
         await super().smtp_STARTTLS(arg)
 
     async def smtp_EHLO(self, hostname):
+        if noehlo():
+            await self.push('502 5.5.2 Command not recognized')
+            return
         if answer()[0] == 'quietmail':
             await asyncio.sleep(0.5)
         await super().smtp_EHLO(hostname)
@@ -304,6 +317,8 @@ bool SmtpServer::answer(SmtpAnswer how, int lateSeconds) {
   if (how == SmtpAnswer::NoTls) text = "notls";
   if (how == SmtpAnswer::BrokenTls) text = "brokentls";
   if (how == SmtpAnswer::QuietMail) text = "quietmail";
+  if (how == SmtpAnswer::NoEhlo) text = "noehlo accept";
+  if (how == SmtpAnswer::NoEhloRefuse) text = "noehlo refuse";
   const std::string file = folder_ + "/answer";
   return writeFile(file + ".part", text) && ::rename((file + ".part").c_str(), file.c_str()) == 0;
 }

@@ -134,6 +134,25 @@ TEST_F(CMapiTest, AConnectionNotHadIsNamed) {
   EXPECT_TRUE(tls.messages().empty());
 }
 
+// A server without the extended greeting refuses EHLO and takes HELO: the
+// message goes, and a later refusal is named as what was refused, not the
+// connection that the fallback had.
+TEST_F(CMapiTest, ARefusedEhloThatHeloMendsIsNoCause) {
+  ASSERT_TRUE(pm::markInstalled());
+  ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server_)));
+  ASSERT_TRUE(server_.answer(testkit::SmtpAnswer::NoEhlo));
+  {
+    CMapi mapi;
+    mapi.AddAnAddress(1, "a", "SMTP:a@b.example");
+    mapi.AddSubject("Through HELO");
+    EXPECT_EQ(mapi.SendEmail(0, 0), 1);
+    EXPECT_EQ(onlyMail().subject, "Through HELO");
+  }
+  ASSERT_TRUE(server_.answer(testkit::SmtpAnswer::NoEhloRefuse));
+  EXPECT_EQ(failedSendText(mapitest::plainProfile(server_)),
+            " MAPI Error : The mail server refused the message: 554 5.7.1 Message refused by the test server ");
+}
+
 TEST_F(CMapiTest, OneMessageWithItsPartsThenClearedAndFailuresThatDoNotCloseTheObject) {
   ASSERT_TRUE(pm::markInstalled());
   testkit::writeFile(files_.at("page1.tif"), std::string("II*\0page-one", 12));

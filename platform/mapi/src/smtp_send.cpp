@@ -80,6 +80,11 @@ ULONG mapCurlResult(CURLcode code, long response, const char* error) {
 struct Conversation {
   std::string asked = "the connection";
   std::string refusal;
+  // The refusal was the answer to EHLO: a server without the extended
+  // greeting is asked HELO next, and when that is taken the refusal was
+  // no cause.
+  bool refusalOfEhlo = false;
+  bool askedEhlo = false;
   std::chrono::steady_clock::time_point heard = std::chrono::steady_clock::now();
 };
 
@@ -96,6 +101,11 @@ int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* 
     talk->heard = std::chrono::steady_clock::now();
   // Only the envelope's commands are kept: others may carry secrets.
   if (type == CURLINFO_HEADER_OUT) {
+    if (line.starts_with("HELO ") && talk->refusalOfEhlo) {
+      talk->refusal.clear();
+      talk->refusalOfEhlo = false;
+    }
+    talk->askedEhlo = line.starts_with("EHLO ");
     if (line.starts_with("EHLO ") || line.starts_with("HELO ")) talk->asked = "the connection";
     else if (line.starts_with("STARTTLS")) talk->asked = "the encrypted connection";
     else if (line.starts_with("RCPT TO:")) talk->asked = "the recipient " + line.substr(8, 200);
@@ -107,8 +117,10 @@ int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* 
     else if (talk->asked != kLogin) talk->asked.clear();
   }
   // The first refusal is the cause: the server's farewell follows it.
-  if (type == CURLINFO_HEADER_IN && talk->refusal.empty() && (line.starts_with('4') || line.starts_with('5')))
+  if (type == CURLINFO_HEADER_IN && talk->refusal.empty() && (line.starts_with('4') || line.starts_with('5'))) {
     talk->refusal = (talk->asked.empty() ? std::string("the message") : talk->asked) + ": " + line.substr(0, 200);
+    talk->refusalOfEhlo = talk->askedEhlo;
+  }
   return 0;
 }
 

@@ -22,13 +22,15 @@ struct SmtpOptions {
 // How the server answers the messages that come next.
 enum class SmtpAnswer {
   Accept,
-  Refuse,     // 554 once the message is sent
-  Late,       // the message's end answered some seconds late
-  Silent,     // a new connection gets no greeting and no answer
-  Busy,       // a new connection is greeted with 554 and closed
-  NoTls,      // STARTTLS, still offered, is answered with 454
-  BrokenTls,  // STARTTLS accepted, then the connection closed
-  QuietMail,  // greeted, EHLO answered half a second late, then MAIL FROM never answered
+  Refuse,        // 554 once the message is sent
+  Late,          // the message's end answered some seconds late
+  Silent,        // a new connection gets no greeting and no answer
+  Busy,          // a new connection is greeted with 554 and closed
+  NoTls,         // STARTTLS, still offered, is answered with 454
+  BrokenTls,     // STARTTLS accepted, then the connection closed
+  QuietMail,     // greeted, EHLO answered half a second late, then MAIL FROM never answered
+  NoEhlo,        // EHLO answered with 502, HELO taken, the message accepted
+  NoEhloRefuse,  // EHLO answered with 502, HELO taken, the message refused (554)
 };
 
 class SmtpServer {
