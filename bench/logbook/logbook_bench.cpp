@@ -77,7 +77,8 @@ struct Journals {
         db.execute(
             "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
             "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, CSPages, CSBps, "
-            "CSRetry, CSDuration, DelFlag, RestRecCnt) VALUES (?, 0, ?, ?, 'FaxDriver', 0, 2, 'SND00000.rqt', ?, ?, '', ?, 'App', "
+            "CSRetry, CSDuration, DelFlag, RestRecCnt) VALUES (?, 0, ?, ?, 'FaxDriver', 0, 2, 'SND00000.rqt', ?, ?, "
+            "'', ?, 'App', "
             "'Document', ?, 'Recipient', 'P1234N0123456', '', '', '', 3, 14400, 0, 30, 0, 0)",
             {id, status, status == 16 ? id % 3 : 0, id % 50, timeText(id), broadcast ? 7 : 0,
              id % 2 ? "DESK1" : "DESK2"});
@@ -211,7 +212,8 @@ struct History {
     db.execute(
         "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
         "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, CSPages, CSBps, "
-        "CSRetry, CSDuration, DelFlag, RestRecCnt) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "CSRetry, CSDuration, DelFlag, RestRecCnt) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < ?) "
         "SELECT i, 0, 16, i % 7 = 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', i), i % 50, "
         "printf('25/%02d/%02d %02d:%02d:%02d', 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i * 7) % 60), '', 0, 'App', "
         "'Document', CASE WHEN i % 2 = 1 THEN 'DESK1' ELSE 'DESK2' END, 'Recipient', 'P1234N0123456', '', '', '', 3, "
@@ -299,19 +301,25 @@ void BM_HistoryWindowRefresh(benchmark::State& state) {
   testkit::timeInTurns(
       state,
       [&](testkit::Turn&) {
-        return window->refreshJournal() &&
-               size_t(window->list(logbook::kSendView)->topLevelItemCount()) == expected;
+        return window->refreshJournal() && size_t(window->list(logbook::kSendView)->topLevelItemCount()) == expected;
       },
       [&](testkit::Turn& turn) { return plainReads(h.base, turn); });
   state.counters["us_per_row"] = state.counters["ours_ms"] * 1e3 / double(expected);
 }
-BENCHMARK(BM_HistoryWindowRefresh)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HistoryWindowRefresh)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // What a job's end leaves for the timer's refresh: one new row entered at
 // the top of the history (the archive's next id, the newest time; range
 // 1 = 0), or one queue row that changed its result (range 1 = 1).  Each
 // iteration writes its change to the journal untimed and times the shown
-// window's refresh that follows, up to its list laid out and painted.
+// window's refresh that follows, up to its list laid out and painted.  The
+// send view is in its default order, or (range 2) sorted by a click on the
+// pages column (1) or on the time column, oldest first (2).
 void BM_HistoryRefreshAfterJobEnd(benchmark::State& state) {
   const int rows = int(state.range(0));
   History h(rows);
@@ -319,6 +327,9 @@ void BM_HistoryRefreshAfterJobEnd(benchmark::State& state) {
   logbook::MainWindow window(h.base.settings, h.base.labels);
   if (!window.load()) return state.SkipWithError("the window did not load");
   window.show();
+  QApplication::processEvents();
+  // The sections of the pages and time columns (positions 4 and 3).
+  if (state.range(2) != 0) emit window.list(logbook::kSendView)->header()->sectionClicked(state.range(2) == 1 ? 3 : 2);
   QApplication::processEvents();
   const bool newRow = state.range(1) == 0;
   int next = rows;
@@ -331,7 +342,8 @@ void BM_HistoryRefreshAfterJobEnd(benchmark::State& state) {
         db.execute(
             "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
             "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, CSPages, CSBps, "
-            "CSRetry, CSDuration, DelFlag, RestRecCnt) SELECT ?, 0, 16, 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', ?), "
+            "CSRetry, CSDuration, DelFlag, RestRecCnt) SELECT ?, 0, 16, 0, 'FaxDriver', 0, 2, printf('SND%05d.rqt', "
+            "?), "
             "1, printf('26/06/%02d %02d:%02d:%02d', 1 + ? / 86400 % 28, ? / 3600 % 24, ? / 60 % 60, ? % 60), '', 0, "
             "'App', 'Document', 'DESK1', 'Recipient', 'P1234N0123456', '', '', '', 1, 14400, 0, 30, 0, 0",
             {next, next, next, next, next, next});
@@ -350,8 +362,8 @@ void BM_HistoryRefreshAfterJobEnd(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HistoryRefreshAfterJobEnd)
-    ->ArgsProduct({{10000, 50000}, {0, 1}})
-    ->ArgNames({"rows", "queue_row"})
+    ->ArgsProduct({{10000, 50000}, {0, 1}, {0, 1, 2}})
+    ->ArgNames({"rows", "queue_row", "sorted"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(testkit::benchIterations(10));

@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -116,16 +117,25 @@ std::string orderClause(int view, LoadOrder order) {
   return std::string(" ORDER BY ") + column + (order.descending ? " DESC" : " ASC") + ", RecId";
 }
 
-// The default order, as the journal orders it: the later entry time first
-// (their folds' bytes order as the journal's collation orders the texts;
-// rows without one last), and among rows of one time the lower record id
-// first.
-bool comesBefore(const JournalRow& a, const JournalRow& b) {
-  if (a.timeless != b.timeless) return b.timeless;
-  if (!a.timeless) {
-    const int c = a.entryTime.compare(b.entryTime);
-    if (c != 0) return c > 0;
-  }
+// Two values as the journal orders them: NULL (none) before any number.
+template <class T>
+int compareKeys(const std::optional<T>& a, const std::optional<T>& b) {
+  if (a.has_value() != b.has_value()) return a ? 1 : -1;
+  return !a || *a == *b ? 0 : *a < *b ? -1 : 1;
+}
+
+// The order of a load as the journal orders it: by the entry time (their
+// folds' bytes order as the journal's collation orders the texts; rows
+// without one are NULL, the least) or by a page count, and among rows of
+// one value the lower record id first.  The default order is the later
+// entry time first.
+bool comesBefore(LoadOrder order, const JournalRow& a, const JournalRow& b) {
+  int c = 0;
+  if (order.by == SortKind::Pages) c = compareKeys(a.pages, b.pages);
+  else if (order.by == SortKind::SentPages) c = compareKeys(a.sentPages, b.sentPages);
+  else if (a.timeless != b.timeless) c = a.timeless ? -1 : 1;
+  else if (!a.timeless) c = a.entryTime.compare(b.entryTime);
+  if (c != 0) return order.descending ? c > 0 : c < 0;
   return a.id < b.id;
 }
 
@@ -296,8 +306,9 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
   const bool fill = view != kSendView || settings_.mode != ConnectionMode::Client;
   TextMemo texts(labels_);
   const std::string pattern = labels_.get("DateFormat");
-  // Whether every entry time read is a text or empty, as the merge orders them.
-  bool plainTimes = true;
+  // Whether every entry time read is a text or empty and every page count
+  // a number or empty, as the merge orders them.
+  bool plainKeys = true;
   // The rows of the list query further limited by `condition`, in its order.
   auto readRows = [&](const std::string& condition, const db::Params& more, std::vector<JournalRow>& into) {
     db::Params all = params;
@@ -346,7 +357,11 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
       row.jobFile = f[kJobFile].asText();
       row.timeless = f[kEntryTime].isNull();
       if (!row.timeless) row.entryTime = db::foldText(f[kEntryTime].asText());
-      plainTimes = plainTimes && (row.timeless || f[kEntryTime].isText());
+      if (!f[kPages].isNull()) row.pages = f[kPages].asInteger();
+      if (send && !f[kCSPages].isNull()) row.sentPages = f[kCSPages].asInteger();
+      plainKeys = plainKeys && (row.timeless || f[kEntryTime].isText()) &&
+                  (f[kPages].isNull() || f[kPages].isInteger()) &&
+                  (!send || f[kCSPages].isNull() || f[kCSPages].isInteger());
       into.push_back(std::move(row));
       return true;
     });
@@ -354,13 +369,14 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
 
   uint64_t device = 0, inode = 0;
   const bool known = fileIdentity(path, device, inode);
-  // Only a send view in its default order keeps what its archive holds.
-  const bool keeps = send && fill && known && order.by == SortKind::Time && order.descending;
+  // A send view keeps what its archive holds, in any order the database
+  // reads it in.
+  const bool keeps = send && fill && known;
   const Archive& held = archive_[view];
   // What the view keeps of the archive for the next refresh.
   auto keep = [&](const Archive& archive) {
     reading.archive = archive;
-    reading.archive.held = plainTimes;
+    reading.archive.held = plainKeys;
     reading.archive.device = device;
     reading.archive.inode = inode;
   };
@@ -392,7 +408,8 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
         rows.reserve(queue.size() + newer.size());
         std::merge(std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()),
                    std::make_move_iterator(newer.begin()), std::make_move_iterator(newer.end()),
-                   std::back_inserter(rows), comesBefore);
+                   std::back_inserter(rows),
+                   [&](const JournalRow& a, const JournalRow& b) { return comesBefore(order, a, b); });
       }
     }
   }
@@ -453,9 +470,9 @@ void JournalViews::replaceRows(int view, std::vector<JournalRow>&& rows) {
   rows_[view] = std::move(rows);
 }
 
-void JournalViews::mergeFresh(int view, std::vector<JournalRow>&& fresh) {
-  // The view's rows are its archived rows held (in their order) merged
-  // with the fresh ones.  Only the part between the rows that stay where
+void JournalViews::mergeFresh(int view, LoadOrder order, std::vector<JournalRow>&& fresh) {
+  // The view's rows are its archived rows held (in their order, the one
+  // the database reads the view in) merged with the fresh ones.  Only the part between the rows that stay where
   // they are is made anew.
   std::vector<JournalRow>& old = rows_[view];
   std::vector<size_t> kept;  // the archived rows' places in `old`
@@ -465,9 +482,11 @@ void JournalViews::mergeFresh(int view, std::vector<JournalRow>&& fresh) {
   const size_t total = kept.size() + fresh.size();
   // Which of the two comes next (from the front) or last (from the back).
   auto keptFirst = [&](size_t k, size_t f) {
-    return k < kept.size() && (f == fresh.size() || comesBefore(old[kept[k]], fresh[f]));
+    return k < kept.size() && (f == fresh.size() || comesBefore(order, old[kept[k]], fresh[f]));
   };
-  auto keptLast = [&](size_t k, size_t f) { return k > 0 && (f == 0 || comesBefore(fresh[f - 1], old[kept[k - 1]])); };
+  auto keptLast = [&](size_t k, size_t f) {
+    return k > 0 && (f == 0 || comesBefore(order, fresh[f - 1], old[kept[k - 1]]));
+  };
   const size_t both = std::min(old.size(), total);
   size_t first = 0, k = 0, f = 0;
   for (; first < both; ++first) {
@@ -503,13 +522,9 @@ bool JournalViews::refresh(std::string& error) {
   // The next view in `order`; `done` counts the views filled.
   auto readNext = [&](SharedRead* shared) {
     const int v = order[done];
-    // A view sorted by the database is read in that order, whole; in the
-    // default order, also under text sorts, the archive's new rows are
-    // merged into the rows held.
-    const bool byDatabase = sortedByDatabase(v);
-    LoadOrder by;
-    if (byDatabase) by = {kindAt(v, sorts_[v].front().position), sorts_[v].front().descending};
-    r = read(v, by, !byDatabase, readings[v], error, shared);
+    // Each view is read in its database order, and the archive's new rows
+    // are merged into the rows held; text sorts are made again on top.
+    r = read(v, databaseOrder(v), true, readings[v], error, shared);
     if (r == LoadResult::Filled) ++done;
     return r == LoadResult::Filled;
   };
@@ -547,17 +562,18 @@ bool JournalViews::refresh(std::string& error) {
       sortAgainByText(v, rows, true);
       replaceRows(v, std::move(rows));
     } else if (reading.fresh) {
-      mergeFresh(v, std::move(reading.rows));
+      mergeFresh(v, databaseOrder(v), std::move(reading.rows));
     } else {
       if (byText) sortAgainByText(v, reading.rows, false);
       replaceRows(v, std::move(reading.rows));
     }
-    archive_[v] = i < done && !sortedByDatabase(v) ? reading.archive : Archive{};
+    archive_[v] = i < done ? reading.archive : Archive{};
   }
   return r == LoadResult::Filled;
 }
 
-void JournalViews::sortAgainByText(int view, std::vector<JournalRow>& rows, bool byDefault) const {
+void JournalViews::sortAgainByText(int view, std::vector<JournalRow>& rows, bool byDatabase) const {
+  const LoadOrder order = databaseOrder(view);
   std::vector<SortStep> steps;  // the last click first
   for (auto step = sorts_[view].rbegin(); step != sorts_[view].rend(); ++step)
     if (kindAt(view, step->position) == SortKind::Text) steps.push_back(*step);
@@ -567,7 +583,7 @@ void JournalViews::sortAgainByText(int view, std::vector<JournalRow>& rows, bool
       if (textBefore(x, y, step.descending)) return true;
       if (textBefore(y, x, step.descending)) return false;
     }
-    return byDefault && comesBefore(a, b);
+    return byDatabase && comesBefore(order, a, b);
   });
 }
 
@@ -607,11 +623,10 @@ bool JournalViews::sortByColumn(int view, int position, std::string& error) {
     Reading reading;
     if (read(view, {kind, d == 1}, false, reading, error) == LoadResult::Failed) return false;
     replaceRows(view, std::move(reading.rows));
-    // Newest first is the default order again: the next refresh merges the
-    // archive's new rows into what this read holds.  Any other order is
-    // read whole at each refresh.
+    // The next refresh merges the archive's new rows into what this read
+    // holds, in its order.  Newest first is the default order again.
     const bool byDefault = kind == SortKind::Time && d == 1;
-    archive_[view] = byDefault ? reading.archive : Archive{};
+    archive_[view] = reading.archive;
     sorts_[view].clear();
     if (!byDefault) sorts_[view].push_back({position, d == 1});
   }

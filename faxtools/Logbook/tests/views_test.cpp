@@ -23,6 +23,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
 namespace logbook::testing {
@@ -441,6 +442,15 @@ TEST_F(LogbookViewsTest, ARefreshAfterEachChangeShowsWhatAFullReadShows) {
        {sendRow(24, "26/12/31 23:59:59", "Old year"), sendRow(25, "27/01/01 00:00:01", "New year")}},
       {"rows of one time", {sendRow(1070, "26/03/02 10:00:00", "Same"), sendRow(26, "26/03/02 10:00:00", "Same")}},
       {"a row without a time", {sendRow(1071, "", "No time")}},
+      {"rows of many pages, of none and without a count",
+       {"UPDATE T_OutLog SET Pages = 12, CSPages = 3 WHERE RecId = 7", "UPDATE T_OutLog SET Pages = 0 WHERE RecId = 8",
+        sendRowInsert("VALUES (1073, 0, 16, 0, 'FaxDriver', 0, 2, 'SND1073.rqt', 12, '26/02/20 10:00:00', '', 0, "
+                      "'', 'Doc', 'DESK2', 'Archived many', '0123', '', '', '', 0)"),
+        "UPDATE T_OutLog SET CSPages = 5 WHERE RecId = 1073",
+        sendRowInsert("VALUES (1072, 0, 16, 0, 'FaxDriver', 0, 2, 'SND1072.rqt', NULL, '26/03/03 10:00:00', '', 0, "
+                      "'', 'Doc', 'DESK1', 'No pages', '0123', '', '', '', 0)"),
+        sendRowInsert("VALUES (27, 0, 16, 0, 'FaxDriver', 0, 2, 'SND27.rqt', 30, '26/03/03 10:00:00', '', 0, '', "
+                      "'Doc', 'DESK1', 'Many pages', '0123', '', '', '', 0)")}},
       {"the journal replaced", {}, true},
       {"a new row in the other journal", {sendRow(1002, "26/01/05 08:00:00", "Other new")}},
       {"every row deleted", {"DELETE FROM T_OutLog"}},
@@ -449,10 +459,15 @@ TEST_F(LogbookViewsTest, ARefreshAfterEachChangeShowsWhatAFullReadShows) {
   JournalViews kept(s, labels);
   ASSERT_TRUE(kept.refresh(error)) << error;
   ASSERT_EQ(kept.rows(kSendView).size(), 80u);
-  // And views sorted by the name all along sort as views made anew.
-  JournalViews keptByName(s, labels);
-  ASSERT_TRUE(keptByName.refresh(error)) << error;
-  ASSERT_TRUE(keptByName.sortByColumn(kSendView, 7, error)) << error;
+  // And views sorted all along, by a text or by the database, sort as views
+  // made anew.
+  const std::vector<std::vector<int>> sorts = {{7}, {3}, {4}, {4, 4}, {5}, {4, 7}};
+  std::vector<std::unique_ptr<JournalViews>> keptSorted;
+  for (const std::vector<int>& clicks : sorts) {
+    keptSorted.push_back(std::make_unique<JournalViews>(s, labels));
+    ASSERT_TRUE(keptSorted.back()->refresh(error)) << error;
+    for (int position : clicks) ASSERT_TRUE(keptSorted.back()->sortByColumn(kSendView, position, error)) << error;
+  }
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     for (const std::string& sql : c.statements) execute("SndLogbook.mdb", sql);
@@ -477,9 +492,16 @@ TEST_F(LogbookViewsTest, ARefreshAfterEachChangeShowsWhatAFullReadShows) {
         EXPECT_TRUE(d.first == 0 && d.removed == 0 && d.added == 1);
       }
     }
-    ASSERT_TRUE(keptByName.refresh(error)) << error;
-    ASSERT_TRUE(fresh.sortByColumn(kSendView, 7, error)) << error;
-    EXPECT_EQ(lines(keptByName, kSendView), lines(fresh, kSendView)) << "sorted by the name";
+    for (size_t i = 0; i < sorts.size(); ++i) {
+      ASSERT_TRUE(keptSorted[i]->refresh(error)) << error;
+      JournalViews anew(s, labels);
+      ASSERT_TRUE(anew.refresh(error)) << error;
+      for (int position : sorts[i]) ASSERT_TRUE(anew.sortByColumn(kSendView, position, error)) << error;
+      EXPECT_EQ(lines(*keptSorted[i], kSendView), lines(anew, kSendView)) << "sort " << i;
+      if (std::string(c.what) == "nothing") {
+        EXPECT_EQ(keptSorted[i]->lastChange(kSendView).added, 0u) << "sort " << i;
+      }
+    }
   }
   EXPECT_EQ(lines(kept, kSendView),
             (std::vector<std::string>{"1|" + labels.get("Status16") + "|" + labels.get("ErrCode0") + "|" +
@@ -489,10 +511,9 @@ TEST_F(LogbookViewsTest, ARefreshAfterEachChangeShowsWhatAFullReadShows) {
 // A view the user sorted keeps its order through refreshes, and the rows
 // that come are sorted in as the same clicks sort them in views made anew:
 // a text sort made on top of another sort keeps that sort among its equal
-// texts.  A view in the default order, also one clicked back to it or
-// sorted by text on top of it, reads only the archive's new rows: an
-// archived row changed behind the journal library's back (it never
-// changes one) still shows as it was.  Any other sort reads the view whole.
+// texts.  Whatever its sort, a view reads only the queue and the archive's
+// new rows: an archived row changed behind the journal library's back (it
+// never changes one) still shows as it was.
 TEST_F(LogbookViewsTest, ASortedViewKeepsItsOrderThroughRefreshesAndReadsOnlyWhatItMust) {
   // Names and pages repeat, in orders other than that of the times.
   addReceive();
@@ -518,14 +539,16 @@ TEST_F(LogbookViewsTest, ASortedViewKeepsItsOrderThroughRefreshesAndReadsOnlyWha
       {"by the name", {7}, true},
       {"by the name, descending", {7, 7}, true},
       {"by the name, then the status", {7, 1}, true},
-      {"by the time, oldest first", {3}, false},
+      {"by the time, oldest first", {3}, true},
       {"by the time, then back to newest first", {3, 3}, true},
       {"by the pages, by the time twice", {4, 3, 3}, true},
-      {"by the pages", {4}, false},
-      {"by the pages, then the name", {4, 7}, false},
-      {"by the pages, the name, the status", {4, 7, 1}, false},
+      {"by the pages", {4}, true},
+      {"by the pages, descending", {4, 4}, true},
+      {"by the pages sent", {5}, true},
+      {"by the pages, then the name", {4, 7}, true},
+      {"by the pages, the name, the status", {4, 7, 1}, true},
       {"by the name, the status, the name again", {7, 1, 7}, true},
-      {"by the time, oldest first, then the name", {3, 7}, false},
+      {"by the time, oldest first, then the name", {3, 7}, true},
   };
   int next = 0;
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -45,6 +46,9 @@ struct JournalRow {
   int64_t id = 0;
   std::string entryTime;
   bool timeless = false;
+  // The page counts as the journal orders them (none when NULL): the pages
+  // (the receive journal's scanned pages) and the pages sent.
+  std::optional<int64_t> pages, sentPages;
   // Finished without its fax: its status reads "Status16Failed" and the
   // window marks it.
   bool failed = false;
@@ -101,10 +105,10 @@ class JournalViews {
   // the journal library never changes an archived row, and gives an
   // archive id only above every id in use.  The rows held are checked by
   // the journal's count of live archived rows up to that id and by the
-  // fields of the row there; a journal file replaced, a view sorted by the
-  // database, a row gone or that highest row changed make the view read
-  // whole again.  A view sorted by text is merged in the default order and
-  // then sorted again.
+  // fields of the row there; a journal file replaced, a row gone or that
+  // highest row changed make the view read whole again.  A view sorted by
+  // the database has its queue and new rows read in that order and merged
+  // by it; a view sorted by text is merged and then sorted again.
   bool refresh(std::string& error);
 
   // A click on the column at `position` (from 1) of a view: sorts it by
@@ -180,6 +184,12 @@ class JournalViews {
   bool sortedByDatabase(int view) const {
     return !sorts_[view].empty() && kindAt(view, sorts_[view].front().position) != SortKind::Text;
   }
+  // The order the database reads the view in: its database sort, else the
+  // default.
+  LoadOrder databaseOrder(int view) const {
+    if (!sortedByDatabase(view)) return {};
+    return {kindAt(view, sorts_[view].front().position), sorts_[view].front().descending};
+  }
   // The rows ordered by the text of the column at `at` (a stable sort), with
   // the place each had before.
   static std::pair<std::vector<JournalRow>, std::vector<ptrdiff_t>> sortedByText(std::vector<JournalRow>&& rows,
@@ -187,14 +197,14 @@ class JournalViews {
   // The rows of a view ordered again by its text sorts, as its clicks
   // ordered them: by the last one, rows of one text by the one before,
   // and so on.  Rows equal in all of them keep their order, or
-  // (`byDefault`) come in the default order.
-  void sortAgainByText(int view, std::vector<JournalRow>& rows, bool byDefault) const;
+  // (`byDatabase`) come in the view's database order.
+  void sortAgainByText(int view, std::vector<JournalRow>& rows, bool byDatabase) const;
   static plat::db::Result archiveState(plat::db::Database& database, const Archive* held, Archive& archive);
   static plat::db::Result archiveAfter(plat::db::Database& database, const Archive& held, Archive& archive);
   LoadResult read(int view, LoadOrder order, bool mayMerge, Reading& reading, std::string& error,
                   SharedRead* shared = nullptr);
   void replaceRows(int view, std::vector<JournalRow>&& rows);
-  void mergeFresh(int view, std::vector<JournalRow>&& fresh);
+  void mergeFresh(int view, LoadOrder order, std::vector<JournalRow>&& fresh);
 
   const LogbookSettings& settings_;
   const Labels& labels_;
