@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -219,6 +221,12 @@ DialogUnits DialogForm::fittedUnits() const {
     u.x = std::max(u.x, std::min(kMostGrowth * base.x, (need.width() + 1) * 4.0 / r.cx));
     u.y = std::max(u.y, std::min(kMostGrowth * base.y, need.height() * 8.0 / r.cy));
   }
+  // A wrapping text widens the form no further than its screen: past that
+  // its lines wrap, and the form grows in height for them.
+  double widest = kMostGrowth * base.x;
+  const QScreen* screen = form_->screen() ? form_->screen() : QGuiApplication::primaryScreen();
+  if (screen && cx_ > 0)
+    widest = std::max(u.x, std::min(widest, screen->availableGeometry().width() * 0.9 * 4.0 / cx_));
   for (const Item* i : wrapping) {
     auto* l = static_cast<const QLabel*>(i->widget.data());
     if (l->text().isEmpty()) continue;
@@ -228,7 +236,8 @@ DialogUnits DialogForm::fittedUnits() const {
                            .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, shownText(l->text(), true))
                            .height();
     u.y = std::max(u.y, std::min(kMostGrowth * base.y, (height + 0.5) * 8.0 / i->line.rect.cy));
-    while (!wrappedFits(*l, mapRect(i->line.rect, u)) && u.x < kMostGrowth * base.x) u.x *= 1.02;
+    while (!wrappedFits(*l, mapRect(i->line.rect, u)) && u.x * 1.02 <= widest) u.x *= 1.02;
+    while (!wrappedFits(*l, mapRect(i->line.rect, u)) && u.y < kMostGrowth * base.y) u.y *= 1.02;
   }
   return u;
 }
@@ -248,8 +257,9 @@ void DialogForm::finishLayout() {
   // A menu bar of the form lies across its top, as high as its menus
   // need in the font in use, whatever place the program gave it.
   for (QMenuBar* bar : form_->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly))
-    bar->setGeometry(0, 0, form_->width(), bar->heightForWidth(form_->width()) > 0 ? bar->heightForWidth(form_->width())
-                                                                                    : bar->sizeHint().height());
+    bar->setGeometry(
+        0, 0, form_->width(),
+        bar->heightForWidth(form_->width()) > 0 ? bar->heightForWidth(form_->width()) : bar->sizeHint().height());
 }
 
 }  // namespace plat::ui

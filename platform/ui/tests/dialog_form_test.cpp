@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -196,6 +197,31 @@ TEST(DialogForm, LongTextsWidenTheFormInsteadOfBeingCut) {
   EXPECT_EQ(button->geometry(), d.MapDialogRect({60, 5, 40, 14}));
   EXPECT_EQ(d.size(), d.MapDialogRect({0, 0, 120, 60}).size());
   EXPECT_GT(d.width(), plain.width());
+  d.EndDialog(IDOK);
+}
+
+// A wrapping text whose lines are wider than the screen wraps within it:
+// the form grows no wider than the screen, and higher for the lines.
+TEST(DialogForm, AWrappingTextWiderThanTheScreenWrapsWithinIt) {
+  testkit::qtApp();
+  const DialogTemplate t{{"Notice", 250, 50},
+                         {
+                             {Ctl::LText, 1100, "", {5, 5, 170, 30}},
+                             {Ctl::PushButton, 1101, "OK", {190, 5, 50, 14}},
+                         }};
+  Dialog d(t);
+  std::string line = "Reason:";
+  while (line.size() < 400) line += " the page file held no page to send";
+  d.SetDlgItemText(1100, "A fax could not be sent.\n" + line + "\nTo: Queued (0123456)");
+  d.Create();
+  const QRect screen = d.screen()->availableGeometry();
+  EXPECT_LE(d.frameGeometry().width(), screen.width());
+  auto* label = d.GetDlgItem<QLabel>(1100);
+  const QFontMetrics fm(d.font());
+  const QRect need = fm.boundingRect(QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap, label->text());
+  EXPECT_LE(need.width(), label->width());
+  EXPECT_LE(need.height(), label->height());
+  EXPECT_LE(d.GetDlgItem(1101)->geometry().right(), d.width());
   d.EndDialog(IDOK);
 }
 
@@ -414,7 +440,8 @@ namespace {
 // `focus` (0: leaves it).
 class FocusProbe : public Dialog {
  public:
-  FocusProbe(std::vector<DialogItem> items, int focus) : Dialog({{"Probe", 180, 60}, std::move(items)}), focus_(focus) {}
+  FocusProbe(std::vector<DialogItem> items, int focus)
+      : Dialog({{"Probe", 180, 60}, std::move(items)}), focus_(focus) {}
 
  protected:
   bool OnInitDialog() override {
