@@ -43,6 +43,36 @@ uint32_t setQueueDevice(std::string_view printer, std::string_view deviceUri) {
   return detail::ippOk() ? error::Ok : error::ServerUnavailable;
 }
 
+uint32_t setQueueCopies(std::string_view printer, int copies) {
+  std::string queue;
+  bool suite = false;
+  if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;
+  detail::Http http = detail::connect();
+  if (!http) return error::ServerUnavailable;
+  // A missing queue would be made from this request alone.
+  if (detail::queueGone(http.get(), queue)) return error::InvalidPrinterName;
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(queue).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "copies-default", std::clamp(copies, 1, 9999));
+  ippDelete(cupsDoRequest(http.get(), request, "/admin/"));
+  return detail::ippOk() ? error::Ok : error::ServerUnavailable;
+}
+
+std::optional<int> queueCopies(std::string_view queue) {
+  detail::Http http = detail::connect();
+  if (!http) return std::nullopt;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(queue).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "copies-default");
+  ipp_t* response = cupsDoRequest(http.get(), request, "/");
+  std::optional<int> copies;
+  if (ipp_attribute_t* a = response ? ippFindAttribute(response, "copies-default", IPP_TAG_INTEGER) : nullptr)
+    copies = ippGetInteger(a, 0);
+  ippDelete(response);
+  return copies;
+}
+
 uint32_t refreshQueuePpd(std::string_view printer) {
   std::string queue;
   bool suite = false;
