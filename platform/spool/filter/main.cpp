@@ -13,6 +13,7 @@
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_dc.h>
+#include <plat/spool_drivers.h>
 #include <plat/spool_raster.h>
 #include <unistd.h>
 
@@ -122,9 +123,13 @@ int main(int argc, char** argv) {
     if (name == spool::kDevmodeOption) job.devmode = spool::devmodeFromOptionText(value);
   spool::DevSettings base;
   spool::documentProperties(job.printer, base);
-  // The job's copies, which the driver makes.  CUPS gives 1 for a job that
-  // asks for none: the printer's stored copies stand then.
-  if (std::strcmp(argv[4], "1") != 0) options.emplace_back("copies", argv[4]);
+  // The job's copies, which the driver makes.  CUPS gives a job that asks
+  // for none its queue's copies, which the property sheet keeps as the
+  // printer's stored ones (setQueueCopies).  On a queue of one copy, 1 may
+  // be a job that asks for none: the printer's stored copies stand then
+  // (a queue the sheet did not set, a server that refused its copies).
+  if (std::strcmp(argv[4], "1") != 0 || spool::queueCopies(queue ? queue : "").value_or(1) > 1)
+    options.emplace_back("copies", argv[4]);
   // The options are mapped through the printer's own PPD (its driver's
   // data file) and its forms.  A job that did not arrive as raster was
   // imposed (number-up, orientation) by pdftopdf already.

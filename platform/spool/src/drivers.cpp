@@ -12,7 +12,15 @@ namespace plat::spool {
 
 namespace {
 constexpr uint32_t kDriverInUse = 3001;
+
+// The server's answer to a question for one attribute of the queue.
+ipp_t* askQueue(http_t* http, std::string_view queue, const char* attribute) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(queue).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
+  return cupsDoRequest(http, request, "/");
 }
+}  // namespace
 
 uint32_t deletePrinterDriver(std::string_view environment, std::string_view name) {
   if (!environment.empty() && environment != kEnvironment) return error::UnknownPrinterDriver;
@@ -41,6 +49,33 @@ uint32_t setQueueDevice(std::string_view printer, std::string_view deviceUri) {
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device.c_str());
   ippDelete(cupsDoRequest(http.get(), request, "/admin/"));
   return detail::ippOk() ? error::Ok : error::ServerUnavailable;
+}
+
+uint32_t setQueueCopies(std::string_view printer, int copies) {
+  std::string queue;
+  bool suite = false;
+  if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;
+  detail::Http http = detail::connect();
+  if (!http) return error::ServerUnavailable;
+  // A missing queue would be made from this request alone.
+  if (detail::queueGone(http.get(), queue)) return error::InvalidPrinterName;
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(queue).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "copies-default", std::clamp(copies, 1, 9999));
+  ippDelete(cupsDoRequest(http.get(), request, "/admin/"));
+  return detail::ippOk() ? error::Ok : error::ServerUnavailable;
+}
+
+std::optional<int> queueCopies(std::string_view queue) {
+  detail::Http http = detail::connect();
+  if (!http) return std::nullopt;
+  ipp_t* response = askQueue(http.get(), queue, "copies-default");
+  std::optional<int> copies;
+  if (ipp_attribute_t* a = response ? ippFindAttribute(response, "copies-default", IPP_TAG_INTEGER) : nullptr)
+    copies = ippGetInteger(a, 0);
+  ippDelete(response);
+  return copies;
 }
 
 uint32_t refreshQueuePpd(std::string_view printer) {
@@ -86,10 +121,7 @@ uint32_t queueDevice(std::string_view queue, std::string& device) {
   device.clear();
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(queue).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "device-uri");
-  ipp_t* response = cupsDoRequest(http.get(), request, "/");
+  ipp_t* response = askQueue(http.get(), queue, "device-uri");
   ipp_attribute_t* a = response ? ippFindAttribute(response, "device-uri", IPP_TAG_URI) : nullptr;
   if (a && ippGetString(a, 0, nullptr)) device = ippGetString(a, 0, nullptr);
   ippDelete(response);

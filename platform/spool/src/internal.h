@@ -105,9 +105,13 @@ bool filterRenders(const DriverInfo& driver);
 std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::string& driverPpd);
 // A PPD text without its *Default lines (the choices a queue's
 // administrator may have made there), and a PPD text with the *Default
-// choices of `from` that it offers too.
+// choices of `from` that it offers too, save those `from` was made with
+// (its madeDefaultsRecord lines), which take `ppd`'s.
 std::string ppdWithoutDefaults(std::string_view text);
 std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from);
+// Comment lines naming the *Default choices of the PPD text `ppd`, which a
+// queue PPD made from it carries.
+std::string madeDefaultsRecord(std::string_view ppd);
 // True when the default paper of the PPD text `ppdText` has no margin: its
 // imageable area is the whole sheet.
 bool borderlessPaper(std::string_view ppdText);

@@ -99,6 +99,17 @@ struct Geometry {
   int physW = 0, physH = 0, offX = 0, offY = 0, horzRes = 0, vertRes = 0;
 };
 
+// True when the file's last bytes hold a PDF's end mark ("%%EOF").
+bool endsWithPdfEnd(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char tail[32] = {};
+  if (std::fseek(f, -long(sizeof tail), SEEK_END) != 0) std::fseek(f, 0, SEEK_SET);
+  const size_t n = std::fread(tail, 1, sizeof tail, f);
+  std::fclose(f);
+  return std::string_view(tail, n).find("%%EOF") != std::string_view::npos;
+}
+
 }  // namespace
 
 struct PrinterDC::State {
@@ -138,12 +149,17 @@ struct PrinterDC::State {
     g.vertRes = std::max(1, g.physH - 2 * g.offY);
   }
 
-  void closePdf() {
-    if (pdf) {
-      cairo_surface_finish(pdf);
-      cairo_surface_destroy(pdf);
-      pdf = nullptr;
-    }
+  // False when the PDF could not be written whole.  Its last objects and
+  // its trailer go out as it is finished, through a buffered file whose
+  // failed last write cairo does not report: a disk that fills then leaves
+  // a file that does not end with the trailer's end mark.
+  bool closePdf() {
+    if (!pdf) return true;
+    cairo_surface_finish(pdf);
+    const bool written = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(pdf);
+    pdf = nullptr;
+    return written && endsWithPdfEnd(pdfPath);
   }
 };
 
@@ -410,8 +426,7 @@ uint32_t PrinterDC::endDoc() {
   if (st.dc) endPage();
   st.inDoc = false;
   if (st.host && !st.pdf) return st.host->endDoc();
-  const bool ok = cairo_surface_status(st.pdf) == CAIRO_STATUS_SUCCESS;
-  st.closePdf();
+  const bool ok = st.closePdf();
   uint32_t err = ok ? error::Ok : error::WriteFault;
   if (err == error::Ok) {
     if (!st.target.empty()) err = file::replace(st.pdfPath, st.target) == file::Status::Ok ? error::Ok : error::WriteFault;

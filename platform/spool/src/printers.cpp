@@ -374,8 +374,13 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   // fails on the way leaves the printer as it was.
   bool stale = false;
   if (detail::findPrinter(info.name, queue, suite)) {
-    if (suite) http = detail::connect();
-    if (!http || !detail::queueGone(http.get(), queue)) return error::PrinterAlreadyExists;
+    if (!suite) return error::PrinterAlreadyExists;
+    // Whether its queue is there is the server's to say: a server that
+    // cannot be reached, or did not answer, says nothing of it.
+    http = detail::connect();
+    if (!http) return error::ServerUnavailable;
+    if (!detail::queueGone(http.get(), queue))
+      return detail::ippOk() ? error::PrinterAlreadyExists : error::ServerUnavailable;
     stale = true;
   }
   DriverInfo driver;

@@ -62,13 +62,13 @@ std::vector<std::string_view> ppdLines(std::string_view text) {
   return lines;
 }
 
-// "KEY" and "VALUE" of a line "*DefaultKEY: VALUE".
-bool defaultLine(std::string_view line, std::string_view& key, std::string_view& value) {
-  constexpr std::string_view kDefault = "*Default";
-  if (!line.starts_with(kDefault)) return false;
+// "KEY" and "VALUE" of a line "<prefix>KEY: VALUE", by default "*DefaultKEY: VALUE".
+bool defaultLine(std::string_view line, std::string_view& key, std::string_view& value,
+                 std::string_view prefix = "*Default") {
+  if (!line.starts_with(prefix)) return false;
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return false;
-  key = line.substr(kDefault.size(), colon - kDefault.size());
+  key = line.substr(prefix.size(), colon - prefix.size());
   value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
@@ -85,11 +85,41 @@ std::string ppdWithoutDefaults(std::string_view text) {
   return out;
 }
 
-std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from) {
-  std::vector<std::pair<std::string_view, std::string_view>> chosen;
+namespace {
+
+// A queue PPD keeps, as comments, the *Default choices of the PPD it was
+// made from ("*%NvMadeDefault KEY: VALUE"): a choice of the queue that is
+// still the one it was made with is no choice of its administrator's, and
+// gives way to a later driver's new default.
+constexpr std::string_view kMadeDefault = "*%NvMadeDefault ";
+
+// The *Default choices of `from` that were made on the queue: all of them
+// where `from` names none it was made with (a queue of an earlier build).
+std::vector<std::pair<std::string_view, std::string_view>> chosenDefaults(std::string_view from) {
+  std::vector<std::pair<std::string_view, std::string_view>> defaults, made;
   std::string_view key, value;
-  for (const std::string_view line : ppdLines(from))
-    if (defaultLine(line, key, value)) chosen.emplace_back(key, value);
+  for (const std::string_view line : ppdLines(from)) {
+    if (defaultLine(line, key, value)) defaults.emplace_back(key, value);
+    if (defaultLine(line, key, value, kMadeDefault)) made.emplace_back(key, value);
+  }
+  if (made.empty()) return defaults;
+  std::erase_if(defaults, [&](const auto& d) { return std::find(made.begin(), made.end(), d) != made.end(); });
+  return defaults;
+}
+
+}  // namespace
+
+std::string madeDefaultsRecord(std::string_view ppd) {
+  std::string out;
+  std::string_view key, value;
+  for (const std::string_view line : ppdLines(ppd))
+    if (defaultLine(line, key, value)) out.append(kMadeDefault).append(key).append(": ").append(value).push_back('\n');
+  return out;
+}
+
+std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from) {
+  const std::vector<std::pair<std::string_view, std::string_view>> chosen = chosenDefaults(from);
+  std::string_view key, value;
   const std::vector<std::string_view> lines = ppdLines(ppd);
   // A choice is carried over only where this PPD offers it: "*KEY VALUE/..."
   // or "*KEY VALUE: ...".
@@ -133,6 +163,7 @@ std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::s
   const std::string pdfFilter = plat::path::join(plat::path::programFolder(), "NvPdfRaster");
   if (std::filesystem::exists(pdfFilter, ec))
     line += "*cupsFilter2: \"application/vnd.cups-pdf " + std::string(kRasterJobMime) + " 0 " + pdfFilter + "\"\n";
+  line += madeDefaultsRecord(ppd);
   ppd.insert(eol == std::string::npos ? ppd.size() : eol + 1, line);
   std::string path;
   plat::file::File out;

@@ -6,6 +6,7 @@
 #include <plat/spool_dc.h>
 #include <testkit/cupsd.h>
 #include <testkit/fixture.h>
+#include <testkit/full_disk.h>
 #include <testkit/printed.h>
 #include <testkit/wait.h>
 
@@ -236,10 +237,29 @@ TEST_F(PrinterDcTest, AnAbortedDocumentLeavesTheLastOneAlone) {
   ASSERT_EQ(dc->abortDoc(), 0u);
   EXPECT_EQ(testkit::pdfPageCount(out), 1);
   // Nothing of the aborted document stays in the folder.
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(root()))
-    if (e.path().extension() == ".tmp") ++files;
-  EXPECT_EQ(files, 0);
+  const auto partFiles = [&] {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(root()))
+      if (e.path().extension() == ".tmp") found.push_back(e.path());
+    return found;
+  };
+  EXPECT_TRUE(partFiles().empty());
+  // A disk that fills as the document ends, when the PDF's last objects
+  // go out, fails the document: no part of it takes the last one's place.
+  ASSERT_EQ(dc->startDoc({"Third", "", ""}), 0u);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(dc->startPage(), 0u);
+    ASSERT_EQ(dc->endPage(), 0u);
+  }
+  const std::vector<std::filesystem::path> part = partFiles();
+  ASSERT_EQ(part.size(), 1u);
+  {
+    testkit::FullDisk full(std::filesystem::file_size(part[0]) + 1);
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(dc->endDoc(), error::WriteFault);
+  }
+  EXPECT_EQ(testkit::pdfPageCount(out), 1);
+  EXPECT_TRUE(partFiles().empty());
   // A document to an output file of its own.
   const std::string own = rootPath("own/copy.pdf");
   ASSERT_EQ(dc->startDoc({"Own", own, ""}), 0u);

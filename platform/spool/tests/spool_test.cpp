@@ -3,6 +3,7 @@
 #include <plat/port.h>
 #include <plat/registry.h>
 #include <plat/spool_backend.h>
+#include <plat/spool_drivers.h>
 #include <plat/spool_job_end.h>
 
 #include <testkit/tools.h>
@@ -139,11 +140,86 @@ TEST_F(SpoolTest, APrinterWhoseQueueTheServerLostIsMadeAgain) {
   EXPECT_EQ(spool::setAbortJobOnError(h), 0u);
   EXPECT_EQ(spool::closePrinter(h), 0u);
   EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::PrinterAlreadyExists);
+  // With no server to ask, its record says nothing of its queue: the add
+  // is refused for the server, not for a printer that is there.
+  cupsSetServer("127.0.0.1:1");
+  EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::ServerUnavailable);
+  cupsSetServer(nullptr);
   const std::vector<uint8_t> bytes = {'r', 'a', 'w', 0, 0xFF};
   const uint32_t status = printBytes("Lost Queue", bytes, "RAW");
   EXPECT_EQ(status & spool::kJobPrinted, spool::kJobPrinted) << status;
   const std::string out = testkit::readFile(port);
   EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end()), bytes);
+}
+
+// A queue's PPD brought up to its driver's: a default the driver's PPD now
+// names in place of the one the queue was made with is taken, a choice made
+// on the queue (lpadmin -o) stays, and a queue PPD that says nothing of what
+// it was made with keeps all its choices.  A graphics driver's queue PPD,
+// the one the raster filter reads.
+TEST_F(SpoolTest, ARefreshedQueuePpdTakesTheDriversNewDefaultsAndKeepsTheQueuesChoices) {
+  const std::string dir = rootPath("driverfiles");
+  plat::path::ensureFolder(dir);
+  const auto ppdWith = [](const std::string& resolution) {
+    return std::string(spooltest::kTestPpd) + "*OpenUI *Resolution: PickOne\n*DefaultResolution: " + resolution +
+           "\n*Resolution 300dpi/300 dpi: \"<</HWResolution[300 300]>>setpagedevice\"\n"
+           "*Resolution 600dpi/600 dpi: \"<</HWResolution[600 600]>>setpagedevice\"\n*CloseUI: *Resolution\n"
+           "*OpenUI *TonerSave: Boolean\n*DefaultTonerSave: False\n*TonerSave True/On: \"\"\n"
+           "*TonerSave False/Off: \"\"\n*CloseUI: *TonerSave\n";
+  };
+  ASSERT_TRUE(testkit::writeFile(dir + "/NVGFX.PPD", ppdWith("300dpi")));
+  // What the suite reads of a graphics driver's image: that it exports the entry.
+  ASSERT_TRUE(testkit::writeFile(dir + "/nvgfx.so", std::string("DrvEnableDriver\0", 16)));
+  spool::DriverInfo d;
+  d.name = "Norvalent Graphics";
+  d.driverPath = d.configFile = dir + "/nvgfx.so";
+  d.dataFile = dir + "/NVGFX.PPD";
+  ASSERT_EQ(spool::addPrinterDriver(3, d), 0u);
+  const std::string port = rootPath("graphics.prn");
+  ASSERT_EQ(spool::addPort(spool::kLocalMonitor, port), 0u);
+  spool::PrinterInfo info;
+  info.name = "Graphics";
+  info.portName = port;
+  info.driverName = d.name;
+  ASSERT_EQ(spool::addPrinter(info, nullptr), 0u);
+  const std::string queuePpd = cupsd_->folder() + "/ppd/Graphics.ppd";
+  ASSERT_NE(testkit::readFile(queuePpd).find("NvRasterFilter"), std::string::npos);
+  const auto defaultOf = [&](const std::string& key) {
+    const std::string text = testkit::readFile(queuePpd), mark = "\n*Default" + key + ": ";
+    const size_t at = text.find(mark);
+    return at == std::string::npos ? std::string()
+                                   : text.substr(at + mark.size(), text.find('\n', at + 1) - at - mark.size());
+  };
+
+  // A queue brought up from an earlier build's PPD that kept no word of its
+  // defaults keeps them all, not knowing which were chosen.
+  const std::string unmarked = rootPath("unmarked.ppd");
+  ASSERT_TRUE(testkit::writeFile(unmarked, ppdWith("300dpi")));
+  struct Case {
+    const char* what;
+    bool unmarked;
+    const char* resolution;  // the queue's default after the refresh
+  } cases[] = {{"made by this build", false, "600dpi"}, {"an earlier build's PPD", true, "300dpi"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(testkit::writeFile(dir + "/NVGFX.PPD", ppdWith("300dpi")));
+    ASSERT_EQ(spool::refreshQueuePpd("Graphics"), 0u);
+    if (c.unmarked) {
+      ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Graphics", "-P", unmarked}).ok());
+    }
+    ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Graphics", "-o", "TonerSave=True"}).ok());
+    ASSERT_EQ(defaultOf("TonerSave"), "True");
+    // The later driver prints at 600 dpi unless told otherwise.
+    ASSERT_TRUE(testkit::writeFile(dir + "/NVGFX.PPD", ppdWith("600dpi")));
+    EXPECT_EQ(spool::refreshQueuePpd("Graphics"), 0u);
+    EXPECT_EQ(defaultOf("Resolution"), c.resolution);
+    EXPECT_EQ(defaultOf("TonerSave"), "True");
+    EXPECT_NE(testkit::readFile(queuePpd).find("NvRasterFilter"), std::string::npos);
+    // Brought up once, a second refresh changes nothing.
+    const std::string once = testkit::readFile(queuePpd);
+    EXPECT_EQ(spool::refreshQueuePpd("Graphics"), 0u);
+    EXPECT_EQ(testkit::readFile(queuePpd), once);
+  }
 }
 
 TEST_F(SpoolTest, PortsAreAddedListedAndDeleted) {

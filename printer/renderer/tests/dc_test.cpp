@@ -8,6 +8,7 @@
 #include <libtiff_fax.h>
 #include <plat/gfx/dc.h>
 #include <plat/spool_dc.h>
+#include <plat/spool_drivers.h>
 #include <plat/spool_ddi.h>
 #include <plat/spool_raster.h>
 #include <cairo-pdf.h>
@@ -1169,7 +1170,10 @@ TEST_F(OtherProgramsJobTest, ALandscapeDocumentIsTurnedOnce) {
 // The resolution and copies the printer keeps as its defaults (the
 // property sheet's) print a document sent with lp that asks for neither: its
 // raster is made at the stored resolution, and the driver makes the stored
-// copies.  What the job asks for stands over them.
+// copies.  What the job asks for stands over them, one copy too (-n 1),
+// once the queue keeps the stored copies as the property sheet leaves
+// them; a queue that does not (an earlier build's) prints the stored
+// copies for a job that asks for none.
 TEST_F(OtherProgramsJobTest, AStoredResolutionAndCopiesPrintADocumentThatAsksForNeither) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("boxes.pdf");
@@ -1187,10 +1191,13 @@ TEST_F(OtherProgramsJobTest, AStoredResolutionAndCopiesPrintADocumentThatAsksFor
     int width;                        // the A4 imageable area across at the resolution
     std::vector<uint8_t> resolution;  // the job header's record
     size_t sheets;
+    bool queueCopies = true;  // the queue keeps the stored copies
   } cases[] = {
       {300, 1, "", 2379, {0x2C, 0x01}, 1},
       {300, 3, "", 2379, {0x2C, 0x01}, 3},
       {300, 3, "-o Resolution=600dpi -n 2", 4758, {0x58, 0x02}, 2},
+      {300, 3, "-n 1", 2379, {0x2C, 0x01}, 1},
+      {300, 3, "", 2379, {0x2C, 0x01}, 3, false},
       {600, 2, "", 4758, {0x58, 0x02}, 2},
       {300, 1, suiteJob, 2379, {0x2C, 0x01}, 1},
   };
@@ -1198,6 +1205,8 @@ TEST_F(OtherProgramsJobTest, AStoredResolutionAndCopiesPrintADocumentThatAsksFor
     SCOPED_TRACE(std::to_string(c.storedDpi) + " dpi, " + std::to_string(c.storedCopies) + " copies; " +
                  c.options.substr(0, 40));
     ASSERT_NO_FATAL_FAILURE(storeDefaultResolution(c.storedDpi, c.storedCopies));
+    // As the property sheet's host leaves it.
+    ASSERT_EQ(spool::setQueueCopies("Device", c.queueCopies ? c.storedCopies : 1), 0u);
     const DeviceSheets got = printWithLp(pdf, c.options);
     ASSERT_EQ(got.sheets.size(), c.sheets);
     for (const auto& sheet : got.sheets) {

@@ -5,10 +5,14 @@
 // 1 when cancelled, 2 when the printer or its sheets cannot be had.
 #include <plat/program_options.h>
 #include <plat/spool.h>
+#include <plat/spool_drivers.h>
 #include <plat/spool_properties.h>
 #include <plat/ui/application.h>
+#include <rqtnsettings/driver_settings.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,16 @@ int propsDocument(plat::spool::Handle h, const std::string& name) {
   if (r != spool::kPropertiesOk) return propsFail("the document properties of " + name + " failed");
   if (spool::setPrinterData(h, "RQTN_DevMode", 3, settings.data(), uint32_t(settings.size())) != spool::error::Ok)
     return propsFail("the settings could not be stored for " + name);
+  // Other programs' jobs that ask for no copies get the stored ones from
+  // the queue; one that asks for one copy then prints one.
+  rqtn::DevModeW chosen{};
+  std::memcpy(&chosen, settings.data(), std::min(settings.size(), sizeof chosen));
+  const int copies = chosen.dmFields & rqtn::DM_COPIES ? chosen.dmCopies : 1;
+  if (settings.size() >= sizeof chosen && spool::setQueueCopies(name, copies) != spool::error::Ok)
+    std::fprintf(stderr,
+                 "QtxProps: the print server did not take the copies for %s: other programs' jobs that ask for one "
+                 "copy print the stored copies\n",
+                 name.c_str());
   return 0;
 }
 

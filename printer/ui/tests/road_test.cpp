@@ -5,6 +5,7 @@
 // worked with the keys of the captions the driver ships.
 #include <plat/path.h>
 #include <plat/spool.h>
+#include <plat/spool_drivers.h>
 #include <rqtnsettings/driver_settings.h>
 #include <testkit/artefacts.h>
 #include <testkit/cupsd.h>
@@ -141,13 +142,19 @@ class PropertiesRoad : public ::testing::Test {
 };
 
 TEST_F(PropertiesRoad, TheDocumentSheetKeepsTheChoiceAndThePrinterSheetShowsTheAboutBox) {
-  // The printing preferences: Landscape by its key, OK by Enter; the choice
-  // becomes the printer's default.
+  // The printing preferences: Landscape by its key, three copies typed,
+  // OK by Enter; the choice becomes the printer's default, and the copies
+  // those of its queue for other programs' jobs that ask for none.
   const std::string document = std::string(kPrinter) + " Document Properties";
   startProperties({kPrinter});
   ASSERT_TRUE(activeShown(document, "road_document_sheet"));
   key("alt+l");
   EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1135"; }, 20s)) << focusIn(document);
+  key("alt+c");
+  EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1130"; }, 20s)) << focusIn(document);
+  key("ctrl+a");
+  display_.xdotool({"type", "3"});
+  display_.xdotool({"keyup", "ctrl", "alt"});
   key("Return");
   EXPECT_EQ(props_->wait(30s), 0);
   plat::spool::Handle h = nullptr;
@@ -158,6 +165,8 @@ TEST_F(PropertiesRoad, TheDocumentSheetKeepsTheChoiceAndThePrinterSheetShowsTheA
   std::memcpy(&dm, stored.data(), std::min(stored.size(), sizeof dm));
   EXPECT_EQ(dm.priv.signature, rqtn::kPrivSignature);
   EXPECT_EQ(dm.dm.dmOrientation, 2);
+  EXPECT_EQ(dm.dm.dmCopies, 3);
+  EXPECT_EQ(plat::spool::queueCopies("Norvalent_MFP"), 3);
 
   // The printer sheet: About by its key opens the driver's About box from
   // the driver's folder; Enter closes it, Escape cancels the sheet.

@@ -57,6 +57,10 @@ std::string cupsRefusal(const std::string& server, const std::string& printer, u
     return "the printer \"" + printer + "\" is not made (" + code + "): " + localRefusal(err);
   const ipp_status_t status = cupsLastError();
   const std::string said = code + ", " + (cupsLastErrorString() ? cupsLastErrorString() : "");
+  // A server gone since the run found it took no request at all.
+  if (std::string now; !cupsReachable(now))
+    return "the CUPS server (" + now + ") could not be reached, so the printer \"" + printer +
+           "\" is not made; run SuiteSetup again once CUPS runs";
   if (status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
       status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED) {
     return "the CUPS server (" + server + ") lets only its administrators add printers (" + said + "), so \"" +

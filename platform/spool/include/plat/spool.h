@@ -170,7 +170,10 @@ PLAT_EXPORT uint32_t openPrinter(std::string_view name, Handle& out);
 PLAT_EXPORT uint32_t closePrinter(Handle printer);
 PLAT_EXPORT uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out);
 // Adds a printer (level 2: name, port and driver are required); `out` may be null.
-// A suite printer whose queue the server no longer has is made again.
+// A suite printer whose queue the server no longer has is made again;
+// while the server cannot be reached, or does not answer, a suite printer
+// of that name gets ServerUnavailable, as nothing says whether its queue
+// is there.
 PLAT_EXPORT uint32_t addPrinter(const PrinterInfo& info, Handle* out);
 PLAT_EXPORT uint32_t deletePrinter(Handle printer);
 // A job the printer cannot send (its port does not open, the device goes

@@ -1,11 +1,12 @@
 #pragma once
 // Removing a printer driver (its record goes; its files stay for other
 // records that name them), pointing a printer's queue at another CUPS
-// backend or giving it its driver's PPD anew, and asking after or deleting
-// a CUPS queue by its name.
+// backend or giving it its driver's PPD anew, its copies for jobs that ask
+// for none, and asking after or deleting a CUPS queue by its name.
 #include <plat/export.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,23 @@ PLAT_EXPORT uint32_t setQueueDevice(std::string_view printer, std::string_view d
 // filters), in place of the one the queue was made with by an earlier
 // build.  A queue's PPD that differs from that one only in its *Default
 // choices stays, and the choices made on the queue are carried into the new
-// one: Ok, InvalidPrinterName when there is no such printer or queue,
-// UnknownPrinterDriver, ServerUnavailable (cupsLastErrorString() says why).
+// one; a choice that is still the one the queue's PPD was made with is
+// none, and takes the driver's default now: Ok, InvalidPrinterName when
+// there is no such printer or queue, UnknownPrinterDriver,
+// ServerUnavailable (cupsLastErrorString() says why).
 PLAT_EXPORT uint32_t refreshQueuePpd(std::string_view printer);
+
+// CUPS gives a job that asks for no copies the copies of its queue
+// ("copies-default"), and a filter 1 alike for a job that asks for one and
+// for a job that asks for none.  With the queue's copies kept as the
+// printer's stored default copies, a job that asks for none prints those
+// and one copy asked for is one.  Ok, InvalidPrinterName,
+// ServerUnavailable (also when the server refused: cupsLastErrorString()
+// says why).
+PLAT_EXPORT uint32_t setQueueCopies(std::string_view printer, int copies);
+// The copies the CUPS queue `queue` gives a job that asks for none;
+// nothing when the server cannot be asked.
+PLAT_EXPORT std::optional<int> queueCopies(std::string_view queue);
 
 // The device URI of the CUPS queue `queue`: Ok (with "" when the server
 // named none), InvalidPrinterName when the server has no such queue,
