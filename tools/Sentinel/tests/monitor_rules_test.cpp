@@ -73,6 +73,21 @@ TEST_F(MonitorRules, CodesSortByLevelAndDecideModesAndTrayLevel) {
   }
 }
 
+TEST_F(MonitorRules, ADeviceOfflineIsAWarningBeforeItsCodes) {
+  // "Ready" alone: the offline text leads, as a warning, and the tray says it.
+  EvaluatedStatus s = EvaluateCodes(config, {{0, "M1000", ""}}, "Offline");
+  EXPECT_EQ(s.levels, (std::vector<std::string>{"W", "N"}));
+  EXPECT_EQ(s.texts.front(), "Offline");
+  EXPECT_EQ(s.trayLevel, "W");
+  EXPECT_TRUE(s.error);
+  EXPECT_EQ(s.errorLines, (std::vector<std::string>{"Offline"}));
+  // An error still goes first; other warnings follow the offline.
+  s = EvaluateCodes(config, {{0, "M3101", ""}, {0, "M2100", ""}}, "Offline");
+  EXPECT_EQ(s.levels, (std::vector<std::string>{"E", "W", "W"}));
+  EXPECT_EQ(s.texts[1], "Offline");
+  EXPECT_EQ(s.trayLevel, "E");
+}
+
 TEST_F(MonitorRules, SpecialColourOutranksTheSortedFirstLevel) {
   config.SpecialColors = {{"M3101", "N"}};
   const EvaluatedStatus s = EvaluateCodes(config, {{0, "M2100", ""}, {0, "M3101", ""}});
