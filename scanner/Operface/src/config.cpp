@@ -199,6 +199,7 @@ bool ReadPanelConfig(const std::string& path, PanelConfig& c) {
   const char* errorKeys[10] = {"NonPaper", "Jam",       "DeviceCancel", "DoorOpen",   "Busy",
                                "Connect",  "LowMemory", "Initial",      "NonSupport", "OtherError"};
   for (int i = 0; i < 10; ++i) r.text(errors, errorKeys[i], c.Errors[i]);
+  c.SaveError = r.optionalText(errors, "SaveFile");
 
   std::string help;
   if (r.text("Help File", "HelpFileName", help, kHelpPathMax)) c.HelpPath = cut(folderOf(path) + help, kHelpPathMax);

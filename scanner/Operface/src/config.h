@@ -48,6 +48,9 @@ struct PanelConfig {
       MenuDropOut, MenuParameterReset, MenuHelp, MenuContents, About1, About2;
   // [Error Message String], by error kind 0 to 8, then every other kind.
   std::string Errors[10];
+  // [Error Message String] "SaveFile", the text of MMER_SAVE (optional: an
+  // older file without it gives "OtherError" there).
+  std::string SaveError;
   // [Help File]: the configuration file's folder and "HelpFileName".
   std::string HelpPath;
   // [Debug Mode]

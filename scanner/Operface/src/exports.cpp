@@ -274,7 +274,10 @@ NV_ENTRY int32_t OperfaceErrorMsg(int32_t kind) {
   return plat::guardedEntry(int32_t{1}, [&] {
     Trace(">>>OperfaceErrorMsg Start");
     const auto k = static_cast<uint8_t>(kind);
-    const std::string text = panel().config.Errors[k <= 8 ? k : 9];
+    const operface::PanelConfig& c = panel().config;
+    const std::string text = k <= 8                                          ? c.Errors[k]
+                             : kind == scanner::MMER_SAVE && !c.SaveError.empty() ? c.SaveError
+                                                                                 : c.Errors[9];
     const std::string caption = panel().captionText();
     plat::ui::onUiThread([&] {
       QWidget* owner = operface::BoxOwner();

@@ -79,6 +79,7 @@ TEST_F(PanelConfigTest, ShippedFileGivesEveryText) {
   EXPECT_EQ(c.MenuHighlightShadow, "&Highlight and shadow...");
   EXPECT_EQ(c.Errors[5], "The device does not answer. Check its cable and power.");
   EXPECT_EQ(c.Errors[9], "The scan failed.");
+  EXPECT_EQ(c.SaveError, "The page cannot be saved. Check the disk space and the folder.");
   EXPECT_EQ(c.VersionCaption1, "About");
   EXPECT_EQ(c.HelpPath, plat::path::programFolder() + "/Operface.hlp");
   EXPECT_EQ(c.SelectMinWidth, 4);
@@ -90,7 +91,7 @@ TEST_F(PanelConfigTest, ShippedFileGivesEveryText) {
 TEST_F(PanelConfigTest, EveryRequiredKeyIsRequired) {
   const std::vector<std::string> optional = {"Caption1",        "Caption2",        "Information",    "About1",
                                              "About2",          "DebugMode",       "SelectMinWidth", "SelectMinHeight",
-                                             "SelectMoveWidth", "SelectMoveHeight"};
+                                             "SelectMoveWidth", "SelectMoveHeight", "SaveFile"};
   const std::vector<std::string> shipped = lines;
   std::string section;
   int required = 0;

@@ -505,6 +505,8 @@ TEST_F(PanelTest, ErrorBoxesShowTheConfiguredTexts) {
                {7, "The scanner could not be started."},
                {8, "The device or the file type does not support this scan."},
                {9, "The scan failed."},
+               {10, "The page cannot be saved. Check the disk space and the folder."},
+               {11, "The scan failed."},
                {200, "The scan failed."}};
   plat::ui::script::Script script;
   for (const Case& k : cases) script.messageBox(plat::ui::id::Ok, k.text);

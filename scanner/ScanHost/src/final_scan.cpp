@@ -32,6 +32,7 @@ using scanner::kScribeNotSupported;
 using scanner::MMER_LOWMEMORY;
 using scanner::MMER_NONSUPPORT;
 using scanner::MMER_OTHER;
+using scanner::MMER_SAVE;
 using scanner::ScanParaBlock;
 using scanner::ScribeColorMap;
 using scanner::ScribeSaveNameParam;
@@ -142,7 +143,7 @@ class SaveWorker {
         return removeFile();
       case Stop::Step:  // the file could not take the lines
         panel_.InterruptReq();
-        panel_.ErrorMsg(MMER_OTHER);
+        panel_.ErrorMsg(MMER_SAVE);
         ptl_.ReqCancelJob();
         ptl_.End();
         return removeFile();
@@ -204,7 +205,7 @@ class SaveWorker {
       const ScribeScanAccessParam a = strip(done, n, band, bpl, n);
       if (file_.WriteFile(h_.SaveFileEntry, &a) != 1) {
         panel_.InterruptReq();
-        panel_.ErrorMsg(MMER_OTHER);
+        panel_.ErrorMsg(MMER_SAVE);
         return removeFile();
       }
       done += n;
@@ -236,7 +237,7 @@ class SaveWorker {
         map.Entries[k][2] = palette.entries[k].blue;
       if (file_.WriteColorMap(h_.SaveFileEntry, &map) == 0) {
         panel_.InterruptReq();
-        panel_.ErrorMsg(MMER_OTHER);
+        panel_.ErrorMsg(MMER_SAVE);
         return removeFile();
       }
     }
@@ -246,7 +247,7 @@ class SaveWorker {
       panel_.SuccessReq();
     } else {
       panel_.InterruptReq();
-      panel_.ErrorMsg(MMER_OTHER);
+      panel_.ErrorMsg(MMER_SAVE);
     }
   }
 
@@ -324,7 +325,7 @@ void DevIfScanSave(Host& h) {
   if (h.SaveFileEntry < 0) {
     h.libs.panel.ErrorMsg(h.SaveFileEntry == kScribeNoMemory       ? MMER_LOWMEMORY
                           : h.SaveFileEntry == kScribeNotSupported ? MMER_NONSUPPORT
-                                                                   : MMER_OTHER);
+                                                                   : MMER_SAVE);
     h.SaveFileEntry = -1;
     return resetPanel(h);
   }

@@ -33,7 +33,7 @@ using scanner::MMER_BUSY;
 using scanner::MMER_DOOROPEN;
 using scanner::MMER_JAM;
 using scanner::MMER_NONPAPER;
-using scanner::MMER_OTHER;
+using scanner::MMER_SAVE;
 using scanner::MMSO_STANDALONE;
 using scanner::ScanConfigTable;
 using scanner::ScanTypeEntry;
@@ -289,7 +289,7 @@ TEST_F(FinalScanTest, AScanThatEndsEarlyLeavesNoFileAndDropsTheJob) {
   };
   const Case cases[] = {
       {"the dialog closed without a choice", std::nullopt, "", false, -1, false},
-      {"a folder that cannot take the file", "no/such/folder/a.tif", "", false, MMER_OTHER, true},
+      {"a folder that cannot take the file", "no/such/folder/a.tif", "", false, MMER_SAVE, true},
       {"a cancel while the device prepares the page", "a.tif", "", true, -1, true},
       {"a jam at the page", "a.tif", "code 16 error 1033", false, MMER_JAM, true},
       // The page comes in pieces of 4000 bytes: the third piece fails.

@@ -26,6 +26,9 @@ enum PanelError : int32_t {
   MMER_INITIAL = 7,
   MMER_NONSUPPORT = 8,
   MMER_OTHER = 9,
+  // The scanned page could not be written to its file (a full disk, a
+  // folder that takes no file): the text "SaveFile", else "OtherError".
+  MMER_SAVE = 10,
 };
 
 extern "C" {

@@ -14,6 +14,7 @@
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/grid.h>
 #include <plat/ui/help.h>
+#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 
 #include <QFrame>
@@ -481,9 +482,13 @@ void CDialbookDlg::OnCancel() {
   GotoDlgCtrl(kExitId);
   const int id = CurrentPageId();
   endEditing(id);
-  if (id >= 0 && modifiedCheck(id) < 0) return;
-  app_.Data().ClearModified();
-  if (ask("Exit", plat::ui::mb::OkCancel) != plat::ui::id::Ok) return;
+  // Ended with no one to answer (a signal, a session's logout, the window
+  // destroyed): no question and nothing sent, as a No would leave it.
+  if (!plat::ui::Application::endForced()) {
+    if (id >= 0 && modifiedCheck(id) < 0) return;
+    app_.Data().ClearModified();
+    if (ask("Exit", plat::ui::mb::OkCancel) != plat::ui::id::Ok) return;
+  }
   if (app_.Online()) {
     if (deviceState_ == 0) app_.Session().SetOnOffLine(true, false);
     app_.Session().Close();

@@ -15,6 +15,7 @@
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/help.h>
 #include <plat/ui/cursors.h>
+#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/screen.h>
 
@@ -404,19 +405,29 @@ void CPrefsDlg::OnGoUser() {
 }
 
 void CPrefsDlg::OnCancel() {
+  // Ended with no one to answer (a signal, a session's logout, the window
+  // destroyed): no check, no question and nothing sent, as a No to the send
+  // question leaves unsent edits; the fields check nothing while the page
+  // goes (a refused value's box would wait for an answer too).  The device
+  // is still put online again.
+  const bool forced = plat::ui::Application::endForced();
+  if (forced) CMfpItemValidator::SetBusy(1);
   GotoDlgCtrl(app_.ServiceMode() ? kGoUserId : kExitId);
-  // A checked field that has just refused its value keeps the focus: this
-  // exit is swallowed.
-  if (!LastCheckPassed()) return;
-  if (app_.Online()) {
-    if (!page_->CheckAndStore()) return;
-    page_->AskToSend();
+  if (!forced) {
+    // A checked field that has just refused its value keeps the focus: this
+    // exit is swallowed.
+    if (!LastCheckPassed()) return;
+    if (app_.Online()) {
+      if (!page_->CheckAndStore()) return;
+      page_->AskToSend();
+    }
+    CMfpItemValidator::SetBusy(1);
+    const int answer = plat::ui::messageBox(this, Text("NormalMessage", "Exit"), app_.Title(), plat::ui::mb::OkCancel);
+    CMfpItemValidator::SetBusy(0);
+    if (answer != plat::ui::id::Ok) return;
   }
-  CMfpItemValidator::SetBusy(1);
-  const int answer = plat::ui::messageBox(this, Text("NormalMessage", "Exit"), app_.Title(), plat::ui::mb::OkCancel);
-  CMfpItemValidator::SetBusy(0);
-  if (answer != plat::ui::id::Ok) return;
   page_->Clear();
+  if (forced) CMfpItemValidator::SetBusy(0);
   if (app_.Online()) {
     if (app_.DeviceState() != 1) app_.Session().SetOnOffLine(true, false);
     app_.Session().Close();

@@ -9,6 +9,21 @@
 
 namespace prefs {
 
+namespace {
+
+// A settings file is text: its lines hold names, keys and values, never a
+// control character other than a tab or a line end (nor the end-of-file mark
+// of old text files).  Any other one says the file is an image, a program or
+// some other binary file, whose bytes would otherwise be taken for objects
+// and keys by chance.
+bool LooksLikeText(const std::vector<uint8_t>& bytes) {
+  for (const uint8_t b : bytes)
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != 0x1a) return false;
+  return true;
+}
+
+}  // namespace
+
 int ReadSettingsFile(CSettingValueStore& store, const std::string& path, SettingsFileError& error) {
   error = SettingsFileError::None;
   std::vector<uint8_t> bytes;
@@ -18,8 +33,9 @@ int ReadSettingsFile(CSettingValueStore& store, const std::string& path, Setting
     error = open ? SettingsFileError::Open : SettingsFileError::Read;
     return -1;
   }
-  const std::string text = plat::text::asUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                              plat::text::Encoding::ShiftJis);
+  if (!LooksLikeText(bytes)) return 0;
+  const std::string text = plat::text::asUtf8(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), plat::text::Encoding::ShiftJis);
   CSettingValueStore read(store.Setting());
   int object = -1, count = 0;
   for (size_t at = 0; at < text.size();) {

@@ -94,7 +94,12 @@ TEST_F(SettingsFile, AFileWithoutKeyLinesOrThatCannotBeReadKeepsTheStore) {
   ASSERT_EQ(store.IsModified(), 1);
   const std::vector<Lines> before = contents(store);
   SettingsFileError error;
-  for (const std::string& file : {std::string(), std::string("FAX\r\n\r\nCLOCK\r\nNOTE\r\n")}) {
+  // An empty file, one of names without keys, and binary files whose bytes
+  // happen to hold line ends and "=" (a picture's header, a program's).
+  const std::string files[] = {std::string(), std::string("FAX\r\n\r\nCLOCK\r\nNOTE\r\n"),
+                               std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR=\x01\r\nFAX\r\nA=1\r\n", 30),
+                               std::string("\x7f" "ELF\x02\x01\x01\r\nFAX\r\nRINGS=9\r\n\x03\x00=\n", 27)};
+  for (const std::string& file : files) {
     spill(path(), file);
     EXPECT_EQ(prefs::ReadSettingsFile(store, path(), error), 0);
     EXPECT_EQ(error, SettingsFileError::None);

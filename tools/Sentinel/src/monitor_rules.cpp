@@ -50,8 +50,14 @@ std::string TrayTip(const std::string& deviceName, const std::vector<std::string
   return tip;
 }
 
-EvaluatedStatus EvaluateCodes(const CSentinelConfig& config, const std::vector<PrinterStatusEntry>& codes) {
+EvaluatedStatus EvaluateCodes(const CSentinelConfig& config, const std::vector<PrinterStatusEntry>& codes,
+                              const std::string& offlineText) {
   EvaluatedStatus out;
+  if (!offlineText.empty()) {
+    out.levels.push_back("W");
+    out.texts.push_back(offlineText);
+    out.error = true;
+  }
   std::string special;
   for (const PrinterStatusEntry& e : codes) {
     const std::string level = config.Level(e.code);

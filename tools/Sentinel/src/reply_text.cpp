@@ -96,6 +96,7 @@ bool CPrinterData::ReadInfoStatus(std::string_view reply) {
   auto& status = m_PrinterInfoData.Status;
   status.list.clear();
   status.online = false;
+  status.offline = false;
   const std::vector<std::string> lines = ReplyLines(reply);
   for (size_t i = 1; i < lines.size(); ++i) {
     auto kv = SplitKeyValue(lines[i]);
@@ -103,6 +104,7 @@ bool CPrinterData::ReadInfoStatus(std::string_view reply) {
     auto& [key, value] = *kv;
     if (key == "ONLINE") {
       status.online = value == "TRUE";
+      status.offline = value == "FALSE";
       if (!status.online) SentinelTrace("CPrinterData::ReadInfoStatus ONLINE format error: %s\n", value.c_str());
       continue;
     }

@@ -602,8 +602,14 @@ void CSentinelDlg::SetMessageArea() {
   ShowEditText(*this, kMessageArea, text, 3);
 }
 
+std::string CSentinelDlg::OfflineText() const {
+  return printer_.m_PrinterInfoData.Status.offline ? config_.ErrorMessage("Offline") : std::string();
+}
+
 void CSentinelDlg::EvaluateStatus() {
-  const EvaluatedStatus s = EvaluateCodes(config_, printer_.m_PrinterInfoData.Status.list);
+  const std::string offline = OfflineText();
+  const EvaluatedStatus s =
+      EvaluateCodes(config_, printer_.m_PrinterInfoData.Status.list, offline.substr(0, offline.find_first_of("\r\n")));
   // The scanner tool starts when its code appears, not at every poll that
   // still reports it.
   if (s.scanner && !scannerSeen_) ExecScannerTool();
@@ -849,8 +855,9 @@ void CSentinelDlg::FillStatusPage() {
                            rest == std::string::npos ? std::string() : problem_.substr(rest)}});
     return;
   }
-  status_->SetContents(ComposeHeader(config_, ModelFolder()),
-                       ComposeStatusEntries(config_, CfgFolder(), ModelFolder(), d.Status.list, d.Config.list));
+  status_->SetContents(
+      ComposeHeader(config_, ModelFolder()),
+      ComposeStatusEntries(config_, CfgFolder(), ModelFolder(), d.Status.list, d.Config.list, OfflineText()));
 }
 
 void CSentinelDlg::FillConfigPage() {

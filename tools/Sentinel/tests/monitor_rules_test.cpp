@@ -73,6 +73,21 @@ TEST_F(MonitorRules, CodesSortByLevelAndDecideModesAndTrayLevel) {
   }
 }
 
+TEST_F(MonitorRules, ADeviceOfflineIsAWarningBeforeItsCodes) {
+  // "Ready" alone: the offline text leads, as a warning, and the tray says it.
+  EvaluatedStatus s = EvaluateCodes(config, {{0, "M1000", ""}}, "Offline");
+  EXPECT_EQ(s.levels, (std::vector<std::string>{"W", "N"}));
+  EXPECT_EQ(s.texts.front(), "Offline");
+  EXPECT_EQ(s.trayLevel, "W");
+  EXPECT_TRUE(s.error);
+  EXPECT_EQ(s.errorLines, (std::vector<std::string>{"Offline"}));
+  // An error still goes first; other warnings follow the offline.
+  s = EvaluateCodes(config, {{0, "M3101", ""}, {0, "M2100", ""}}, "Offline");
+  EXPECT_EQ(s.levels, (std::vector<std::string>{"E", "W", "W"}));
+  EXPECT_EQ(s.texts[1], "Offline");
+  EXPECT_EQ(s.trayLevel, "E");
+}
+
 TEST_F(MonitorRules, SpecialColourOutranksTheSortedFirstLevel) {
   config.SpecialColors = {{"M3101", "N"}};
   const EvaluatedStatus s = EvaluateCodes(config, {{0, "M2100", ""}, {0, "M3101", ""}});
@@ -169,7 +184,8 @@ TEST_F(MonitorRules, FailedStepsAreReportedByClassAndWord) {
       {7, kPrinterDataServiceError, 0x10000, Box::Retry, "The device cannot be reached.\r\nCheck that it is switched on and connected."},
       {7, kPrinterDataServiceError, 0x20002, Box::Retry, "The device is scanning."},
       {7, kPrinterDataServiceError, 0x20006, Box::Retry, "The device settings are being changed from a computer."},
-      {8, kPrinterDataServiceError, 0x30000, Box::Warning, "The device reported an error."},
+      {8, kPrinterDataServiceError, 0x30000, Box::Warning,
+       "The device reported an error, or stopped answering.\r\nCheck that it is switched on and connected."},
       {8, kPrinterDataServiceError, 0x40000, Box::Retry, "The device does not answer.\r\nCheck that it is switched on and connected."},
       {8, kPrinterDataServiceError, 0x50000, Box::Warning, "The device is not registered."},
       {9, kPrinterDataServiceError, 0x100000, Box::Retry, "The device data service does not answer."},

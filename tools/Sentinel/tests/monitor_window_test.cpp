@@ -123,6 +123,18 @@ TEST_F(MonitorWindowTest, StartUpShowsTheDeviceAndFollowsItsStatus) {
   QDir().mkpath(artefacts);
   EXPECT_TRUE(dlg.grab().save(artefacts + "/sentinel_status_page.png"));
 
+  // A device that reports itself offline beside its "Ready" code: the
+  // offline comes first, as a warning, on the icon, in the tip and on the
+  // page; back online, it goes.
+  devsim::SetMonitorStatus(*mfp, {{0, "M1000", "READY"}}, false);
+  ASSERT_TRUE(Until([&] { return dlg.TrayIconId() == sentinel::kIconWarning; }));
+  EXPECT_EQ(dlg.Tray().toolTip(), "MFP - The device is offline. Ready");
+  ASSERT_TRUE(Until([&] { return Text(status, CStatusTabPage::kStatusEdit) == "The device is offline."; }));
+  EXPECT_TRUE(status->IsDlgItemEnabled(CStatusTabPage::kRight)) << "its Ready code follows";
+  devsim::SetMonitorStatus(*mfp, {{0, "M2100", "JAM"}, {1, "M1000", "READY"}});
+  ASSERT_TRUE(Until([&] { return dlg.TrayIconId() == kIconError; }));
+  ASSERT_TRUE(Until([&] { return Text(status, CStatusTabPage::kStatusEdit) == "Paper jam"; }));
+
   // The configuration page: the described pairs and the page count.
   dlg.findChild<QTabBar*>()->setCurrentIndex(1);
   auto* tree = dlg.ConfigPage()->GetDlgItem<QTreeWidget>(CConfigTabPage::kLines);

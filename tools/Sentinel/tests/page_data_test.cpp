@@ -57,6 +57,12 @@ TEST_F(PageData, StatusEntriesTakeIconsPicturesAndTexts) {
   EXPECT_EQ(entries[0].iconPath, "/c/PowerSave.ico");
   EXPECT_EQ(entries[0].picturePath, "/c/M/Ready.bmp");
 
+  // A device offline: its text first, with the warning icon, its second line the comment.
+  entries = ComposeStatusEntries(config, cfg, model, {{0, "M2100", "JAM"}}, {{"DUPLEX", "1"}}, "Off.\r\nPut it on.");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0], (StatusEntry{"/c/Warning.ico", "", "Off.", "", "Put it on."}));
+  EXPECT_EQ(entries[1].statusText, "Paper jam");
+
   // A special colour outside P, E, W and N: no icon.
   config.SpecialColors = {{"M1000", "X"}};
   EXPECT_EQ(ComposeStatusEntries(config, cfg, model, {{0, "M1000", ""}}, {})[0].iconPath, "");

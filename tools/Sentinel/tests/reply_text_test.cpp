@@ -44,6 +44,7 @@ TEST(ReplyText, StatusTextsGiveNumberedEntriesAndTheOnlineFlag) {
     std::vector<PrinterStatusEntry> entries;
     bool online;
     bool formatError;
+    bool offline = false;  // the device said it is offline
   } cases[] = {
       {"@MFP INFO STATUS\r\nCODE=M1000\r\nDISPLAY=\"READY\"\r\nONLINE=TRUE\r\n\f", {{0, "M1000", "READY"}}, true, false},
       // CODE3 and DISPLAY3 merge; numbers are kept in order, whatever the order of the lines.
@@ -51,7 +52,7 @@ TEST(ReplyText, StatusTextsGiveNumberedEntriesAndTheOnlineFlag) {
        {{1, "M2001", ""}, {3, "M3001", "Tray\r\nempty"}},
        false,
        false},
-      {"echo\r\n ONLINE = FALSE \r\nCODE=M1\r\n", {{0, "M1", ""}}, false, true},
+      {"echo\r\n ONLINE = FALSE \r\nCODE=M1\r\n", {{0, "M1", ""}}, false, true, true},
       {"echo\r\nONLINE=yes\r\n", {}, false, true},
       // A later empty text keeps the one before; a later text replaces it.
       {"echo\r\nCODE2=A\r\nDISPLAY2=x\r\nCODE2=\r\nDISPLAY2=y\r\n", {{2, "A", "y"}}, false, false},
@@ -64,9 +65,11 @@ TEST(ReplyText, StatusTextsGiveNumberedEntriesAndTheOnlineFlag) {
     CPrinterData data;
     data.m_PrinterInfoData.Status.list = {{9, "old", "old"}};
     data.m_PrinterInfoData.Status.online = true;
+    data.m_PrinterInfoData.Status.offline = true;
     EXPECT_TRUE(data.ReadInfoStatus(c.text));
     EXPECT_EQ(data.m_PrinterInfoData.Status.list, c.entries) << c.text;
     EXPECT_EQ(data.m_PrinterInfoData.Status.online, c.online) << c.text;
+    EXPECT_EQ(data.m_PrinterInfoData.Status.offline, c.offline) << c.text;
     EXPECT_EQ(trace.Contains("ONLINE format error"), c.formatError) << c.text;
   }
 }

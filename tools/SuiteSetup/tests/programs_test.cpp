@@ -77,8 +77,6 @@ struct Program {
   // ended first: each would find the device busy, and say so in a box.  The
   // fax sender starts the port controller itself.
   enum class Device { Shared, NoPortController, Alone } device = Device::Shared;
-  // The question its close asks (the box log's line), answered OK.
-  const char* closeQuestion = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const Program& p) { return out << p.name; }
@@ -222,14 +220,9 @@ TEST_P(ProgramTest, StartsFromTheInstalledFolderShowsItsMainWindowAndDoesItsFirs
   if (program.helpKeys && !program.closes) checkHelp(suite, program, p, windows, false);
   EXPECT_EQ(testkit::readFile(boxes), job.expectedBoxes) << program.name << " showed a box";
   // The end of the session (SIGTERM) closes it as its user's close does,
-  // with the close's question.
+  // without a question: no one is there to answer it.
   if (p.running()) {
     ::kill(p.pid(), SIGTERM);
-    if (program.closeQuestion) {
-      job.expectedBoxes += std::string(program.closeQuestion) + "\n";
-      // (Its answer ends the program, whose window list then keeps the box.)
-      suite.answerBox(job, "");
-    }
     EXPECT_EQ(p.wait(20s), 0) << program.name << " did not end as closed at SIGTERM";
   }
   p.stop(10);
@@ -257,11 +250,9 @@ const Program kPrograms[] = {
     {.name = "PageGlass", .args = {"{root}/c/Norvalent/Samples/SampleFax.tif"}, .title = "SampleFax.tif",
      .done = codecViewerShowsPage, .helpKeys = "alt+h Return"},
     {.name = "Prefs", .args = {"Norvalent MFP"}, .title = "Norvalent MFP - Device Settings",
-     .done = deviceSettingsSaved, .helpKeys = "F1", .device = Program::Device::NoPortController,
-     .closeQuestion = "Device Settings: Do you want to exit?"},
+     .done = deviceSettingsSaved, .helpKeys = "F1", .device = Program::Device::NoPortController},
     {.name = "Dialbook", .args = {"Norvalent MFP"}, .title = "Norvalent MFP - Device Address Book",
-     .done = deviceAddressesSaved, .helpKeys = "F1", .device = Program::Device::NoPortController,
-     .closeQuestion = "Device Address Book: Do you want to exit the address book editor?"},
+     .done = deviceAddressesSaved, .helpKeys = "F1", .device = Program::Device::NoPortController},
     {.name = "Sentinel", .args = {"Norvalent MFP"}, .title = "", .done = statusAsked, .looksFirst = true,
      .device = Program::Device::NoPortController},
     {.name = "ScanHost", .title = "QLS Scanner", .done = panelScanSaved, .helpKeys = "alt+h Return",
@@ -297,11 +288,9 @@ TEST(ServiceRestartTest, TheDataServiceStartsAgainWhileTheSettingEditorsRun) {
   struct Editor {
     const char* name;
     const char* title;
-    const char* closeQuestion;
     testkit::ToolProcess process;
-  } editors[] = {{"Prefs", "Norvalent MFP - Device Settings", "Device Settings: Do you want to exit?", {}},
-                 {"Dialbook", "Norvalent MFP - Device Address Book",
-                  "Device Address Book: Do you want to exit the address book editor?", {}}};
+  } editors[] = {{"Prefs", "Norvalent MFP - Device Settings", {}},
+                 {"Dialbook", "Norvalent MFP - Device Address Book", {}}};
   for (Editor& e : editors) {
     ASSERT_TRUE(suite.start(e.process, suite.folder("Program"), e.name, {"Norvalent MFP"}, boxes));
     const auto shown = [&] {
@@ -318,20 +307,15 @@ TEST(ServiceRestartTest, TheDataServiceStartsAgainWhileTheSettingEditorsRun) {
                                        << testkit::readFile(plat::path::join(suite.folder("Program"), "SETNG_CM.LOG"))
                                        << testkit::readFile(plat::path::join(suite.folder("Program"), "ADDRS_CM.LOG"));
   EXPECT_EQ(testkit::readFile(boxes), "");
-  // The end of the session closes each as its Exit does, with its
-  // question, answered OK (its focused button).
-  std::string asked;
+  // The end of the session closes each as its Exit does, without its
+  // question (a logout must not wait on an answer) and without a box.
   for (Editor& e : editors) {
     EXPECT_TRUE(e.process.running()) << e.name << " ended";
     ::kill(e.process.pid(), SIGTERM);
-    asked += std::string(e.closeQuestion) + "\n";
-    EXPECT_TRUE(testkit::waitUntil([&] { return testkit::readFile(boxes) == asked; }, 30s)) << testkit::readFile(boxes);
-    const std::string caption(e.closeQuestion, std::string_view(e.closeQuestion).find(':'));
-    testkit::waitUntil([&] { return !suite.focus("^" + caption + "$").empty(); }, 10s);
-    suite.press({"Return"});
     EXPECT_EQ(e.process.wait(20s), 0) << e.name;
     e.process.stop(10);
   }
+  EXPECT_EQ(testkit::readFile(boxes), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <conduit/IpcMsg.h>
 
 #include <plat/message.h>
+#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 
 namespace toollib {
@@ -51,13 +52,16 @@ std::string CMfpSession::Class5(int location, int sub) const {
   return FormatText(texts_[kMsgClass5], {std::to_string(location), std::to_string(sub)});
 }
 
+// A program ending with no one to answer (Application::endForced) shows no
+// box: its last exchanges (the device put online again) end with what the
+// log holds.
 void CMfpSession::ShowWarning(const std::string& text) {
-  if (quiet_) return;
+  if (quiet_ || plat::ui::Application::endForced()) return;
   plat::ui::messageBox(nullptr, text, title_, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
 }
 
 int CMfpSession::AskRetry(const std::string& text) {
-  if (quiet_) return 0;
+  if (quiet_ || plat::ui::Application::endForced()) return 0;
   const int answer =
       plat::ui::messageBox(nullptr, text, title_, plat::ui::mb::RetryCancel | plat::ui::mb::IconWarning);
   plat::message::Msg quit;

@@ -159,7 +159,11 @@ int CMfpSession::Exchange(uint32_t msgId, const void* data, size_t length, std::
   if (SendMsg(MakeMessage(msgId, reqId, data, length), express) != kMfpOk) return kMfpSendFailed;
   for (;;) {
     if (!RecvMsg(reply, rounds_)) {
-      if (!client_) return kMfpServiceStopped;
+      // The service ended with the request: nothing will answer its id.
+      if (!client_) {
+        FreeReqID(reqId);
+        return kMfpServiceStopped;
+      }
       if (ReportError(kMfpNoReply, 0, 0)) continue;
       return kMfpNoReply;
     }
@@ -438,7 +442,10 @@ int CMfpSession::DCTransfer(int mode, const void* command, size_t length, std::v
     }
     if (final) break;
     PumpMessages();
-    if (ServiceEnded()) return kMfpServiceStopped;
+    if (ServiceEnded()) {
+      FreeReqID(reqId);
+      return kMfpServiceStopped;
+    }
   }
   if (progress_ && !writing) progress_(lastTotal, -1);
 

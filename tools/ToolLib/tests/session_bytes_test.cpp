@@ -69,8 +69,10 @@ class StandInService {
   // that spoke, and ends the readiness.
   void SendAndEnd(const Bytes& message) {
     EXPECT_EQ(server_.Send(client_, message.data(), static_cast<uint32_t>(message.size())), 1);
-    ready_.reset();
+    End();
   }
+  // The service's end: its readiness is gone.
+  void End() { ready_.reset(); }
 
  private:
   void Serve() {
@@ -263,7 +265,10 @@ TEST_F(SessionBytes, WhatTheServiceSentJustBeforeItEndedIsReadBeforeItsEndIsTold
   // run by the session's own wait for the answer, after its first look at
   // the channel: a request the service carried out is not reported as
   // "service stopped" (Retry would send it again); with nothing but a
-  // progress notice, the end is still told at once.
+  // progress notice, or nothing at all, the end is still told at once.
+  // Either way the request's id is free again: no answer to it can come
+  // from an ended service, and a session that outlives many such ends
+  // would otherwise run out of ids.
   struct Case {
     const char* what;
     uint32_t request, sent;
@@ -273,6 +278,7 @@ TEST_F(SessionBytes, WhatTheServiceSentJustBeforeItEndedIsReadBeforeItsEndIsTold
       {"a text download's progress only", MSG_ID_PRN_DCTRANSFER_REQ, MSG_ID_PRN_DCTRANSFER_PROG,
        toollib::kMfpServiceStopped},
       {"an online request's answer", MSG_ID_PRN_ONOFFLINE_SET_REQ, MSG_ID_PRN_ONOFFLINE_SET_RES, toollib::kMfpOk},
+      {"an online request without an answer", MSG_ID_PRN_ONOFFLINE_SET_REQ, 0, toollib::kMfpServiceStopped},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -298,6 +304,7 @@ TEST_F(SessionBytes, WhatTheServiceSentJustBeforeItEndedIsReadBeforeItsEndIsTold
                                          code.data(), code.size()));
           break;
         case MSG_ID_PRN_DCTRANSFER_PROG: service.SendAndEnd(Reply(head, c.sent, IPC_PRN_DCTRANSFER_PROG{})); break;
+        case 0: service.End(); break;
         default: service.SendAndEnd(Reply(head, c.sent, IPC_PRN_ONOFFLINE_SET_RES{IPC_ONOFF_RES, 0}));
       }
       stepped = true;
@@ -307,6 +314,7 @@ TEST_F(SessionBytes, WhatTheServiceSentJustBeforeItEndedIsReadBeforeItsEndIsTold
     EXPECT_TRUE(stepped) << "the service's step ran in the wait";
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(session.LetGo(), c.result == toollib::kMfpServiceStopped) << "channels let go only for the end";
+    EXPECT_TRUE(session.RequestIdsInUse().empty());
     session.Close();
   }
 }

@@ -43,7 +43,11 @@ struct EvaluatedStatus {
   // The texts of the error and warning entries, in list order.
   std::vector<std::string> errorLines;
 };
-EvaluatedStatus EvaluateCodes(const CSentinelConfig& config, const std::vector<PrinterStatusEntry>& codes);
+// A device that reports itself offline (`offlineText` not empty) has that
+// text first among the warnings, whatever its codes say ("Ready" among
+// them): it takes no work until it is online again.
+EvaluatedStatus EvaluateCodes(const CSentinelConfig& config, const std::vector<PrinterStatusEntry>& codes,
+                              const std::string& offlineText = {});
 
 // What the service is asked to poll, and when a request goes out.
 struct MonitorPolling {

@@ -39,10 +39,13 @@ int DevicePictureRow(const CSentinelConfig& config, const ConfigPairs& pairs);
 std::string DevicePicturePath(const CSentinelConfig& config, const std::string& modelFolder, int row,
                               std::string_view code);
 
-// One entry per status code, in the reply's order.
+// One entry per status code, in the reply's order; first, for a device that
+// reports itself offline, `offlineText` with the warning icon (its first
+// line the status, the rest the comment).
 std::vector<StatusEntry> ComposeStatusEntries(const CSentinelConfig& config, const std::string& cfgFolder,
                                               const std::string& modelFolder,
-                                              const std::vector<PrinterStatusEntry>& codes, const ConfigPairs& pairs);
+                                              const std::vector<PrinterStatusEntry>& codes, const ConfigPairs& pairs,
+                                              const std::string& offlineText = {});
 
 // 1234567 as "1,234,567".
 std::string GroupThousands(uint32_t count);

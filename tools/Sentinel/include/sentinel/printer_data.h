@@ -70,6 +70,10 @@ struct PrinterInfoData {
     bool bReading = false;
     std::vector<PrinterStatusEntry> list;  // ascending numbers
     bool online = false;
+    // The reply's ONLINE line said FALSE: the device reports itself offline
+    // (a reply without the line, such as the service's bare notice, says
+    // nothing of it).
+    bool offline = false;
   } Status;
   struct {
     uint32_t dwReqID = 0;

@@ -65,6 +65,8 @@ class CSentinelDlg : public plat::ui::Dialog {
   // the monitor must end.
   bool InitMonitor();
   void EvaluateStatus();
+  // The status text of a device that reports itself offline, else empty.
+  std::string OfflineText() const;
   void OpenWindow();
   void HideWindow();
   void RequestPageData();

@@ -160,6 +160,10 @@ class CMfpSession {
   void ShowWarning(const std::string& text);
   int AskRetry(const std::string& text);
 
+  // The ids of requests in flight, 100 from the base.  A reply frees its
+  // id; one that never came keeps it (a late reply is then known and
+  // dropped), except when the service ended with the request: no reply can
+  // come, and the id is free again.
   uint32_t NewReqID();
   void FreeReqID(uint32_t id);
 
