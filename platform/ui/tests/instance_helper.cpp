@@ -18,7 +18,9 @@
 // instance shows a box's window all along; with NV_INSTANCE_QUIET a refused
 // later start says nothing while the first shows a box.  NV_NEEDS_LIBRARY
 // names a system library the program needs (package "test-package").
-// With NV_RAISE the first instance shows its window and raises it.
+// With NV_RAISE the first instance shows its window and raises it.  With
+// NV_STALE_TARGET an "ask" start hands over to a window that is gone (a
+// killed session's) in place of the one it found.
 #include <plat/process.h>
 #include <plat/system_library.h>
 #include <plat/ui/application.h>
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
     static const plat::NeededSystemLibrary needed{soname, "test-package"};
   plat::ui::Application app(argc, argv, {.name = "InstanceHelper", .instance = ruleFromEnvironment()});
   auto answers = plat::ui::script::answersFromEnvironment();
+  if (std::getenv("NV_STALE_TARGET"))
+    app.setHandOverTarget([](plat::message::HWND) { return plat::message::HWND(0x7FFFFFF0); });
   switch (app.start()) {
     case plat::ui::Application::Start::HandedOver: return 3;
     case plat::ui::Application::Start::Failed: return 4;
@@ -75,7 +79,8 @@ int main(int argc, char** argv) {
   }
   Window window;
   plat::message::Window box;
-  if (std::getenv("NV_INSTANCE_BOX")) plat::message::Window::create("#32770", "InstanceHelper", plat::message::defWindowProc, box);
+  if (std::getenv("NV_INSTANCE_BOX"))
+    plat::message::Window::create("#32770", "InstanceHelper", plat::message::defWindowProc, box);
   if (std::getenv("NV_CLOSE_ON_SIGNALS")) app.closeOnSignals();
   if (std::getenv("NV_START_BOX")) {
     std::printf("box\n");
