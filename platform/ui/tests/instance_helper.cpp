@@ -1,7 +1,8 @@
 // A program with an instance rule, for the start-up tests.  The rule comes
 // from NV_INSTANCE_RULE ("handover" by default, "refuse", "end", "ask"),
 // the retry time from NV_INSTANCE_WAIT, the hand-over's answer wait from
-// NV_HANDOVER_TIMEOUT, the first's window by its class from
+// NV_HANDOVER_TIMEOUT, the wait for a first's marked window from
+// NV_MARK_WAIT, the first's window by its class from
 // NV_INSTANCE_CLASS (not the marked one); boxes take the answers of
 // NORVALENT_UI_ANSWERS.  The first instance prints "ready" and its thread
 // id, marks its window (not with NV_INSTANCE_UNMARKED), then prints every
@@ -48,6 +49,7 @@ plat::ui::InstanceRule ruleFromEnvironment() {
   if (const char* wait = std::getenv("NV_INSTANCE_WAIT")) out.waitMs = std::atoi(wait);
   if (const char* found = std::getenv("NV_INSTANCE_CLASS")) out.windowClass = found;
   if (const char* wait = std::getenv("NV_HANDOVER_TIMEOUT")) out.handOverTimeoutMs = uint32_t(std::atoi(wait));
+  if (const char* wait = std::getenv("NV_MARK_WAIT")) out.markWaitMs = std::atoi(wait);
   out.quietWhileBox = std::getenv("NV_INSTANCE_QUIET") != nullptr;
   return out;
 }

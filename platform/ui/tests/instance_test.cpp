@@ -177,10 +177,16 @@ TEST(Application, ALaterStartHandsItsCommandLineToTheMarkedWindow) {
 TEST(Application, RulesForALaterStart) {
   testkit::qtApp();
   {
-    // A first instance that has not marked its window takes nothing.
+    // A first instance that has not marked its window takes nothing.  One
+    // that was waited for in vain: a command line's start says so.
     Helper first("handover", {{"NV_INSTANCE_UNMARKED", "1"}});
     first.startFirst();
     EXPECT_EQ(Helper("handover").runLater({"x"}), 6);
+    EXPECT_EQ(Helper("handover", {{"NV_MARK_WAIT", "200"}}).runLater(), 6);
+    Helper waited("handover", {{"NV_MARK_WAIT", "200"}, {"NORVALENT_UI_ANSWERS", "1"}});
+    EXPECT_EQ(waited.runLater({"x"}), 4);
+    EXPECT_NE(waited.p.readAllStandardError().toStdString().find("did not take the command in time"),
+              std::string::npos);
   }
   {
     Helper first("refuse");
