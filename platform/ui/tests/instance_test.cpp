@@ -49,6 +49,16 @@ struct StartedIn {
   std::optional<plat::ui::Application> app;
 };
 
+// An Application of this process named `name`, with the rule given.
+struct AppHere {
+  AppHere(const char* name, plat::ui::InstanceRule::Later later)
+      : app(argc, argv, {.name = name, .instance = {.later = later}}) {}
+  int argc = 1;
+  char arg0[6] = "probe";
+  char* argv[2] = {arg0, nullptr};
+  plat::ui::Application app;
+};
+
 // A helper process with the rule (and any more environment) given.
 struct Helper {
   explicit Helper(const char* rule, std::vector<std::pair<const char*, const char*>> env = {}) {
@@ -321,11 +331,8 @@ TEST(Application, AStaleHandOverTargetGivesWayToTheWindowFound) {
 TEST(Application, LinesHandedOverBeforeTheHandlerWaitForIt) {
   testkit::TempRoot root;
   testkit::qtApp();
-  int argc = 1;
-  char name[] = "probe";
-  char* argv[] = {name, nullptr};
-  plat::ui::Application app(argc, argv,
-                            {.name = "InstanceHelper", .instance = {.later = plat::ui::InstanceRule::Later::HandOver}});
+  AppHere here("InstanceHelper", plat::ui::InstanceRule::Later::HandOver);
+  plat::ui::Application& app = here.app;
   ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
   QWidget form;
   app.markMainWindow(&form);
@@ -395,11 +402,8 @@ TEST(Application, AnEndSignalDuringTheStartsBoxEndsTheProgram) {
 TEST(Application, ACloseSentToTheMarkedWindowClosesTheMainWindow) {
   testkit::TempRoot root;
   testkit::qtApp();
-  int argc = 1;
-  char name[] = "probe";
-  char* argv[] = {name, nullptr};
-  plat::ui::Application app(argc, argv,
-                            {.name = "CloseProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  AppHere here("CloseProbe", plat::ui::InstanceRule::Later::End);
+  plat::ui::Application& app = here.app;
   ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
   struct Main : QWidget {
     bool refuse = true;
