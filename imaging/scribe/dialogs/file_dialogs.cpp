@@ -240,7 +240,7 @@ int8_t selectOpenName(Frame& f, ScribeOpenDlgParam& request, ScribeOpenParam* fi
 
 namespace {
 
-// Asks before page files are overwritten; true to go on.
+// Asks before files are overwritten, naming them; true to go on.
 bool acceptPageFiles(Frame& f, const std::vector<std::string>& names, const std::string& title) {
   std::vector<std::string> existing;
   for (const std::string& n : names) {
@@ -255,7 +255,7 @@ bool acceptPageFiles(Frame& f, const std::vector<std::string>& names, const std:
     text = m1 + "\n" + m3 + "\n";
     for (const std::string& n : existing) text += "\n     " + fioGetFileNamePart(n);
   } else {
-    text = fioGetFileNamePart(names.front()) + " - " + fioGetFileNamePart(names.back()) + m2 + "\n" + m3;
+    text = fioGetFileNamePart(names.front()) + " - " + fioGetFileNamePart(names.back()) + " " + m2 + "\n" + m3;
   }
   return box(f, text, title, mb::OkCancel | mb::IconWarning) == plat::ui::id::Ok;
 }
@@ -328,14 +328,13 @@ int8_t selectSaveName(Frame& f, ScribeSaveDlgParam& request, ScribeOpenParam* pa
         continue;
       }
       if (ask && !acceptPageFiles(f, names, title)) continue;
-    } else if (ask && exists(path)) {
-      std::string text = dialogText(f, "File Save Dialog", "UpdateCheckMessage1") + "\n" +
-                         dialogText(f, "File Save Dialog", "UpdateCheckMessage3");
-      // The old file stays: the caller writes the new document, and one
-      // that fails there (a full disk) must leave the user's file.  A caller
-      // that writes an Original document in place removes the old one itself
-      // once it starts writing.
-      if (box(f, text, title, mb::OkCancel | mb::IconWarning) != plat::ui::id::Ok) continue;
+    } else if (ask && !acceptPageFiles(f, {path}, title)) {
+      // The question names the file, as it names page files.  The old file
+      // stays: the caller writes the new document, and one that fails there
+      // (a full disk) must leave the user's file.  A caller that writes an
+      // Original document in place removes the old one itself once it
+      // starts writing.
+      continue;
     }
     for (uint32_t i = 0; i < count; ++i) {
       ScribeOpenParam& rec = pages[i];

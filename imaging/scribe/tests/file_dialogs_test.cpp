@@ -425,7 +425,8 @@ TEST_F(FileDialogs, SaveNamesTheFileAfterTheChosenType) {
   const struct {
     const char* chosen;
     const char* saved;
-  } cases[] = {{"Bill.pdk", "Bill.pdf"}, {"Bill", "Bill.pdf"}, {"Bill.PDF", "Bill.PDF"}, {"Bill.v2.tif", "Bill.v2.pdf"}};
+  } cases[] = {
+      {"Bill.pdk", "Bill.pdf"}, {"Bill", "Bill.pdf"}, {"Bill.PDF", "Bill.PDF"}, {"Bill.v2.tif", "Bill.v2.pdf"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
     ui::script::Script script;
@@ -487,10 +488,10 @@ TEST_F(FileDialogs, SaveAsksBeforeOverwritingPageFiles) {
     SCOPED_TRACE("six existing, accepted");
     ui::script::Script script;
     script.saveFile(name, 2).messageBox(ui::id::Ok,
-                                        "Doc.00001.tif - Doc.00007.tifalready exists.\nDo you want to replace it?");
+                                        "Doc.00001.tif - Doc.00007.tif already exists.\nDo you want to replace it?");
     ScribeSaveDlgParam r = saveRequest(7, 1);
     ASSERT_EQ(ScribeSelectSaveName(&r, pages.data()), 0);
-    EXPECT_EQ(script.asked().at(1).text, "Doc.00001.tif - Doc.00007.tifalready exists.\nDo you want to replace it?");
+    EXPECT_EQ(script.asked().at(1).text, "Doc.00001.tif - Doc.00007.tif already exists.\nDo you want to replace it?");
     EXPECT_EQ(pages[6].byPgFileMode, 1);
     EXPECT_EQ(pages[6].byPgFileForm, CFILEFRM_TIFF);
     EXPECT_EQ(pages[6].dwPgNo, 7u);
@@ -514,7 +515,10 @@ TEST_F(FileDialogs, SaveOverAnExistingFile) {
   ASSERT_TRUE(fileExists(doc));
   ASSERT_TRUE(fileExists(pdf));
   auto pages = pagesOf(1, 24);  // Bitmap, TIFF, JPEG, PNG, PDF, Original
-  const char* question = "The file\nDo you want to replace it?";
+  // The question names the file.
+  const auto question = [](const std::string& path) {
+    return "The file\nDo you want to replace it?\n\n     " + path.substr(path.find_last_of('/') + 1);
+  };
   {
     SCOPED_TRACE("no check: no question, nothing deleted");
     ui::script::Script script;
@@ -527,16 +531,16 @@ TEST_F(FileDialogs, SaveOverAnExistingFile) {
   {
     SCOPED_TRACE("an Original replaced: left to the writer, whose write may fail");
     ui::script::Script script;
-    script.saveFile(doc, 6).messageBox(ui::id::Ok, question);
+    script.saveFile(doc, 6).messageBox(ui::id::Ok, question(doc));
     ScribeSaveDlgParam r = saveRequest(1, 1);
     ASSERT_EQ(ScribeSelectSaveName(&r, pages.data()), 0);
-    EXPECT_EQ(script.asked().at(1).text, question);
+    EXPECT_EQ(script.asked().at(1).text, question(doc));
     EXPECT_TRUE(fileExists(doc));
   }
   {
     SCOPED_TRACE("a PNG replaced: left to the writer");
     ui::script::Script script;
-    script.saveFile(png, 4).messageBox(ui::id::Ok, question);
+    script.saveFile(png, 4).messageBox(ui::id::Ok, question(png));
     ScribeSaveDlgParam r = saveRequest(1, 1);
     ASSERT_EQ(ScribeSelectSaveName(&r, pages.data()), 0);
     EXPECT_TRUE(fileExists(png));
@@ -545,7 +549,10 @@ TEST_F(FileDialogs, SaveOverAnExistingFile) {
   {
     SCOPED_TRACE("a PDF refused, then replaced");
     ui::script::Script script;
-    script.saveFile(pdf, 5).messageBox(ui::id::Cancel, question).saveFile(pdf, 5).messageBox(ui::id::Ok, question);
+    script.saveFile(pdf, 5)
+        .messageBox(ui::id::Cancel, question(pdf))
+        .saveFile(pdf, 5)
+        .messageBox(ui::id::Ok, question(pdf));
     ScribeSaveDlgParam r = saveRequest(1, 1);
     int shown = 0;
     whenShown(

@@ -87,8 +87,8 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   if (!refused.empty()) {
     // The start request's text marks a path's blanks with double quotes, so
     // a path holding one cannot be told apart; the whole start is refused.
-    const std::string text = "A path holding a double quote cannot be taken: " + refused +
-                             "\n\nNone of the files given were taken in.";
+    const std::string text =
+        "A path holding a double quote cannot be taken: " + refused + "\n\nNone of the files given were taken in.";
     std::fprintf(stderr, "Paperdesk: %s\n", text.c_str());
     plat::ui::messageBox(nullptr, text, "Paperdesk", plat::ui::mb::Ok | plat::ui::mb::IconError);
     return 0;
@@ -100,10 +100,10 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
       handedOver = true;  // the first instance took the command line: a start that did its work
       return 0;
     case plat::ui::Application::Start::AlreadyRunning:
-      // The first instance never marked its window: nothing was handed over.
-      std::fprintf(stderr,
-                   "Paperdesk: another instance is running but did not show its window; the command line was not "
-                   "handed over\n");
+      // The first instance never marked its window, and this start had no
+      // files for it (a start with files is told in a box that they were
+      // not taken).
+      std::fprintf(stderr, "Paperdesk: another instance is running but did not show its window in time\n");
       return 0;
     case plat::ui::Application::Start::Failed: return 0;  // takeInstance said why
   }

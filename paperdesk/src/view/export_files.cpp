@@ -16,8 +16,10 @@
 #include <plat/ui/message_box.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -125,15 +127,46 @@ bool copyFits(const std::string& target, size_t most) {
   return target.size() + kTempParts < most && plat::path::fileNameOf(target).size() + 2 * kTempParts <= NAME_MAX;
 }
 
+// The saves that build a copy in one folder: each holds the folder's lock
+// shared while its copy is there, and sweeps the copies that stopped saves
+// left only while it holds the lock alone.  A running save's copy cannot
+// always be told from a left one by the copy itself (between a page write
+// and its hold; an Original's writer holds its copy in no way another
+// process sees), so no sweep runs beside another save; a stopped save's
+// lock went with its process.
+class FolderSaves {
+ public:
+  explicit FolderSaves(const std::string& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  FolderSaves(const FolderSaves&) = delete;
+  FolderSaves& operator=(const FolderSaves&) = delete;
+  ~FolderSaves() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // True when no other save builds a copy in the folder: this one may
+  // sweep until it shares the lock.
+  bool alone() const { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+  // Held from before the copy is made to the save's end; a sweep that runs
+  // now is waited for.
+  void share() const {
+    while (fd_ >= 0 && ::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  int fd_;
+};
+
 // A copy of `target` (empty when it is no TIFF, or not there) made beside it
 // under the name the file layer gives a replacement's temporary; `path`
 // gets its name.  Such a copy that a stopped save left goes first, with
-// the temporary of a page write into it that the stop left.  `held` keeps
+// the temporary of a page write into it that the stop left, unless another
+// save runs in the folder (`saves`).  `held` keeps
 // the copy open, which tells another save's sweep that it is in use.  For
 // an Original document (`original`) only the name is made: the target's
 // extension in place of ".tmp", since its writer names the file it writes
 // by that extension.
-bool copyBeside(const std::string& target, bool original, std::string& path, plat::file::File& held) {
+bool copyBeside(const std::string& target, bool original, std::string& path, plat::file::File& held,
+                const FolderSaves& saves) {
   namespace pf = plat::file;
   const std::string folder = plat::path::folderOf(target);
   const std::string prefix = "." + plat::path::fileNameOf(target) + ".";
@@ -146,12 +179,14 @@ bool copyBeside(const std::string& target, bool original, std::string& path, pla
     return name.substr(0, name.size() - extension.size()) + ".tmp";
   };
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  const bool sweep = saves.alone();
+  for (std::filesystem::directory_iterator it(folder, ec), end; sweep && !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (pf::isTempName(name, prefix) || pf::isTempName(asTemp(name), prefix) ||
         pf::isTempName(pf::replacementTarget(name), prefix))
       pf::removeLeftTemporary(it->path().string());
   }
+  saves.share();
   pf::File f;
   if (pf::createTemp(folder, prefix, path, f, 0644) != pf::Status::Ok) return false;
   if (!extension.empty()) {
@@ -239,7 +274,8 @@ int DocumentOutput::ExportDocumentToFile() {
       // The dialog suggests the document's name; the pages name their own format.
       std::string name;
       tile->GetDocumentName(name);
-      if (!name.empty()) plat::text::copyToBuffer(entries[0].szFileName, sizeof entries[0].szFileName, SafeFileName(name));
+      if (!name.empty())
+        plat::text::copyToBuffer(entries[0].szFileName, sizeof entries[0].szFileName, SafeFileName(name));
       ScribeSaveDlgParam request{};
       const std::string title = documentInformationText("SaveAsDialogCaption", "SaveAs");
       std::memcpy(request.szTitle, title.data(), std::min<size_t>(title.size(), 255));
@@ -300,8 +336,9 @@ void DocumentOutput::writeDocument(CFdrDocCtrl& tile, uint8_t* info, std::vector
   // An Original document with a name too long for the copy's is written in
   // place, as the dialog would have left it: the old one goes first.
   if (original && !beside) plat::file::remove(target);
+  const FolderSaves saves(beside ? plat::path::folderOf(target) : std::string());
   if (beside) {
-    whole = copyBeside(target, original, building, held);
+    whole = copyBeside(target, original, building, held, saves);
     for (ScribeOpenParam& e : entries) plat::text::copyToBuffer(e.szFileName, sizeof e.szFileName, building);
   }
   for (uint32_t k = 0; k <= pages && (whole || !beside); ++k) {

@@ -114,7 +114,7 @@ std::string DocumentImports::importFailedText(const std::string& path) const {
                                    "is a PDF file. PDF files can be saved but not taken in: "
                                    "take in the pages as TIFF, JPEG, PNG or bitmap files.");
   const auto reason = failureReasons_.find(path);
-  return "'" + path + "'" + documentInformationText("ErrorImporDropFileMessage", "was not able to be taken in.") +
+  return "'" + path + "' " + documentInformationText("ErrorImporDropFileMessage", "was not able to be taken in.") +
          (reason == failureReasons_.end() ? "" : "\n" + reason->second);
 }
 
@@ -177,8 +177,8 @@ void DocumentImports::showLastTile() {
   pane_.SetFocusFolderDocument(last->GetDocumentNo());
 }
 
-DocumentNo DocumentImports::importImageFile(const std::string& path, const ImageFileFacts& facts,
-                                               uint8_t pageFileFlag, bool showProgress, float& percent, float share) {
+DocumentNo DocumentImports::importImageFile(const std::string& path, const ImageFileFacts& facts, uint8_t pageFileFlag,
+                                            bool showProgress, float& percent, float share) {
   const FolderNo folder = pane_.store.openFolder;
   // The system's words for why the import failed, when the file layer left
   // any (a full disk), or the size of a picture refused as too large, go
@@ -247,8 +247,7 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
     ok = ok && attached.attachTo(*tile);
   }
   // A file that cannot be made durable fails the import, as a failed write does.
-  ok = ok && startNewDocumentWriteBack(*tile, facts.pages, synced.set) &&
-       synced.set.finish() == plat::file::Status::Ok;
+  ok = ok && startNewDocumentWriteBack(*tile, facts.pages, synced.set) && synced.set.finish() == plat::file::Status::Ok;
   if (ok) {
     keepNewTile(*tile);
     return document;
@@ -257,9 +256,8 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
   return failed();
 }
 
-int DocumentImports::ImportDocumentFromSpecificationFile(const std::string& path, int showProgress,
-                                                            DocumentNo* made, int convertApplicationFile,
-                                                            int pageFileFlag, int attachOnly) {
+int DocumentImports::ImportDocumentFromSpecificationFile(const std::string& path, int showProgress, DocumentNo* made,
+                                                         int convertApplicationFile, int pageFileFlag, int attachOnly) {
   traceViewEntry("ImportDocumentFromSpecificationFile");
   CPaperdeskApp& app = theApp();
   const FolderNo folder = app.GetCurrentFolderNo();
@@ -316,8 +314,8 @@ int DocumentImports::ImportDocumentFromFile() {
   // folder of files can be chosen at once; the dialog fills only the
   // chosen ones, and the zeroed memory of the others is never touched.  A
   // full folder still shows the dialog: the file chosen is named as refused.
-  const uint32_t room =
-      uint32_t(std::max<size_t>(1, kMaxFolderDocuments - std::min<size_t>(pane_.store.tiles.size(), kMaxFolderDocuments)));
+  const uint32_t room = uint32_t(
+      std::max<size_t>(1, kMaxFolderDocuments - std::min<size_t>(pane_.store.tiles.size(), kMaxFolderDocuments)));
   request.dwMaxFiles = room;
   const std::unique_ptr<ScribeOpenParam, void (*)(void*)> files(
       static_cast<ScribeOpenParam*>(std::calloc(room, sizeof(ScribeOpenParam))), std::free);

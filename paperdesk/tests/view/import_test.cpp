@@ -15,6 +15,10 @@
 
 #include <QProgressBar>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -55,7 +59,8 @@ TEST(ImportStrips, ReadingTakesTenthsAndWritingTakes200Lines) {
            Case{450, false, {lastOf(0, 199, 0x01), lastOf(200, 399, 0x02), lastOf(400, 449, 0x06)}},
            Case{200, false, {lastOf(0, 199, 0x05)}},
        }) {
-    const std::vector<PageStrip> got = c.reading ? paperdesk::readingStrips(c.lines) : paperdesk::writingStrips(c.lines);
+    const std::vector<PageStrip> got =
+        c.reading ? paperdesk::readingStrips(c.lines) : paperdesk::writingStrips(c.lines);
     ASSERT_EQ(got.size(), c.strips.size()) << c.lines;
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].first, c.strips[i].first) << c.lines << " strip " << i;
@@ -224,7 +229,7 @@ TEST_F(Import, ADamagedSecondPageLeavesNoDocumentAndOneMessage) {
   const int rows = area().rowCount();
   {
     script::Script s;
-    s.messageBox(1, "'" + broken + "'was not able to be taken in.");
+    s.messageBox(1, "'" + broken + "' was not able to be taken in.");
     EXPECT_EQ(importFile(broken), 0);
     EXPECT_EQ(s.unanswered(), 0u);
   }
@@ -353,9 +358,9 @@ TEST_F(Import, SaveAsMultiPageTiffWritesOverWhatTheUserAgreedToReplace) {
 TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
   const std::string reason = std::string("\n") + std::strerror(ENOSPC) + ".";
   DocumentNo made = 0;
-  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::colourPage(300, 200, 1), testkit::greyPage(200, 300, 2)}),
-                       &made),
-            1);
+  ASSERT_EQ(
+      importFile(multiPageTiff("two.tif", {testkit::colourPage(300, 200, 1), testkit::greyPage(200, 300, 2)}), &made),
+      1);
   fs::create_directories(at("out"));
   const std::string earlier = toolImage("earlier.tif", testkit::greyPage(64, 40, 5));
   struct Case {
@@ -395,7 +400,7 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
     testkit::FullDisk full(4096);
     ASSERT_TRUE(full.ok());
     script::Script s;
-    s.messageBox(1, "'" + big + "'was not able to be taken in." + reason);
+    s.messageBox(1, "'" + big + "' was not able to be taken in." + reason);
     EXPECT_EQ(importFile(big), 0);
     EXPECT_EQ(s.unanswered(), 0u);
   }
@@ -409,8 +414,7 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
 // built in goes, and so do one that a stopped save left and the temporary
 // of its page write.
 TEST_F(Import, SaveAsMultiPageTiffStoppedAfterItsFirstPageKeepsTheFileItWasToReplace) {
-  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(400, 400, 9)})),
-            1);
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(400, 400, 9)})), 1);
   fs::create_directories(at("out"));
   const std::string target = at("out/saved.tif");
   const std::string earlier = toolImage("earlier.tif", testkit::greyPage(64, 40, 5));
@@ -440,8 +444,7 @@ TEST_F(Import, SaveAsMultiPageTiffStoppedAfterItsFirstPageKeepsTheFileItWasToRep
 // replace as it was or the document whole in its place, and the next save
 // leaves nothing else in the folder.
 TEST_F(Import, SaveAsMultiPageTiffKilledAtEachStepLeavesTheOldFileOrTheWholeDocument) {
-  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(120, 30, 9)})),
-            1);
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(120, 30, 9)})), 1);
   fs::create_directories(at("out"));
   const std::string target = at("out/saved.tif");
   const std::string old = testkit::readFile(toolImage("earlier.tif", testkit::greyPage(64, 40, 5)));
@@ -512,6 +515,48 @@ TEST_F(Import, SaveAsOriginalKilledAtEachStepLeavesTheOldFileOrTheWholeDocument)
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(at("out"))) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"saved.pdk"});
+}
+
+// While another save builds its copy in the folder, a save sweeps none of
+// the copies there: one that looks left by a stopped save may be the
+// running save's, at a step where nothing shows it in use.  The next save
+// that runs alone sweeps it.
+TEST_F(Import, ASaveBesideAnotherSweepsNoCopyOfTheFolder) {
+  ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(120, 30, 9)})), 1);
+  fs::create_directories(at("out"));
+  struct Case {
+    const char* target;
+    int format;  // the save dialog's type
+    const char* copy;
+  };
+  for (const Case& c : {Case{"out/saved.pdk", 99, "out/.saved.pdk.0000A001.pdk"},
+                        Case{"out/saved.tif", 3, "out/.saved.tif.0000A001.tmp"}}) {
+    SCOPED_TRACE(c.target);
+    const std::string target = at(c.target);
+    ASSERT_TRUE(testkit::writeFile(target, "an older document\n"));
+    ASSERT_TRUE(testkit::writeFile(at(c.copy), "II*"));
+    const auto save = [&] {
+      script::Script s;
+      s.saveFile(target, c.format).messageBox(1, "replace");
+      if (c.format == 3) s.dialog("TIFF Options", [](script::DialogDriver& d) { d.click(plat::ui::IDOK); });
+      EXPECT_EQ(area().ExportDocumentToFile(), 1);
+      EXPECT_EQ(s.unanswered(), 0u);
+    };
+    {
+      // The other save holds the folder as every save does.
+      const int other = ::open(at("out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(other, 0);
+      ASSERT_EQ(::flock(other, LOCK_SH), 0);
+      save();
+      ::close(other);
+    }
+    EXPECT_NE(testkit::readFile(target), "an older document\n");
+    EXPECT_TRUE(fs::exists(at(c.copy)));
+    save();
+    EXPECT_FALSE(fs::exists(at(c.copy)));
+    fs::remove(target);
+  }
+  EXPECT_TRUE(fs::is_empty(at("out")));
 }
 
 // An Original document's copy that another save's sweep takes away while
@@ -591,7 +636,7 @@ TEST_F(Import, APictureTooLargeIsRefusedWithItsSize) {
                 1u);
     }
     script::Script s;
-    s.messageBox(1, "'" + path + "'was not able to be taken in." + c.why);
+    s.messageBox(1, "'" + path + "' was not able to be taken in." + c.why);
     EXPECT_EQ(importFile(path), 0) << c.name;
     EXPECT_EQ(s.unanswered(), 0u) << c.name;
   }
@@ -679,7 +724,7 @@ TEST_F(Import, OpenTakesTheChosenFilesInOrderAndNamesEveryOneItCouldNotTake) {
     script::Script s;
     s.openFiles({a, notes, program, other, c});
     s.messageBox(1, "Failed in the create of the image.");  // no capture printer for the text
-    s.messageBox(1, "'" + program + "'was not able to be taken in.\n'" + other + "'was not able to be taken in.");
+    s.messageBox(1, "'" + program + "' was not able to be taken in.\n'" + other + "' was not able to be taken in.");
     EXPECT_EQ(area().ImportDocumentFromFile(), 0);
     EXPECT_EQ(s.unanswered(), 0u);
   }
@@ -717,7 +762,7 @@ TEST_F(Import, NoFileIsTakenPastTheAreasLastSlot) {
   tiles.resize(paperdesk::kMaxFolderDocuments);  // gaps up to the last slot
   {
     script::Script s;
-    s.messageBox(1, "'" + a + "'was not able to be taken in.");
+    s.messageBox(1, "'" + a + "' was not able to be taken in.");
     EXPECT_EQ(importFile(a), 0);
   }
   EXPECT_EQ(tiles.size(), paperdesk::kMaxFolderDocuments);

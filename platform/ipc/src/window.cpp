@@ -121,10 +121,11 @@ Result sendAcross(const WindowInfo& target, uint32_t message, uint64_t wParam, i
     w.lParam = 0;
     w.dwData = cds->dwData;
     w.payloadSize = cds->cbData;
-    if (cds->cbData > 0) {
-      payload = payloadFile(ipc::detail::spaceFolder(ipc::detail::Space::Payloads), w.senderTid, w.callId);
-      if (!writePayload(payload, cds->lpData, cds->cbData)) return ipc::detail::systemError();
-    }
+    // An empty copy has its (empty) file too: the file is what a sender
+    // that timed out withdraws, and what tells the receiver it may handle
+    // the copy.
+    payload = payloadFile(ipc::detail::spaceFolder(ipc::detail::Space::Payloads), w.senderTid, w.callId);
+    if (!writePayload(payload, cds->lpData, cds->cbData)) return ipc::detail::systemError();
   }
   ts->waiting.push_back({w.callId, false, 0});
   auto done = [&](Result r) {
@@ -216,7 +217,7 @@ void handleIncomingSend(ThreadState&, const WireMessage& w) {
     if (w.message == WM_COPYDATA) {
       std::vector<char> data;
       std::string file = payloadFile(ipc::detail::spaceFolder(ipc::detail::Space::Payloads), w.senderTid, w.callId);
-      if (w.payloadSize == 0 || takePayload(file, data, w.payloadSize)) {
+      if (takePayload(file, data, w.payloadSize)) {
         CopyData cds{w.dwData, w.payloadSize, data.empty() ? nullptr : data.data()};
         result = callWindow(target, w.message, w.wParam, reinterpret_cast<int64_t>(&cds), w.senderPid);
       }

@@ -9,6 +9,7 @@
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 
 namespace {
 
+using plat::ipc::Result;
 using plat::message::CopyData;
 using plat::message::defWindowProc;
 using plat::message::destroyWindow;
@@ -55,7 +57,6 @@ using plat::message::WM_DESTROY;
 using plat::message::WM_QUIT;
 using plat::message::WM_TIMER;
 using plat::message::WM_USER;
-using plat::ipc::Result;
 using testhelp::kLongWait;
 namespace fs = std::filesystem;
 
@@ -344,12 +345,13 @@ TEST_F(MessageTest, APostThatCameDuringASendStillWakesAnEventLoop) {
     ensureQueue();
     Window w;
     // Its handler posts to the sender before it answers.
-    if (Window::create("cPosting", "",
-                       [me](HWND, uint32_t msg, uint64_t, int64_t) -> int64_t {
-                         if (msg == WM_USER + 4) postThreadMessage(me, WM_USER + 9, 0, 0);
-                         return 1;
-                       },
-                       w) != Result::Ok)
+    if (Window::create(
+            "cPosting", "",
+            [me](HWND, uint32_t msg, uint64_t, int64_t) -> int64_t {
+              if (msg == WM_USER + 4) postThreadMessage(me, WM_USER + 9, 0, 0);
+              return 1;
+            },
+            w) != Result::Ok)
       return;
     window = w.handle();
     runMessageLoop(nullptr);
@@ -398,6 +400,60 @@ TEST_F(MessageTest, EnumerationListsTheLiveWindowsOfEveryProcess) {
   ASSERT_EQ(postMessage(other, WM_CLOSE, 0, 0), Result::Ok);
   ASSERT_TRUE(helper_.wait(kLongWait).signalled());
   EXPECT_THAT(enumWindows(), ::testing::ElementsAre(mine.handle()));
+}
+
+// A copy's sender that times out before the receiver looks at its queue
+// withdraws the copy, an empty one as well: the receiver's handler never
+// sees it.  One that the receiver took before the time-out counts as
+// taken (Ok), though its answer came after.
+TEST_F(MessageTest, ACopyIsWithdrawnAtTheTimeOutUnlessTakenAlready) {
+  std::vector<uint32_t> seen;
+  std::atomic<bool> senderReturned{false};
+  bool waitedForTheSender = false;
+  Window w;
+  ASSERT_EQ(Window::create(
+                "CopyTaker", "copies",
+                [&](HWND h, uint32_t msg, uint64_t wParam, int64_t lParam) -> int64_t {
+                  seen.push_back(msg);
+                  if (msg != WM_COPYDATA) return defWindowProc(h, msg, wParam, lParam);
+                  // Answers only once the sender gave up waiting.
+                  for (int i = 0; i < 1000 && !senderReturned; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                  waitedForTheSender = senderReturned;
+                  return 1;
+                },
+                w),
+            Result::Ok);
+  const char text[] = "a.tif";
+  for (const CopyData& copy : {CopyData{7, 0, nullptr}, CopyData{7, sizeof text, text}}) {
+    SCOPED_TRACE(copy.cbData);
+    seen.clear();
+    // Not taken: this thread looks at its queue only after the time-out.
+    Result r = Result::Ok;
+    std::thread late(
+        [&, h = w.handle()] { r = sendMessageTimeout(h, WM_COPYDATA, 0, reinterpret_cast<int64_t>(&copy), 50); });
+    late.join();
+    EXPECT_EQ(r, Result::Timeout);
+    Msg m;
+    while (peekMessage(m, Peek::Remove)) dispatchMessage(m);
+    EXPECT_THAT(seen, ::testing::IsEmpty());
+
+    // Taken at once, answered after the time-out.
+    senderReturned = false;
+    std::thread taken([&, h = w.handle()] {
+      r = sendMessageTimeout(h, WM_COPYDATA, 0, reinterpret_cast<int64_t>(&copy), 2000);
+      senderReturned = true;
+      postMessage(h, WM_USER, 0, 0);
+    });
+    while (getMessage(m)) {
+      dispatchMessage(m);
+      if (m.message == WM_USER) break;
+    }
+    taken.join();
+    EXPECT_EQ(r, Result::Ok);
+    EXPECT_TRUE(waitedForTheSender);
+    EXPECT_THAT(seen, ::testing::ElementsAre(WM_COPYDATA, WM_USER));
+  }
 }
 
 TEST_F(MessageTest, WindowsOfThisProcess) {

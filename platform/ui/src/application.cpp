@@ -116,7 +116,8 @@ void startMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     };
     const char* platform = set("QT_QPA_PLATFORM");
     const char* display = set("DISPLAY") ? set("DISPLAY") : set("WAYLAND_DISPLAY");
-    const bool desktop = !platform || std::strncmp(platform, "xcb", 3) == 0 || std::strncmp(platform, "wayland", 7) == 0;
+    const bool desktop =
+        !platform || std::strncmp(platform, "xcb", 3) == 0 || std::strncmp(platform, "wayland", 7) == 0;
     if (desktop && !display) {
       std::fprintf(stderr,
                    "%s: no display to show its windows on: DISPLAY is not set. Start it in a desktop session, "
@@ -227,7 +228,8 @@ class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
     QWidget* w = main_;
     if (!w || !w->isVisible() || w->internalWinId() != d->window) return false;
     g_endForced = true;
-    QMetaObject::invokeMethod(w, [w] { closeOrShowAgain(w); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        w, [w] { closeOrShowAgain(w); }, Qt::QueuedConnection);
     return false;
   }
 
@@ -487,8 +489,10 @@ Application::Start Application::takeInstance() {
           first = firstWindow();
         }
         // A first that is still ending, or shows no window again, by the
-        // deadline: this start's line is not taken, and the user is told.
-        if (!first) return ending && !commandLine_.empty() ? notTaken() : Start::AlreadyRunning;
+        // deadline, or one that was waited for and never showed its window:
+        // this start's line is not taken, and the user is told.
+        if (!first)
+          return (ending || rule.markWaitMs > 0) && !commandLine_.empty() ? notTaken() : Start::AlreadyRunning;
         switch (handOver(first)) {
           case Handed::Taken: return Start::HandedOver;
           case Handed::NotTaken: return notTaken();
@@ -528,7 +532,9 @@ void Application::markMainWindow(QWidget* window) {
         // main window of its own.  The close runs from the event loop, not
         // inside the message's dispatch, so a question it asks is safe.
         if (m == message::WM_CLOSE) {
-          if (QWidget* main = inst->main) QMetaObject::invokeMethod(main, [main] { main->close(); }, Qt::QueuedConnection);
+          if (QWidget* main = inst->main)
+            QMetaObject::invokeMethod(
+                main, [main] { main->close(); }, Qt::QueuedConnection);
           return 0;
         }
         if (m == message::WM_COPYDATA) {

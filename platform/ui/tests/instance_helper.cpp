@@ -1,7 +1,8 @@
 // A program with an instance rule, for the start-up tests.  The rule comes
 // from NV_INSTANCE_RULE ("handover" by default, "refuse", "end", "ask"),
 // the retry time from NV_INSTANCE_WAIT, the hand-over's answer wait from
-// NV_HANDOVER_TIMEOUT, the first's window by its class from
+// NV_HANDOVER_TIMEOUT, the wait for a first's marked window from
+// NV_MARK_WAIT, the first's window by its class from
 // NV_INSTANCE_CLASS (not the marked one); boxes take the answers of
 // NORVALENT_UI_ANSWERS.  The first instance prints "ready" and its thread
 // id, marks its window (not with NV_INSTANCE_UNMARKED), then prints every
@@ -18,7 +19,9 @@
 // instance shows a box's window all along; with NV_INSTANCE_QUIET a refused
 // later start says nothing while the first shows a box.  NV_NEEDS_LIBRARY
 // names a system library the program needs (package "test-package").
-// With NV_RAISE the first instance shows its window and raises it.
+// With NV_RAISE the first instance shows its window and raises it.  With
+// NV_STALE_TARGET an "ask" start hands over to a window that is gone (a
+// killed session's) in place of the one it found.
 #include <plat/process.h>
 #include <plat/system_library.h>
 #include <plat/ui/application.h>
@@ -46,6 +49,7 @@ plat::ui::InstanceRule ruleFromEnvironment() {
   if (const char* wait = std::getenv("NV_INSTANCE_WAIT")) out.waitMs = std::atoi(wait);
   if (const char* found = std::getenv("NV_INSTANCE_CLASS")) out.windowClass = found;
   if (const char* wait = std::getenv("NV_HANDOVER_TIMEOUT")) out.handOverTimeoutMs = uint32_t(std::atoi(wait));
+  if (const char* wait = std::getenv("NV_MARK_WAIT")) out.markWaitMs = std::atoi(wait);
   out.quietWhileBox = std::getenv("NV_INSTANCE_QUIET") != nullptr;
   return out;
 }
@@ -67,6 +71,8 @@ int main(int argc, char** argv) {
     static const plat::NeededSystemLibrary needed{soname, "test-package"};
   plat::ui::Application app(argc, argv, {.name = "InstanceHelper", .instance = ruleFromEnvironment()});
   auto answers = plat::ui::script::answersFromEnvironment();
+  if (std::getenv("NV_STALE_TARGET"))
+    app.setHandOverTarget([](plat::message::HWND) { return plat::message::HWND(0x7FFFFFF0); });
   switch (app.start()) {
     case plat::ui::Application::Start::HandedOver: return 3;
     case plat::ui::Application::Start::Failed: return 4;
@@ -75,7 +81,8 @@ int main(int argc, char** argv) {
   }
   Window window;
   plat::message::Window box;
-  if (std::getenv("NV_INSTANCE_BOX")) plat::message::Window::create("#32770", "InstanceHelper", plat::message::defWindowProc, box);
+  if (std::getenv("NV_INSTANCE_BOX"))
+    plat::message::Window::create("#32770", "InstanceHelper", plat::message::defWindowProc, box);
   if (std::getenv("NV_CLOSE_ON_SIGNALS")) app.closeOnSignals();
   if (std::getenv("NV_START_BOX")) {
     std::printf("box\n");

@@ -49,6 +49,16 @@ struct StartedIn {
   std::optional<plat::ui::Application> app;
 };
 
+// An Application of this process named `name`, with the rule given.
+struct AppHere {
+  AppHere(const char* name, plat::ui::InstanceRule::Later later)
+      : app(argc, argv, {.name = name, .instance = {.later = later}}) {}
+  int argc = 1;
+  char arg0[6] = "probe";
+  char* argv[2] = {arg0, nullptr};
+  plat::ui::Application app;
+};
+
 // A helper process with the rule (and any more environment) given.
 struct Helper {
   explicit Helper(const char* rule, std::vector<std::pair<const char*, const char*>> env = {}) {
@@ -90,12 +100,13 @@ struct Helper {
 // A stand-in first instance of InstanceHelper on a thread of this test: it
 // holds the instance name and a window, the marked one or one of the class
 // given.  An ending one lets go of both at the first message that comes
-// (the first instance ended just then); a deaf one looks at no message
+// (the first instance ended just then), one that stays ending of its
+// window only; a deaf one looks at no message
 // until heard(), which then handles what had come and tells what its
 // handler saw.
 class StandInFirst {
  public:
-  enum class Kind { Ending, Deaf };
+  enum class Kind { Ending, StaysEnding, Deaf };
   explicit StandInFirst(Kind kind, const char* windowClass = "NvInstance:InstanceHelper") {
     std::promise<bool> made;
     std::future<bool> ready = made.get_future();
@@ -108,10 +119,8 @@ class StandInFirst {
                      [this, kind](msg::HWND, uint32_t m, uint64_t, int64_t) -> int64_t {
                        if (m == msg::WM_DESTROY) return 0;
                        seen_.push_back(m);
-                       if (kind == Kind::Ending) {
-                         name_.close();
-                         window_.destroy();
-                       }
+                       if (kind == Kind::Ending) name_.close();
+                       if (kind != Kind::Deaf) window_.destroy();
                        return 1;
                      },
                      window_) == msg::Result::Ok;
@@ -178,10 +187,16 @@ TEST(Application, ALaterStartHandsItsCommandLineToTheMarkedWindow) {
 TEST(Application, RulesForALaterStart) {
   testkit::qtApp();
   {
-    // A first instance that has not marked its window takes nothing.
+    // A first instance that has not marked its window takes nothing.  One
+    // that was waited for in vain: a command line's start says so.
     Helper first("handover", {{"NV_INSTANCE_UNMARKED", "1"}});
     first.startFirst();
     EXPECT_EQ(Helper("handover").runLater({"x"}), 6);
+    EXPECT_EQ(Helper("handover", {{"NV_MARK_WAIT", "200"}}).runLater(), 6);
+    Helper waited("handover", {{"NV_MARK_WAIT", "200"}, {"NORVALENT_UI_ANSWERS", "1"}});
+    EXPECT_EQ(waited.runLater({"x"}), 4);
+    EXPECT_NE(waited.p.readAllStandardError().toStdString().find("did not take the command in time"),
+              std::string::npos);
   }
   {
     Helper first("refuse");
@@ -258,8 +273,9 @@ TEST(Application, ALaterStartWhoseFirstDoesNotAnswerSaysTheLineWasNotTaken) {
     int code;             // -1: it aborts
     size_t handledLate;   // messages the first's handler sees when it gets to its queue
   };
-  for (const Case& c : {Case{kMarked, {"a.tif"}, "1", 4, 1}, Case{kMarked, {"a.tif"}, nullptr, -1, 1},
-                        Case{kMarked, {}, nullptr, 3, 1}, Case{"HelperFrame", {"a.tif"}, "1", 4, 0}}) {
+  for (const Case& c :
+       {Case{kMarked, {"a.tif"}, "1", 4, 1}, Case{kMarked, {"a.tif"}, nullptr, -1, 1}, Case{kMarked, {}, nullptr, 3, 1},
+        Case{"HelperFrame", {"a.tif"}, "1", 4, 0}, Case{"HelperFrame", {}, "1", 4, 0}}) {
     SCOPED_TRACE(std::string(c.windowClass) + " " + std::to_string(c.args.size()));
     StandInFirst deaf(StandInFirst::Kind::Deaf, c.windowClass);
     ASSERT_TRUE(deaf.ok());
@@ -274,10 +290,68 @@ TEST(Application, ALaterStartWhoseFirstDoesNotAnswerSaysTheLineWasNotTaken) {
     }
     const std::string err = later.p.readAllStandardError().toStdString();
     EXPECT_EQ(err.find("did not take the command in time") != std::string::npos, !c.args.empty()) << err;
+    // A start without a command is told the first did not answer.
+    EXPECT_EQ(err.find("did not answer in time") != std::string::npos, c.args.empty() && c.code == 4) << err;
     const std::vector<uint32_t> seen = deaf.heard();
     EXPECT_EQ(seen.size(), c.handledLate);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), plat::message::WM_COPYDATA), 0);
   }
+}
+
+// A first whose window went at the hand-over but which keeps its name (it
+// is still ending) by the end of the wait: a later start with a command
+// line says it was not taken; one without only wanted the first forward,
+// which the first answered.
+TEST(Application, ALaterStartWhoseFirstStaysEndingSaysTheLineWasNotTaken) {
+  testkit::qtApp();
+  for (const bool withLine : {true, false}) {
+    SCOPED_TRACE(withLine);
+    StandInFirst ending(StandInFirst::Kind::StaysEnding);
+    ASSERT_TRUE(ending.ok());
+    Helper later("handover", {{"NORVALENT_UI_ANSWERS", "1"}});
+    EXPECT_EQ(later.runLater(withLine ? std::vector<std::string>{"a.tif"} : std::vector<std::string>{}),
+              withLine ? 4 : 3);
+    const std::string err = later.p.readAllStandardError().toStdString();
+    EXPECT_EQ(err.find("did not take the command in time") != std::string::npos, withLine) << err;
+  }
+}
+
+// A later start of the "ask" rule whose target is gone (a killed session's
+// window) while the window it found runs: the line goes to that window.
+TEST(Application, AStaleHandOverTargetGivesWayToTheWindowFound) {
+  testkit::qtApp();
+  Helper first("ask");
+  first.startFirst();
+  EXPECT_EQ(Helper("ask", {{"NORVALENT_UI_ANSWERS", "6"}, {"NV_STALE_TARGET", "1"}}).runLater({"e.tif"}), 3);
+  EXPECT_EQ(first.nextLine(), "received: e.tif");
+}
+
+// Lines handed over before the program set its handler (a login form was
+// shown first) wait for it, in their order.
+TEST(Application, LinesHandedOverBeforeTheHandlerWaitForIt) {
+  testkit::TempRoot root;
+  testkit::qtApp();
+  AppHere here("InstanceHelper", plat::ui::InstanceRule::Later::HandOver);
+  plat::ui::Application& app = here.app;
+  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
+  QWidget form;
+  app.markMainWindow(&form);
+  for (const char* file : {"a.tif", "b.tif"}) {
+    Helper later("handover");
+    later.p.start(INSTANCE_HELPER, {file});
+    ASSERT_TRUE(later.p.waitForStarted());
+    ASSERT_TRUE(testkit::waitUntil(
+        [&] {
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+          return later.p.state() == QProcess::NotRunning || later.p.waitForFinished(0);
+        },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(later.p.exitCode(), 3) << "told it was handed over";
+  }
+  std::vector<std::string> taken;
+  app.onCommandLine([&](const std::string& line) { taken.push_back(line); });
+  EXPECT_EQ(taken, (std::vector<std::string>{"a.tif", "b.tif"}));
+  app.markMainWindow(nullptr);
 }
 
 TEST(Application, AQuitMessageEndsTheProgramWithItsCode) {
@@ -328,10 +402,8 @@ TEST(Application, AnEndSignalDuringTheStartsBoxEndsTheProgram) {
 TEST(Application, ACloseSentToTheMarkedWindowClosesTheMainWindow) {
   testkit::TempRoot root;
   testkit::qtApp();
-  int argc = 1;
-  char name[] = "probe";
-  char* argv[] = {name, nullptr};
-  plat::ui::Application app(argc, argv, {.name = "CloseProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  AppHere here("CloseProbe", plat::ui::InstanceRule::Later::End);
+  plat::ui::Application& app = here.app;
   ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
   struct Main : QWidget {
     bool refuse = true;
@@ -432,8 +504,9 @@ TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
     const char* display;  // nullptr: not set
     const char* says;
   };
-  for (const Case& c : {Case{nullptr, "InstanceHelper: no display to show its windows on: DISPLAY is not set."},
-                        Case{":29997", "InstanceHelper: its windows cannot be shown: the display \":29997\" cannot be opened."}}) {
+  for (const Case& c :
+       {Case{nullptr, "InstanceHelper: no display to show its windows on: DISPLAY is not set."},
+        Case{":29997", "InstanceHelper: its windows cannot be shown: the display \":29997\" cannot be opened."}}) {
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(name);
@@ -487,18 +560,22 @@ TEST(Application, AStartWithoutFontsSaysSo) {
   testkit::TempRoot root;
   testkit::qtApp();
   const std::string conf = root.at("no-fonts.conf");
-  const std::string text = "<?xml version=\"1.0\"?><fontconfig><cachedir>" + root.at("fc") + "</cachedir></fontconfig>\n";
+  const std::string text =
+      "<?xml version=\"1.0\"?><fontconfig><cachedir>" + root.at("fc") + "</cachedir></fontconfig>\n";
   ASSERT_EQ(plat::file::replaceContent(conf, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
             plat::file::Status::Ok);
   Helper first("handover", {{"FONTCONFIG_FILE", conf.c_str()}});
   first.startFirst();
   first.p.setReadChannel(QProcess::StandardError);
   std::string err;
-  testkit::waitUntil([&] {
-    first.p.waitForReadyRead(100);
-    err += first.p.readAllStandardError().toStdString();
-    return err.find("no fonts are installed") != std::string::npos;
-  }, std::chrono::seconds(10));
-  EXPECT_NE(err.find("InstanceHelper: no fonts are installed, so its windows show no readable text."), std::string::npos)
+  testkit::waitUntil(
+      [&] {
+        first.p.waitForReadyRead(100);
+        err += first.p.readAllStandardError().toStdString();
+        return err.find("no fonts are installed") != std::string::npos;
+      },
+      std::chrono::seconds(10));
+  EXPECT_NE(err.find("InstanceHelper: no fonts are installed, so its windows show no readable text."),
+            std::string::npos)
       << err;
 }

@@ -187,7 +187,7 @@ PLAT_EXPORT Result postMessage(HWND hwnd, uint32_t message, uint64_t wParam, int
 // handled.  Timeout when no answer came in time, Gone when the window's
 // thread or process ended.  A send that timed out stays in the window's
 // queue and is still handled when its thread gets to it, except a
-// WM_COPYDATA with data: its data is withdrawn at the timeout and the
+// WM_COPYDATA, empty or not: it is withdrawn at the timeout and the
 // handler never sees it (one the receiver had taken already returns Ok at
 // the timeout, without the handler's result).
 PLAT_EXPORT Result sendMessage(HWND hwnd, uint32_t message, uint64_t wParam, int64_t lParam, int64_t* result = nullptr);

@@ -47,7 +47,7 @@ struct InstanceRule {
   // Refuse: no box while the first instance shows one of its own (a dialog
   // window, class "#32770", with the rule's caption).
   bool quietWhileBox = false;
-  int waitMs = 0;                // a later start tries the name again for this long (a first one still ending)
+  int waitMs = 0;  // a later start tries the name again for this long (a first one still ending)
   // HandOver and Ask: the first instance's window by class and title (either
   // alone will do); with neither, the main window that the first instance
   // marked (markMainWindow).
@@ -59,7 +59,8 @@ struct InstanceRule {
   uint64_t handOverWParam = 0;  // the message's word parameter
   // HandOver: a later start that finds the name held but no marked window
   // yet (the first instance still starting) looks again for this long
-  // before it ends; 0 ends at once.
+  // before it ends (with a command line, telling the user it was not
+  // taken); 0 ends at once.
   int markWaitMs = 0;
   uint64_t handOverTag = 0;  // the WM_COPYDATA's data word
   uint32_t handOverTimeoutMs = 30000;
