@@ -87,8 +87,8 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   if (!refused.empty()) {
     // The start request's text marks a path's blanks with double quotes, so
     // a path holding one cannot be told apart; the whole start is refused.
-    const std::string text = "A path holding a double quote cannot be taken: " + refused +
-                             "\n\nNone of the files given were taken in.";
+    const std::string text =
+        "A path holding a double quote cannot be taken: " + refused + "\n\nNone of the files given were taken in.";
     std::fprintf(stderr, "Paperdesk: %s\n", text.c_str());
     plat::ui::messageBox(nullptr, text, "Paperdesk", plat::ui::mb::Ok | plat::ui::mb::IconError);
     return 0;
@@ -153,6 +153,9 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
     if (!SelectFolder(GetCurrentFolderNo())) SelectFolder(kDesktopRoot);
   });
   ExecuteStartRequest(true, true);
+  // Captured pages a print server's job left for the document manager
+  // while none ran to take them.
+  TakeLeftConversions();
   program.onCommandLine([this](const std::string& text) {
     if (main_) main_->OnCopyData(text);
   });

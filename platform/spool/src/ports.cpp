@@ -333,7 +333,9 @@ namespace detail {
 
 std::string jobNotesFolder() { return plat::path::join(plat::path::suiteRoot(), "jobs"); }
 
-std::string jobNotePath(uint32_t jobId) { return plat::path::join(jobNotesFolder(), std::to_string(jobId) + ".sending"); }
+std::string jobNotePath(uint32_t jobId) {
+  return plat::path::join(jobNotesFolder(), std::to_string(jobId) + ".sending");
+}
 
 std::string jobMessagePath(uint32_t jobId) {
   return plat::path::join(jobNotesFolder(), std::to_string(jobId) + ".notes");
@@ -574,6 +576,7 @@ std::string uriOfPort(std::string_view port) {
 std::string portOfUri(std::string_view uri) {
   const std::string prefix = std::string(kScheme) + ":/";
   if (uri.substr(0, prefix.size()) != prefix) return {};
+  uri = withoutSuiteRoot(uri);
   std::string port;
   for (size_t i = prefix.size(); i < uri.size(); ++i) {
     if (uri[i] == '%' && i + 2 < uri.size() + 0 && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&

@@ -331,7 +331,8 @@ TEST(Application, ACloseSentToTheMarkedWindowClosesTheMainWindow) {
   int argc = 1;
   char name[] = "probe";
   char* argv[] = {name, nullptr};
-  plat::ui::Application app(argc, argv, {.name = "CloseProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  plat::ui::Application app(argc, argv,
+                            {.name = "CloseProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
   ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
   struct Main : QWidget {
     bool refuse = true;
@@ -432,8 +433,9 @@ TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
     const char* display;  // nullptr: not set
     const char* says;
   };
-  for (const Case& c : {Case{nullptr, "InstanceHelper: no display to show its windows on: DISPLAY is not set."},
-                        Case{":29997", "InstanceHelper: its windows cannot be shown: the display \":29997\" cannot be opened."}}) {
+  for (const Case& c :
+       {Case{nullptr, "InstanceHelper: no display to show its windows on: DISPLAY is not set."},
+        Case{":29997", "InstanceHelper: its windows cannot be shown: the display \":29997\" cannot be opened."}}) {
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(name);
@@ -447,6 +449,21 @@ TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     EXPECT_EQ(err.find("Reinstalling"), std::string::npos) << err;
   }
+}
+
+// Without a display (a print server's backend starts the program) a later
+// start still hands its command line to the first instance, which needs
+// none to take it.
+TEST(Application, AStartWithoutADisplayHandsItsLineToTheFirstInstance) {
+  testkit::qtApp();
+  Helper first("handover");
+  first.startFirst();
+  Helper later("handover");
+  QProcessEnvironment e = later.p.processEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(name);
+  later.p.setProcessEnvironment(e);
+  EXPECT_EQ(later.runLater({"-c", "/S", "status file.sts"}), 3) << later.p.readAllStandardError().toStdString();
+  EXPECT_EQ(first.nextLine(), "received: -c /S status file.sts");
 }
 
 // A system library the program binds at its first use and that is not
@@ -487,18 +504,22 @@ TEST(Application, AStartWithoutFontsSaysSo) {
   testkit::TempRoot root;
   testkit::qtApp();
   const std::string conf = root.at("no-fonts.conf");
-  const std::string text = "<?xml version=\"1.0\"?><fontconfig><cachedir>" + root.at("fc") + "</cachedir></fontconfig>\n";
+  const std::string text =
+      "<?xml version=\"1.0\"?><fontconfig><cachedir>" + root.at("fc") + "</cachedir></fontconfig>\n";
   ASSERT_EQ(plat::file::replaceContent(conf, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
             plat::file::Status::Ok);
   Helper first("handover", {{"FONTCONFIG_FILE", conf.c_str()}});
   first.startFirst();
   first.p.setReadChannel(QProcess::StandardError);
   std::string err;
-  testkit::waitUntil([&] {
-    first.p.waitForReadyRead(100);
-    err += first.p.readAllStandardError().toStdString();
-    return err.find("no fonts are installed") != std::string::npos;
-  }, std::chrono::seconds(10));
-  EXPECT_NE(err.find("InstanceHelper: no fonts are installed, so its windows show no readable text."), std::string::npos)
+  testkit::waitUntil(
+      [&] {
+        first.p.waitForReadyRead(100);
+        err += first.p.readAllStandardError().toStdString();
+        return err.find("no fonts are installed") != std::string::npos;
+      },
+      std::chrono::seconds(10));
+  EXPECT_NE(err.find("InstanceHelper: no fonts are installed, so its windows show no readable text."),
+            std::string::npos)
       << err;
 }

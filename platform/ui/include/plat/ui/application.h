@@ -47,7 +47,7 @@ struct InstanceRule {
   // Refuse: no box while the first instance shows one of its own (a dialog
   // window, class "#32770", with the rule's caption).
   bool quietWhileBox = false;
-  int waitMs = 0;                // a later start tries the name again for this long (a first one still ending)
+  int waitMs = 0;  // a later start tries the name again for this long (a first one still ending)
   // HandOver and Ask: the first instance's window by class and title (either
   // alone will do); with neither, the main window that the first instance
   // marked (markMainWindow).
@@ -124,6 +124,9 @@ class PLAT_EXPORT Application {
   // loop with its code.
   Start start();
   // Applies the instance rule (start() does when the rule is `atStart`).
+  // Started where no display is named, the program hands its command line
+  // to a first instance that runs (which needs none), and else ends with
+  // status 1, saying that there is no display to show its windows on.
   Start takeInstance();
   // The instance name, for a program that learns it during its start-up
   // (before takeInstance and markMainWindow).
@@ -191,6 +194,7 @@ class PLAT_EXPORT Application {
 
  private:
   bool neededLibrariesThere() const;
+  Start takeInstanceByRule();
   struct Instance;
   struct Signals;
 
@@ -200,6 +204,9 @@ class PLAT_EXPORT Application {
   std::vector<std::string> args_;
   std::string commandLine_;
   std::unique_ptr<QApplication> app_;
+  // No display is named: the toolkit runs off screen until the instance
+  // rule has handed the command line over, or the program ends.
+  bool noDisplay_ = false;
   std::unique_ptr<qt::MessagePump> pump_;
   std::function<void(const message::Msg&)> onThreadMessage_;
   std::unique_ptr<Instance> instance_;
