@@ -315,19 +315,12 @@ namespace detail {
 
 namespace {
 
-// The margin of a text job on paper without margins, in points.
-constexpr int kTextMargin = 36;
-
 // On paper without margins CUPS's own choice scales a page of another
 // shape to fill the sheet and cuts off what then lies beyond it (a Legal
-// page's head and foot): each page is scaled to fit whole instead.  A text
-// job, which CUPS sets inside the paper's printable area, would begin at
-// the paper's very edge: it gets half an inch all round.  Printers with
-// margins already fit a larger page and set text inside them.
+// page's head and foot): each page is scaled to fit whole instead.
+// Printers with margins already fit a larger page and keep their way.
 void addBorderlessDefaults(ipp_t* request) {
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-scaling-default", nullptr, "fit");
-  for (const char* side : {"page-left-default", "page-right-default", "page-top-default", "page-bottom-default"})
-    ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_INTEGER, side, kTextMargin);
 }
 
 }  // namespace

@@ -808,8 +808,11 @@ pid_t backendOf(const std::string& port) {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // CUPS starts a backend with its queue's device URI as argv[0], which
+    // names the suite root after the port.
     const std::string cmdline = testkit::readFile(entry.path().string() + "/cmdline");
-    if (cmdline.compare(0, uri.size() + 1, uri + std::string(1, '\0')) == 0 && startedHere(std::stoi(name)))
+    const std::string first = cmdline.substr(0, cmdline.find('\0'));
+    if (first.size() < cmdline.size() && spool::backend::withoutSuiteRoot(first) == uri && startedHere(std::stoi(name)))
       return std::stoi(name);
   }
   return 0;
