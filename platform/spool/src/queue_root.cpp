@@ -23,36 +23,6 @@ namespace {
 
 constexpr std::string_view kRootQuery = "?root=";
 
-std::string encoded(std::string_view text) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-      out += c;
-    } else {
-      out += '%';
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    }
-  }
-  return out;
-}
-
-std::string decoded(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 std::string userName() {
   const uid_t uid = ::getuid();
   const passwd* pw = ::getpwuid(uid);
@@ -62,14 +32,14 @@ std::string userName() {
 }  // namespace
 
 std::string withSuiteRoot(std::string_view uri, std::string_view root) {
-  return std::string(withoutSuiteRoot(uri)) + std::string(kRootQuery) + encoded(root);
+  return std::string(withoutSuiteRoot(uri)) + std::string(kRootQuery) + detail::percentEncoded(root, "/");
 }
 
 std::string_view withoutSuiteRoot(std::string_view uri) { return uri.substr(0, uri.find('?')); }
 
 std::string suiteRootOfUri(std::string_view uri) {
   const size_t at = uri.find(kRootQuery);
-  return at == std::string_view::npos ? std::string() : decoded(uri.substr(at + kRootQuery.size()));
+  return at == std::string_view::npos ? std::string() : detail::percentDecoded(uri.substr(at + kRootQuery.size()));
 }
 
 std::string adoptQueueRoot() {
@@ -114,6 +84,36 @@ std::string comparable(const std::string& folder) {
 }  // namespace
 
 namespace detail {
+
+std::string percentEncoded(std::string_view text, std::string_view keep) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~' || keep.find(c) != std::string_view::npos) {
+      out += c;
+    } else {
+      out += '%';
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    }
+  }
+  return out;
+}
+
+std::string percentDecoded(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
 
 bool queueOfAnotherRoot(std::string_view queue) {
   std::string device;
