@@ -49,19 +49,17 @@ std::string adoptQueueRoot() {
   const std::string root = path::suiteRoot();
   const std::string store = path::join(root, registry::kStoreFileName);
   struct stat st;
-  if (::stat(root.c_str(), &st) != 0 || ::stat(store.c_str(), &st) != 0) {
-    if (errno == EACCES)
-      return "The suite root " + root + " cannot be read by the user " + userName() +
-             " that the print server runs this printer's jobs as, so the job did not print; let that user read and "
-             "write the root, or print through a CUPS server of your own";
+  if (::stat(root.c_str(), &st) != 0 && errno != EACCES) {
     return named.empty()
                ? "The queue names no suite root, and the print server's user " + userName() + " has none at " + root +
-                     ", so the job did not print; run SuiteSetup --root with "
-                     "your suite root again, so that the queue names it"
+                     ", so the job did not print; run SuiteSetup --root with your suite root again, so "
+                     "that the queue names it"
                : "The suite root " + root + " that the queue prints into is missing (moved or removed?), " +
                      "so the job did not print; run SuiteSetup --root with the root's new place again";
   }
-  if (::access(store.c_str(), R_OK | W_OK) != 0 || ::access(root.c_str(), R_OK | W_OK | X_OK) != 0)
+  // A root whose registry is not made yet is made as it is used.
+  if (::access(root.c_str(), R_OK | W_OK | X_OK) != 0 ||
+      (::stat(store.c_str(), &st) == 0 && ::access(store.c_str(), R_OK | W_OK) != 0))
     return "The suite root " + root + " cannot be read and written by the user " + userName() +
            " that the print server runs this printer's jobs as, so the job did not print; let that user read and "
            "write the root, or print through a CUPS server of your own";

@@ -379,7 +379,7 @@ TEST(SpoolBackend, ARootTheQueueNamesThatCannotBeUsedFailsTheJobWithItsReason) {
   };
   const Case cases[] = {
       {base + "/moved away", "that the queue prints into is missing (moved or removed?)"},
-      {locked, "cannot be read by the user"},
+      {locked, "cannot be read and written by the user"},
       {"", "The queue names no suite root, and the print server's user"},
   };
   const std::string backend = plat::path::join(plat::path::programFolder(), "NvSpoolBackend");

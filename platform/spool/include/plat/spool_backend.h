@@ -86,7 +86,7 @@ PLAT_EXPORT std::string_view withoutSuiteRoot(std::string_view uri);
 // (NORVALENT_ROOT); a queue of an earlier install, which names none, keeps
 // the root of the environment.  "" when that root can be worked in, else
 // the words for the job's state: the root is missing, or this user (the
-// one the server runs the job as) cannot read and write its registry.
+// one the server runs the job as) cannot read and write it or its registry.
 PLAT_EXPORT std::string adoptQueueRoot();
 
 // The value of option `name` in a job's option text ("a=1 b='x y' c"), read
