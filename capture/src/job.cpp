@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -80,6 +81,17 @@ uint32_t signalNamed(const char* caller, const std::string& name) {
   return err;
 }
 
+// How long a finish program started without a display is waited for: a
+// hand-over to the running document manager takes a moment, a start that
+// finds none ends at once.
+constexpr uint32_t kFinishWaitMs = 60000;
+
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
 uint32_t startApp(const CCDRVHANDLE* rec, std::string_view program, plat::process::Process& out) {
   plat::process::StartOptions options;
   options.currentFolder = nativePath(plat::text::terminatedText(rec->szOutputDir));
@@ -104,19 +116,34 @@ void endJob(CCDRVHANDLE* rec, const char* caller, bool finishApp) {
     if (uint32_t err = ccWriteStatusInfo(rec))
       errorLog("[Capdrvcmn]%s():Error=%d:ccWriteStatusInfo()", caller, static_cast<int>(err));
   }
+  plat::process::Process app;
+  bool started = false;
   if (finishApp && !plat::text::terminatedText(rec->szFinishApp).empty() && rec->lStatus != CC_STATUS_ABORTED) {
-    plat::process::Process app;
     const std::string program(plat::text::terminatedText(rec->szFinishApp));
-    if (startApp(rec, program, app) != 0) {
+    started = startApp(rec, program, app) == 0;
+    if (!started)
       errorLog("[Capdrvcmn]%s():Error=%ld:CreateProcess(%s):System Last Error=%ld", caller, 38L,
                appCommandLine(*rec, program).c_str(), 2L);
-    }
   }
   if (auto* abort = find<plat::ipc::Semaphore>(rec->hAbortSemaphore)) abort->release(1);
   dropObject(rec->hAbortSemaphore);
   rec->hAbortSemaphore = 0;
   if (!plat::text::terminatedText(rec->szObjectName).empty())
     signalNamed(caller, std::string(plat::text::terminatedText(rec->szObjectName)));
+  if (started && !displayNamed()) {
+    // A print server starts the finish program without a display: the
+    // document manager then only hands the pages to an instance that runs,
+    // and ends at once otherwise.  Its end says which (waited for once the
+    // signals are given, which that instance may be waiting for); the job's
+    // state tells the user where the pages wait.
+    const bool taken = app.wait(kFinishWaitMs).signalled() && app.exitCode() == 0;
+    if (!taken)
+      plat::spool::spoolerMessageBox(
+          "The pages stay in " + nativePath(plat::text::terminatedText(rec->szOutputDir)) +
+              ": no document manager was running to take them, and it cannot be started without a display here; "
+              "Paperdesk takes them in at its next start.",
+          "", 0);
+  }
 }
 
 }  // namespace
@@ -174,15 +201,13 @@ uint32_t ccInitLibrary(CCDRVHANDLE* rec) {
   if (uint32_t err = bindFio(driverDir, plat::text::terminatedText(rec->szFioName), l.fio)) {
     if (err == 33)
       errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:LoadLibrary(%s):System Last Error=%ld", 33L, rec->szFioName, 126L);
-    else
-      errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:GetProcAddress(File I/O)", 34L);
+    else errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:GetProcAddress(File I/O)", 34L);
     return err;
   }
   if (uint32_t err = bindIc(driverDir, plat::text::terminatedText(rec->szIcName), l.ic)) {
     if (err == 33)
       errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:LoadLibrary(%s):System Last Error=%ld", 33L, rec->szIcName, 126L);
-    else
-      errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:GetProcAddress(Retouch)", 34L);
+    else errorLog("[Capdrvcmn]ccInitLibrary():Error=%ld:GetProcAddress(Retouch)", 34L);
     unbindFio(l.fio);
     return err;
   }
@@ -368,8 +393,9 @@ int32_t ccDrvSplClose(CCDRVHANDLE* rec, int32_t* errorCode) {
     if (rec->dwPageNo == 0 && rec->lOutputMode != CC_OUTPUT_MODE_DISCARD) rec->lErrorCode = CC_ERROR_NO_PAGE;
     else if (rec->PgImg.lpData || (rec->dwInJob && !atJobEnd)) rec->lErrorCode = CC_ERROR_CUT_OFF;
     if (rec->lErrorCode)
-      errorLog(rec->lErrorCode == CC_ERROR_NO_PAGE ? "[Capdrvcmn]ccDrvSplClose():Error=%ld:No page in the job"
-                                                   : "[Capdrvcmn]ccDrvSplClose():Error=%ld:The job data ends inside the job",
+      errorLog(rec->lErrorCode == CC_ERROR_NO_PAGE
+                   ? "[Capdrvcmn]ccDrvSplClose():Error=%ld:No page in the job"
+                   : "[Capdrvcmn]ccDrvSplClose():Error=%ld:The job data ends inside the job",
                static_cast<long>(rec->lErrorCode));
   }
   if (rec->lStatus != CC_STATUS_ABORTED) rec->lStatus = rec->lErrorCode != 0 ? CC_STATUS_ERROR : CC_STATUS_DONE;

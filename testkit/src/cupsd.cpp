@@ -146,8 +146,7 @@ bool Cupsd::launch() {
           << "ErrorLog " << folder_ << "/log/error_log\n"
           << "PageLog " << folder_ << "/log/page_log\n"
           << "Printcap " << folder_ << "/printcap\n"
-          << "SetEnv NORVALENT_ROOT " << suiteRoot << "\n"
-          << "PassEnv NORVALENT_RASTERISERS\n"
+          << (suiteRoot.empty() ? "" : "SetEnv NORVALENT_ROOT " + suiteRoot + "\n") << "PassEnv NORVALENT_RASTERISERS\n"
           << "FileDevice Yes\nSandboxing Relaxed\n"
           << "User " << uid << "\nGroup " << gid << "\nSystemGroup root\n";
   }

@@ -191,6 +191,8 @@ class CPaperdeskApp {
   int ExecuteStartRequest(bool selectDesktopFirst, bool twainAllowed) {
     return startRequest_->ExecuteStartRequest(selectDesktopFirst, twainAllowed);
   }
+  // The capture printer's finished jobs left for a later start (app_start_request.h).
+  int TakeLeftConversions() { return startRequest_->TakeLeftConversions(); }
   const CommandLine& startRequest() const { return startRequest_->startRequest(); }
   // The program's arguments as one command line: each quoted when it holds
   // a blank or is empty.  An argument holding a double quote cannot be
@@ -260,7 +262,9 @@ class CPaperdeskApp {
   int SetNumberOfSelectedAttachOnlyDocuments(uint32_t count) {
     return selection_->SetNumberOfSelectedAttachOnlyDocuments(count);
   }
-  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const { return selection_->GetNumberOfSelectedAttachOnlyDocuments(); }
+  uint32_t GetNumberOfSelectedAttachOnlyDocuments() const {
+    return selection_->GetNumberOfSelectedAttachOnlyDocuments();
+  }
   int GetViewMode() const { return window_->GetViewMode(); }
   int SetViewMode(int mode) { return window_->SetViewMode(mode); }
   int SetCaptureDocument(DocumentNo document) { return selection_->SetCaptureDocument(document); }

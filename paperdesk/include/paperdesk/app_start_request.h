@@ -19,10 +19,16 @@ class AppStartRequest {
   int ResetStartRequest();
   int ParseStartRequest(std::string_view text);
   int ExecuteStartRequest(bool selectDesktopFirst, bool twainAllowed);
+  // The capture printer's finished jobs that no running instance took (a
+  // print server started the finish program without a display): each done
+  // job's status file in the capture output folder is taken as its "-c"
+  // request would be, oldest first.  The number of jobs taken in.
+  int TakeLeftConversions();
   const CommandLine& startRequest() const { return commandLine_; }
   static std::string JoinArguments(const std::vector<std::string>& args, std::string* refused);
 
  private:
+  int finishConversion(const std::string& statusFile);
   CPaperdeskApp& app_;
   CommandLine commandLine_;
 };

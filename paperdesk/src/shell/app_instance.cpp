@@ -153,6 +153,9 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
     if (!SelectFolder(GetCurrentFolderNo())) SelectFolder(kDesktopRoot);
   });
   ExecuteStartRequest(true, true);
+  // Captured pages a print server's job left for the document manager
+  // while none ran to take them.
+  TakeLeftConversions();
   program.onCommandLine([this](const std::string& text) {
     if (main_) main_->OnCopyData(text);
   });

@@ -5,10 +5,14 @@
 #include <paperdesk/app.h>
 #include <paperdesk/app_start_request.h>
 #include <plat/path.h>
+#include <plat/profile.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "main_frame.h"
 
@@ -149,15 +153,41 @@ int AppStartRequest::ExecuteStartRequest(bool selectDesktopFirst, bool twainAllo
     case CommandLine::FinishConversion: {
       if (!(app_.settings().expandFunction & 1)) return 1;
       desktopFirst();
-      CPaperdeskApp::ConvertStatus st;
-      if (!app_.GetStatusOfConvertDriver(c.conversionStatusFile, st)) return 0;
-      app_.AllUnselectionOfFolderDocument(1);
-      app_.ImportDocumentFromSpecificationFile(st.outputPath, 1, nullptr, 0, st.imageFlag, 0);
-      app_.ConvertDriver().deleteOutput(st);
-      return 1;
+      return finishConversion(c.conversionStatusFile);
     }
     default: return 1;
   }
+}
+
+int AppStartRequest::finishConversion(const std::string& statusFile) {
+  CPaperdeskApp::ConvertStatus st;
+  if (!app_.GetStatusOfConvertDriver(statusFile, st)) return 0;
+  app_.AllUnselectionOfFolderDocument(1);
+  app_.ImportDocumentFromSpecificationFile(st.outputPath, 1, nullptr, 0, st.imageFlag, 0);
+  app_.ConvertDriver().deleteOutput(st);
+  return 1;
+}
+
+int AppStartRequest::TakeLeftConversions() {
+  if (!app_.mainFrame() || !(app_.settings().expandFunction & 1) || app_.ConvertDriver().running()) return 0;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Only finished jobs: one the printer still writes keeps its status file.
+  std::vector<std::pair<fs::file_time_type, std::string>> done;
+  for (fs::directory_iterator it(app_.ConvertDriver().OutputFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string ext = it->path().extension().string();
+    for (char& ch : ext) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    if (ext != ".STS" || !it->is_regular_file(ec)) continue;
+    const std::string file = it->path().string();
+    if (plat::profile::getInt("Status", "Status", 0, file) != 2) continue;
+    done.emplace_back(it->last_write_time(ec), file);
+  }
+  std::sort(done.begin(), done.end());
+  // Taken onto the Desktop, as a handed "-c" request takes them.
+  if (!done.empty()) app_.SelectFolder(kDesktopRoot);
+  int taken = 0;
+  for (const auto& [when, file] : done) taken += finishConversion(file);
+  return taken;
 }
 
 }  // namespace paperdesk

@@ -63,7 +63,8 @@ class CaptureImport : public pdtest::ViewTest {
  protected:
   void configure() override {
     replaceLine("ExpandFunction=0", "ExpandFunction=1");
-    replaceLine("ConvertionPrinterDriverName=Norvalent Capture", "ConvertionPrinterDriverName=Norvalent Capture Colour");
+    replaceLine("ConvertionPrinterDriverName=Norvalent Capture",
+                "ConvertionPrinterDriverName=Norvalent Capture Colour");
     replaceLine("ConvertionPrinterDriverIniFile=capdrv.ini", "ConvertionPrinterDriverIniFile=" + iniPath());
   }
   void SetUp() override {
@@ -335,8 +336,8 @@ TEST_F(CaptureImport, RecoveryMakesAJobOfAnotherProgramComeBackAsAStartRequest) 
   plat::profile::writeString("Execution", "Finish App Path", (recorder + " /C").c_str(), iniPath().c_str());
   const std::string pdf = makePdf("other.pdf", 2);
   ASSERT_TRUE(testkit::runTool({"lp", "-d", queue_, pdf}).ok());
-  ASSERT_TRUE(testkit::waitUntil([&] { return fs::exists(args); }, std::chrono::seconds(180),
-                                 std::chrono::milliseconds(100)));
+  ASSERT_TRUE(
+      testkit::waitUntil([&] { return fs::exists(args); }, std::chrono::seconds(180), std::chrono::milliseconds(100)));
   std::vector<std::string> argv;
   std::ifstream in(args);
   for (std::string line; std::getline(in, line);) argv.push_back(line);
@@ -350,6 +351,37 @@ TEST_F(CaptureImport, RecoveryMakesAJobOfAnotherProgramComeBackAsAStartRequest) 
   EXPECT_EQ(area().tileOfRow(rows)->GetNumberOfPages(), 2u);
   EXPECT_FALSE(fs::exists(argv[2]));  // the status file is used up
   EXPECT_FALSE(fs::exists(out_ + "/Conv.00001.tif"));
+}
+
+// A job whose finish program could not hand it over (no display, no
+// running document manager) leaves its pages and status file; the next
+// start takes each finished job in, and leaves one still being written.
+TEST_F(CaptureImport, AStartTakesInTheJobsNoFinishProgramTook) {
+  ASSERT_EQ(app().ConvertDriver().RecoveryConvertDriver(), 1);
+  const std::string failing = at("finish.sh");
+  ASSERT_TRUE(testkit::writeFile(failing, "#!/bin/sh\nexit 1\n"));
+  fs::permissions(failing, fs::perms::owner_all);
+  plat::profile::writeString("Execution", "Finish App Path", (failing + " /C").c_str(), iniPath().c_str());
+  const std::string writing = out_ + "/CIDwriting.STS";
+  ASSERT_TRUE(testkit::writeFile(writing, "[Status]\nStatus=1\n"));
+  ASSERT_TRUE(testkit::runTool({"lp", "-d", queue_, makePdf("left.pdf", 2)}).ok());
+  std::string sts;
+  ASSERT_TRUE(testkit::waitUntil(
+      [&] {
+        for (const auto& e : fs::directory_iterator(out_))
+          if (e.path() != writing && e.path().extension() == ".STS" &&
+              plat::profile::getInt("Status", "Status", 0, e.path().string()) == 2)
+            sts = e.path().string();
+        return !sts.empty();
+      },
+      std::chrono::seconds(180), std::chrono::milliseconds(100)));
+  const int rows = area().rowCount();
+  EXPECT_EQ(app().TakeLeftConversions(), 1);
+  ASSERT_EQ(area().rowCount(), rows + 1);
+  EXPECT_EQ(area().tileOfRow(rows)->GetNumberOfPages(), 2u);
+  EXPECT_FALSE(fs::exists(sts));
+  EXPECT_TRUE(fs::exists(writing));
+  EXPECT_EQ(app().TakeLeftConversions(), 0) << "each job once";
 }
 
 // The image pages of a document of attached files only, made file by

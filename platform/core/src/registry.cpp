@@ -131,7 +131,7 @@ class Session {
       else store.db.abandon();  // a connection inherited through fork() is left alone
     }
     if (!store.db.isOpen() && path::ensureFolder(root)) {
-      std::string file = path::join(root, "registry.sqlite");
+      std::string file = path::join(root, kStoreFileName);
       db::OpenOptions options;
       options.busyTimeoutMs = 60000;
       if (db::Database::create(file, storeSchema(), nullptr, options) == db::Result::Ok &&
@@ -205,10 +205,9 @@ bool createKey(db::Database* db, Hive h, const std::string& p, bool& created) {
   if (p.empty() || keyExists(db, h, p)) return true;
   bool parentCreated;
   if (!createKey(db, h, parentOf(p), parentCreated)) return false;
-  created =
-      ran(db,
-          "INSERT INTO keys(hive, path, parent, name, pathkey, parentkey) VALUES(?1,?2,?3,?4,nvfold(?2),nvfold(?3))",
-          {hiveValue(h), p, parentOf(p), leafOf(p)});
+  created = ran(
+      db, "INSERT INTO keys(hive, path, parent, name, pathkey, parentkey) VALUES(?1,?2,?3,?4,nvfold(?2),nvfold(?3))",
+      {hiveValue(h), p, parentOf(p), leafOf(p)});
   return created;
 }
 
@@ -216,11 +215,13 @@ bool deleteBelow(db::Database* db, Hive h, const std::string& p) {
   // Every path below p sorts between "p\" and "p]" ('\' is 0x5C, ']' 0x5D).
   std::string lo = p + "\\", hi = p + "]";
   const char* sqlKeys =
-      p.empty() ? "DELETE FROM keys WHERE hive=?1"
-                : "DELETE FROM keys WHERE hive=?1 AND (pathkey=nvfold(?2) OR (pathkey>=nvfold(?3) AND pathkey<nvfold(?4)))";
+      p.empty()
+          ? "DELETE FROM keys WHERE hive=?1"
+          : "DELETE FROM keys WHERE hive=?1 AND (pathkey=nvfold(?2) OR (pathkey>=nvfold(?3) AND pathkey<nvfold(?4)))";
   const char* sqlVals =
-      p.empty() ? "DELETE FROM vals WHERE hive=?1"
-                : "DELETE FROM vals WHERE hive=?1 AND (pathkey=nvfold(?2) OR (pathkey>=nvfold(?3) AND pathkey<nvfold(?4)))";
+      p.empty()
+          ? "DELETE FROM vals WHERE hive=?1"
+          : "DELETE FROM vals WHERE hive=?1 AND (pathkey=nvfold(?2) OR (pathkey>=nvfold(?3) AND pathkey<nvfold(?4)))";
   Params params = p.empty() ? Params{hiveValue(h)} : Params{hiveValue(h), p, lo, hi};
   for (const char* sql : {sqlKeys, sqlVals})
     if (!ran(db, sql, params)) return false;
@@ -297,8 +298,7 @@ Result Key::query(std::string_view name, Value& out) const {
   if (!s.db()) return Result::StoreError;
   bool got = false;
   if (s.db()->forEach("SELECT type, data FROM vals WHERE hive=? AND pathkey=nvfold(?) AND namekey=nvfold(?)",
-                      {hiveValue(hive_), path_, name},
-                      [&](const std::vector<db::Value>& row) {
+                      {hiveValue(hive_), path_, name}, [&](const std::vector<db::Value>& row) {
                         out.type = static_cast<Type>(row[0].asInteger());
                         out.data = row[1].asBlob();
                         got = true;
@@ -346,9 +346,7 @@ Result Key::queryMultiString(std::string_view name, std::vector<std::string>& ou
   return Result::Ok;
 }
 
-Result Key::set(std::string_view name, const Value& v) const {
-  return setValues({{std::string(name), v}});
-}
+Result Key::set(std::string_view name, const Value& v) const { return setValues({{std::string(name), v}}); }
 
 Result Key::setValues(const std::vector<std::pair<std::string, Value>>& values) const {
   if (!valid_) return Result::KeyMissing;
@@ -359,7 +357,8 @@ Result Key::setValues(const std::vector<std::pair<std::string, Value>>& values) 
   if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
   for (const auto& [name, v] : values) {
     if (!ran(s.db(),
-             "INSERT INTO vals(hive, path, name, type, data, pathkey, namekey) VALUES(?1,?2,?3,?4,?5,nvfold(?2),nvfold(?3)) "
+             "INSERT INTO vals(hive, path, name, type, data, pathkey, namekey) "
+             "VALUES(?1,?2,?3,?4,?5,nvfold(?2),nvfold(?3)) "
              "ON CONFLICT(hive, pathkey, namekey) DO UPDATE SET type=excluded.type, data=excluded.data",
              {hiveValue(hive_), path_, name, static_cast<int64_t>(v.type), db::Blob(v.data)}))
       return Result::StoreError;
@@ -397,8 +396,7 @@ Result Key::deleteValue(std::string_view name) const {
   if (!keyExists(s.db(), hive_, path_)) return Result::KeyMissing;
   int64_t removed = 0;
   if (s.db()->execute("DELETE FROM vals WHERE hive=? AND pathkey=nvfold(?) AND namekey=nvfold(?)",
-                      {hiveValue(hive_), path_, name},
-                      &removed) != db::Result::Ok ||
+                      {hiveValue(hive_), path_, name}, &removed) != db::Result::Ok ||
       tx.commit() != db::Result::Ok)
     return Result::StoreError;
   return removed > 0 ? Result::Ok : Result::ValueMissing;

@@ -172,6 +172,12 @@ int main(int argc, char** argv) {
     backendLog("ERROR", "The backend does not run as root.");
     return CUPS_BACKEND_FAILED;
   }
+  // Before anything reads the suite root: a system-wide server names it
+  // only in the queue's device URI.
+  if (const std::string why = plat::spool::backend::adoptQueueRoot(); !why.empty()) {
+    backendLog("ERROR", why + ".");
+    return CUPS_BACKEND_FAILED;
+  }
   const auto jobId = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
   const std::string title = argv[3];
   // The suite's own rendered jobs, and other programs' jobs the raster
@@ -226,8 +232,7 @@ int main(int argc, char** argv) {
     std::string why;
     if (err == plat::spool::error::FileNotFound)
       why = file ? ": its folder is missing" : ": no device answers there (switched off or unplugged?)";
-    else if (err == plat::spool::error::AccessDenied)
-      why = ": access to it is denied";
+    else if (err == plat::spool::error::AccessDenied) why = ": access to it is denied";
     backendLog("ERROR", "The port " + port + " cannot be opened (error " + std::to_string(err) +
                             "), so the job did not print" + why + ".");
     return CUPS_BACKEND_FAILED;

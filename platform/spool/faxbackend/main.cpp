@@ -17,6 +17,7 @@
 #include <plat/path.h>
 #include <plat/program_options.h>
 #include <plat/registry.h>
+#include <plat/spool_backend.h>
 #include <plat/spool_fax.h>
 
 #include "job_streams.h"
@@ -83,11 +84,12 @@ int fail(const std::string& text) {
 // a size or line length it cannot hold); `cut` when the data ended inside
 // it.
 bool readPage(cups_raster_t* raster, const cups_page_header2_t& h, ik::Bitmap& page, std::string& why, bool& cut) {
-  const bool grey = h.cupsColorSpace == CUPS_CSPACE_W || h.cupsColorSpace == CUPS_CSPACE_SW ||
-                    h.cupsColorSpace == CUPS_CSPACE_K;
+  const bool grey =
+      h.cupsColorSpace == CUPS_CSPACE_W || h.cupsColorSpace == CUPS_CSPACE_SW || h.cupsColorSpace == CUPS_CSPACE_K;
   const bool grey8 = grey && h.cupsBitsPerPixel == 8, bits1 = grey && h.cupsBitsPerPixel == 1;
   if (!grey8 && !bits1) {
-    why = "raster of " + std::to_string(h.cupsBitsPerPixel) + " bits in colour space " + std::to_string(h.cupsColorSpace);
+    why =
+        "raster of " + std::to_string(h.cupsBitsPerPixel) + " bits in colour space " + std::to_string(h.cupsColorSpace);
     return false;
   }
   const bool inkIsHigh = h.cupsColorSpace == CUPS_CSPACE_K;
@@ -228,6 +230,8 @@ int main(int argc, char** argv) {
     return CUPS_BACKEND_OK;
   }
   if (argc < 6 || argc > 7) return fail("usage: job-id user title copies options [file]");
+  // A system-wide server names the suite root only in the device URI.
+  if (const std::string why = plat::spool::backend::adoptQueueRoot(); !why.empty()) return fail(why);
   const char* uri = std::getenv("DEVICE_URI");
   const std::string key = plat::spool::faxKeyOfUri(uri ? uri : "");
   plat::registry::Key values;

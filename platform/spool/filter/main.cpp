@@ -2,10 +2,10 @@
 // standard input), the printer's device job stream out on standard output,
 // made by the queue's graphics driver.  CUPS runs it as
 //   NvRasterFilter job user title copies options [file]
-// with PRINTER naming the queue and NORVALENT_ROOT the suite root.  A job
-// the suite made itself carries its DEVMODE whole in the option
-// "norvalent-devmode" (hexadecimal); other programs' jobs get theirs from
-// their CUPS options over the printer's defaults, mapped through the
+// with PRINTER naming the queue and DEVICE_URI (else NORVALENT_ROOT) the
+// suite root.  A job the suite made itself carries its DEVMODE whole in the
+// option "norvalent-devmode" (hexadecimal); other programs' jobs get theirs
+// from their CUPS options over the printer's defaults, mapped through the
 // printer's PPD; what cannot be mapped is said in WARNING lines.
 #include <fcntl.h>
 #include <plat/program_options.h>
@@ -109,6 +109,11 @@ int main(int argc, char** argv) {
   // wait for a processor on a busy machine).  Not a pipe, or a smaller
   // limit: the pipe stays as it is.
   ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+  // A system-wide server names the suite root only in the device URI.
+  if (const std::string why = spool::backend::adoptQueueRoot(); !why.empty()) {
+    std::fprintf(stderr, "ERROR: %s.\n", why.c_str());
+    return 1;
+  }
   const char* queue = std::getenv("PRINTER");
   spool::RasterJob job;
   // The suite printer whose queue this is.

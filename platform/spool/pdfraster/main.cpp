@@ -65,10 +65,8 @@ void stopChildren() {
   // The first child is the driver's filter, the others rasterisers.
   for (int i = 0; i < gChildCount; ++i) {
     if (gChildren[i] <= 0) continue;
-    if (i == 0)
-      ::kill(gChildren[i], SIGTERM);
-    else
-      stopRasteriser(gChildren[i]);
+    if (i == 0) ::kill(gChildren[i], SIGTERM);
+    else stopRasteriser(gChildren[i]);
   }
 }
 
@@ -144,8 +142,8 @@ bool spoolStandardInput(std::string& path) {
 // as they are) and the environment `env`; the child ends with this filter
 // and, with `ownGroup`, leads a process group of its own.
 // 0 as the id when no process could be made.
-plat::process::Process start(const std::vector<std::string>& argv, int in, int out,
-                             const std::vector<std::string>& env, bool ownGroup = false) {
+plat::process::Process start(const std::vector<std::string>& argv, int in, int out, const std::vector<std::string>& env,
+                             bool ownGroup = false) {
   plat::process::StartOptions options;
   options.newProcessGroup = ownGroup;
   options.environment = env;
@@ -205,6 +203,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ERROR: usage: %s job user title copies options [file]\n", argv[0]);
     return 1;
   }
+  // A system-wide server names the suite root only in the device URI; the
+  // rasteriser and NvRasterFilter, started from here, inherit it.
+  if (const std::string why = plat::spool::backend::adoptQueueRoot(); !why.empty()) {
+    std::fprintf(stderr, "ERROR: %s.\n", why.c_str());
+    return 1;
+  }
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGTERM, cancelled);
   std::string pdf;
@@ -221,7 +225,8 @@ int main(int argc, char** argv) {
     }
   }
   const char* serverBin = std::getenv("CUPS_SERVERBIN");
-  const std::string rasteriser = std::string(serverBin && *serverBin ? serverBin : "/usr/lib/cups") + "/filter/gstoraster";
+  const std::string rasteriser =
+      std::string(serverBin && *serverBin ? serverBin : "/usr/lib/cups") + "/filter/gstoraster";
   const std::string driverFilter = plat::path::join(plat::path::programFolder(), "NvRasterFilter");
 
   // The pages are counted (the document read once more) only to share them.
@@ -237,12 +242,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> environment;
   std::string gsOptions, preload;
   for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "GS_OPTIONS=", 11) == 0)
-      gsOptions = *e + 11;
-    else if (std::strncmp(*e, "LD_PRELOAD=", 11) == 0)
-      preload = *e + 11;
-    else
-      environment.push_back(*e);
+    if (std::strncmp(*e, "GS_OPTIONS=", 11) == 0) gsOptions = *e + 11;
+    else if (std::strncmp(*e, "LD_PRELOAD=", 11) == 0) preload = *e + 11;
+    else environment.push_back(*e);
   }
   std::vector<std::string> rasteriserEnvironment = environment;
   if (!preload.empty()) environment.push_back("LD_PRELOAD=" + preload);
@@ -291,9 +293,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < count && !gCancelled; ++i) {
     std::vector<std::string> env = rasteriserEnvironment;
     if (count > 1)
-      env.push_back("GS_OPTIONS=" + gsOptions + (gsOptions.empty() ? "" : " ") + "-sPageList=" + pageList(i, count, pages));
-    else if (!gsOptions.empty())
-      env.push_back("GS_OPTIONS=" + gsOptions);
+      env.push_back("GS_OPTIONS=" + gsOptions + (gsOptions.empty() ? "" : " ") +
+                    "-sPageList=" + pageList(i, count, pages));
+    else if (!gsOptions.empty()) env.push_back("GS_OPTIONS=" + gsOptions);
     std::vector<std::string> rasterArgv{rasteriser};
     rasterArgv.insert(rasterArgv.end(), filterArgs.begin(), filterArgs.end());
     rasterArgv.push_back(pdf);

@@ -9,16 +9,22 @@
 // transparent.  This filter takes the groups off pages whose content,
 // forms, patterns, fonts and images use no transparency at all (no
 // constant alpha below 1, no soft mask, no blend mode but Normal, no
-// annotations), which renders them exactly as before.  Anything it cannot
+// annotations), which renders them exactly as before.  A job that came as
+// text, which CUPS sets from the very edge of the suite's papers (they have
+// no unprintable margins), has each page drawn smaller about its middle,
+// so that the text keeps half an inch from the sides.  Anything it cannot
 // read goes through unchanged.
 #include <plat/program_options.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <fcntl.h>
 #include <set>
 #include <string>
@@ -108,6 +114,30 @@ void writeAll(const std::string& data) {
 
 }  // namespace
 
+// The margin a text job's page keeps from the paper's sides, in points.
+constexpr double kTextMargin = 36;
+
+// CUPS names the type the job came as; a text job reaches this filter as
+// the PDF its text filter made.
+bool textJob() {
+  const char* type = std::getenv("CONTENT_TYPE");
+  return type && std::string_view(type).starts_with("text/");
+}
+
+// Draws the page's content smaller about its middle, so that what stands
+// at its sides keeps kTextMargin from the paper's edge.
+void keepTextMargin(QPDF& pdf, QPDFPageObjectHelper& page) {
+  const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+  const double width = box.urx - box.llx, height = box.ury - box.lly;
+  if (width <= 4 * kTextMargin || height <= 4 * kTextMargin) return;
+  const double scale = (width - 2 * kTextMargin) / width;
+  const double dx = box.llx * (1 - scale) + kTextMargin, dy = box.lly * (1 - scale) + height * (1 - scale) / 2;
+  char start[160];
+  std::snprintf(start, sizeof start, "q %.6f 0 0 %.6f %.3f %.3f cm\n", scale, scale, dx, dy);
+  page.addPageContents(Handle::newStream(&pdf, start), true);
+  page.addPageContents(Handle::newStream(&pdf, "\nQ\n"), false);
+}
+
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,
                         {.program = "NvPdfPrefilter",
@@ -153,7 +183,10 @@ int main(int argc, char** argv) {
         page.removeKey("/Group");
         ++removed;
       }
-    if (removed == 0) {
+    const bool text = textJob();
+    if (text)
+      for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) keepTextMargin(pdf, page);
+    if (removed == 0 && !text) {
       writeAll(input);
       return 0;
     }

@@ -39,6 +39,10 @@ uint32_t setQueueDevice(std::string_view printer, std::string_view deviceUri) {
   std::string queue;
   bool suite = false;
   if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;
+  return setDeviceOfQueue(queue, deviceUri);
+}
+
+uint32_t setDeviceOfQueue(std::string_view queue, std::string_view deviceUri) {
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
   const std::string uri = detail::printerUri(queue);

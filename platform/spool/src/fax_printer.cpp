@@ -2,7 +2,9 @@
 #include "internal.h"
 
 #include <plat/file.h>
+#include <plat/path.h>
 #include <plat/spool.h>
+#include <plat/spool_backend.h>
 #include <plat/spool_fax.h>
 
 #include "cups_library.h"
@@ -27,7 +29,7 @@ std::string faxPrinterUri(std::string_view faxKey) {
 std::string faxKeyOfUri(std::string_view uri) {
   char scheme[32], user[256], host[256], resource[1024];
   int port = 0;
-  const std::string text(uri);
+  const std::string text(backend::withoutSuiteRoot(uri));
   if (httpSeparateURI(HTTP_URI_CODING_ALL, text.c_str(), scheme, sizeof scheme, user, sizeof user, host, sizeof host,
                       &port, resource, sizeof resource) < HTTP_URI_STATUS_OK ||
       std::string_view(scheme) != kFaxBackendScheme)
@@ -75,7 +77,7 @@ uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey) {
     return error::ServerUnavailable;
   }
   const std::string uri = detail::printerUri(faxPrinterQueue(name));
-  const std::string device = faxPrinterUri(faxKey);
+  const std::string device = backend::withSuiteRoot(faxPrinterUri(faxKey), plat::path::suiteRoot());
   const std::string info(name);
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());

@@ -90,6 +90,13 @@ bool deleteQueue(http_t* http, std::string_view queue);
 bool queueGone(http_t* http, std::string_view queue);
 // A queue name CUPS accepts for a printer name.
 std::string queueNameFor(std::string_view printer);
+// A text in a URI: every byte but letters, digits, "-._~" and those of
+// `keep` as "%XX"; and such a text read back.
+std::string percentEncoded(std::string_view text, std::string_view keep = "");
+std::string percentDecoded(std::string_view text);
+// True when the server's queue `queue` names, in its device URI, a suite
+// root other than this process's that is still there.
+bool queueOfAnotherRoot(std::string_view queue);
 
 // Finds a printer by name: a suite record, a file printer (no queue), else
 // a CUPS queue of that name.

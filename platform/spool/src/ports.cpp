@@ -333,7 +333,9 @@ namespace detail {
 
 std::string jobNotesFolder() { return plat::path::join(plat::path::suiteRoot(), "jobs"); }
 
-std::string jobNotePath(uint32_t jobId) { return plat::path::join(jobNotesFolder(), std::to_string(jobId) + ".sending"); }
+std::string jobNotePath(uint32_t jobId) {
+  return plat::path::join(jobNotesFolder(), std::to_string(jobId) + ".sending");
+}
 
 std::string jobMessagePath(uint32_t jobId) {
   return plat::path::join(jobNotesFolder(), std::to_string(jobId) + ".notes");
@@ -555,36 +557,12 @@ void noteJobSending(uint32_t jobId, std::string_view queue) {
 
 void dropJobNote(uint32_t jobId) { plat::file::remove(detail::jobNotePath(jobId)); }
 
-std::string uriOfPort(std::string_view port) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string uri = std::string(kScheme) + ":/";
-  for (char c : port) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~') {
-      uri += c;
-    } else {
-      uri += '%';
-      uri += hex[u >> 4];
-      uri += hex[u & 15];
-    }
-  }
-  return uri;
-}
+std::string uriOfPort(std::string_view port) { return std::string(kScheme) + ":/" + detail::percentEncoded(port); }
 
 std::string portOfUri(std::string_view uri) {
   const std::string prefix = std::string(kScheme) + ":/";
   if (uri.substr(0, prefix.size()) != prefix) return {};
-  std::string port;
-  for (size_t i = prefix.size(); i < uri.size(); ++i) {
-    if (uri[i] == '%' && i + 2 < uri.size() + 0 && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(uri[i + 2]))) {
-      port += static_cast<char>(std::stoi(std::string(uri.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      port += uri[i];
-    }
-  }
-  return port;
+  return detail::percentDecoded(withoutSuiteRoot(uri).substr(prefix.size()));
 }
 
 }  // namespace backend

@@ -313,6 +313,18 @@ uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out) {
 
 namespace detail {
 
+namespace {
+
+// On paper without margins CUPS's own choice scales a page of another
+// shape to fill the sheet and cuts off what then lies beyond it (a Legal
+// page's head and foot): each page is scaled to fit whole instead.
+// Printers with margins already fit a larger page and keep their way.
+void addBorderlessDefaults(ipp_t* request) {
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-scaling-default", nullptr, "fit");
+}
+
+}  // namespace
+
 bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, const std::string* current) {
   std::string temporaryPpd, driverPpd;
   std::string queuePpd = queuePpdFor(driver, temporaryPpd, driverPpd);
@@ -328,7 +340,7 @@ bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, co
         ippDelete(request);
         return true;
       }
-      ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-scaling-default", nullptr, "fit");
+      addBorderlessDefaults(request);
       ippDelete(cupsDoRequest(http, request, "/admin/"));
       return ippOk();
     }
@@ -348,12 +360,7 @@ bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, co
                                                            kept.size())) == plat::file::Status::Ok)
       queuePpd = temporaryPpd;
   }
-  // On paper without margins CUPS's own choice scales a page of another
-  // shape to fill the sheet and cuts off what then lies beyond it (a Legal
-  // page's head and foot): each page is scaled to fit whole instead.
-  // Printers with margins already fit a larger page and keep their way.
-  if (!queuePpd.empty() && borderlessPaper(driverPpd))
-    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-scaling-default", nullptr, "fit");
+  if (!queuePpd.empty() && borderlessPaper(driverPpd)) addBorderlessDefaults(request);
   ippDelete(cupsDoFileRequest(http, request, "/admin/", queuePpd.empty() ? nullptr : queuePpd.c_str()));
   if (!temporaryPpd.empty()) std::remove(temporaryPpd.c_str());
   return ippOk();
@@ -369,7 +376,8 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   bool suite = false;
   detail::Http http;
   // A record whose queue the server no longer has (deleted there, or a
-  // server set up anew) is a printer that takes no job: it is made again.
+  // server set up anew), or whose queue prints into another suite root, is
+  // a printer that takes no job here: it is made again.
   // The stale record goes only once its new queue exists, so an add that
   // fails on the way leaves the printer as it was.
   bool stale = false;
@@ -379,8 +387,12 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
     // cannot be reached, or did not answer, says nothing of it.
     http = detail::connect();
     if (!http) return error::ServerUnavailable;
-    if (!detail::queueGone(http.get(), queue))
-      return detail::ippOk() ? error::PrinterAlreadyExists : error::ServerUnavailable;
+    if (!detail::queueGone(http.get(), queue)) {
+      if (!detail::ippOk()) return error::ServerUnavailable;
+      // A record that came with a copy of another root names that root's
+      // queue: this root gets a queue of its own.
+      if (!detail::queueOfAnotherRoot(queue)) return error::PrinterAlreadyExists;
+    }
     stale = true;
   }
   DriverInfo driver;
@@ -404,7 +416,8 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, backend::uriOfPort(info.portName).c_str());
+  ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr,
+               backend::withSuiteRoot(backend::uriOfPort(info.portName), plat::path::suiteRoot()).c_str());
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, info.name.c_str());
   if (!info.location.empty()) {
     ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-location", nullptr, info.location.c_str());

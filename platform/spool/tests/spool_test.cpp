@@ -4,6 +4,7 @@
 #include <plat/registry.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_drivers.h>
+#include <plat/spool_fax.h>
 #include <plat/spool_job_end.h>
 
 #include <testkit/tools.h>
@@ -11,6 +12,7 @@
 #include <cups/backend.h>
 #include <cups/cups.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -421,6 +423,74 @@ TEST(SpoolBackend, RefusesToRunAsRootAndNamesItsPorts) {
   EXPECT_EQ(run.err, "ERROR: The backend does not run as root.\n");
 }
 
+// A queue names the suite root it prints into in its device URI, beside
+// its port or fax key, whatever the root's name holds.
+TEST(SpoolBackend, AQueuesDeviceUriCarriesItsSuiteRoot) {
+  namespace b = plat::spool::backend;
+  for (const char* root : {"/home/ann/.local/share/norvalent", "/tmp/a b/Grüße?x=1&y=%41", "/r/ü#:;\\"}) {
+    SCOPED_TRACE(root);
+    const std::string device = b::withSuiteRoot(b::uriOfPort("/a b/%x?:LPT1"), root);
+    EXPECT_EQ(b::suiteRootOfUri(device), root);
+    EXPECT_EQ(b::portOfUri(device), "/a b/%x?:LPT1");
+    EXPECT_EQ(b::suiteRootOfUri(b::withSuiteRoot(device, "/other")), "/other") << "one root, the last named";
+    const std::string fax = b::withSuiteRoot(plat::spool::faxPrinterUri("SOFTWARE\\RQTN\\Fax Printer"), root);
+    EXPECT_EQ(b::suiteRootOfUri(fax), root);
+    EXPECT_EQ(plat::spool::faxKeyOfUri(fax), "SOFTWARE\\RQTN\\Fax Printer");
+  }
+  EXPECT_EQ(b::suiteRootOfUri(b::uriOfPort("LPT1:")), "") << "a queue of an earlier install";
+}
+
+// Started by a server that hands it no NORVALENT_ROOT, the backend works in
+// the root its queue names; a root it cannot work in fails the job with the
+// reason, and nothing is made where the root was to be.
+TEST(SpoolBackend, ARootTheQueueNamesThatCannotBeUsedFailsTheJobWithItsReason) {
+  const std::string base = testkit::makeTemporaryFolder("norvalent-queue-root-");
+  const std::string locked = base + "/locked root";
+  std::filesystem::create_directories(locked);
+  ASSERT_TRUE(testkit::writeFile(locked + "/registry.sqlite", ""));
+  ::chmod(locked.c_str(), 0);
+  struct Case {
+    std::string uriRoot;  // "" names none
+    const char* says;
+  };
+  const Case cases[] = {
+      {base + "/moved away", "that the queue prints into is missing (moved or removed?)"},
+      {locked, "cannot be read and written by the user"},
+      {"", "The queue names no suite root, and the print server's user"},
+  };
+  const std::string backend = plat::path::join(plat::path::programFolder(), "NvSpoolBackend");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const std::string uri =
+        c.uriRoot.empty() ? plat::spool::backend::uriOfPort("LPT1:")
+                          : plat::spool::backend::withSuiteRoot(plat::spool::backend::uriOfPort("LPT1:"), c.uriRoot);
+    std::vector<std::string> argv = {"env",
+                                     "-u",
+                                     "NORVALENT_ROOT",
+                                     "-u",
+                                     "XDG_DATA_HOME",
+                                     "HOME=" + base + "/home",
+                                     "DEVICE_URI=" + uri,
+                                     "PRINTER=Suite",
+                                     backend,
+                                     "7",
+                                     "user",
+                                     "title",
+                                     "1",
+                                     ""};
+    // As root, an ordinary user of a user namespace, as a server runs it.
+    if (::geteuid() == 0) argv.insert(argv.begin(), {"unshare", "--user", "--map-user=4242", "--map-group=4242"});
+    const testkit::ToolRun run = testkit::runTool(argv);
+    EXPECT_EQ(run.exitCode, CUPS_BACKEND_FAILED) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("so the job did not print"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(base + "/moved away"));
+  EXPECT_FALSE(std::filesystem::exists(base + "/home"));
+  ::chmod(locked.c_str(), 0755);
+  testkit::removeTree(base);
+}
+
 }  // namespace
 
 namespace {
@@ -445,10 +515,24 @@ TEST_F(SpoolTest, ACancelWhileTheBackendNotesItsJobLeavesNoNote) {
   ::setenv("PRINTER", (queue.empty() ? std::string("Noted") : queue).c_str(), 1);
   // The backend refuses root: as root, it runs as an ordinary user of a
   // user namespace, which is root outside and so owns the suite root.
-  std::vector<std::string> argv = {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P", note, "-e", "trace=openat",
-                                   "-e", "inject=openat:signal=SIGTERM:when=1",
-                                   plat::path::join(plat::path::programFolder(), "NvSpoolBackend"), "41", "user",
-                                   "title", "1", "", job};
+  std::vector<std::string> argv = {"/usr/bin/strace",
+                                   "-f",
+                                   "-qq",
+                                   "-o",
+                                   "/dev/null",
+                                   "-P",
+                                   note,
+                                   "-e",
+                                   "trace=openat",
+                                   "-e",
+                                   "inject=openat:signal=SIGTERM:when=1",
+                                   plat::path::join(plat::path::programFolder(), "NvSpoolBackend"),
+                                   "41",
+                                   "user",
+                                   "title",
+                                   "1",
+                                   "",
+                                   job};
   if (::geteuid() == 0) argv.insert(argv.begin(), {"unshare", "--user", "--map-user=4242", "--map-group=4242"});
   const testkit::ToolRun run = testkit::runTool(argv);
   ::unsetenv("DEVICE_URI");
@@ -571,8 +655,8 @@ DeviceRead deviceReads(const std::vector<uint8_t>& s, size_t from = 0) {
 
 void addRecord(std::vector<uint8_t>& job, char letter, const std::vector<uint8_t>& data) {
   const size_t length = data.size() + 1;
-  job.insert(job.end(), {0x1B, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                         static_cast<uint8_t>(letter)});
+  job.insert(job.end(),
+             {0x1B, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(letter)});
   job.insert(job.end(), data.begin(), data.end());
 }
 
@@ -635,10 +719,13 @@ TEST_F(SpoolTest, APortThatCannotBeOpenedFailsTheJobAndSaysWhy) {
   const struct {
     std::string port, device, message;
   } cases[] = {
-      {"LPT9:", "", "The port LPT9: cannot be opened (error 2), so the job did not print: no device answers there "
-                    "(switched off or unplugged?)."},
-      {root() + "/gone/out.prn", "", "The port " + root() + "/gone/out.prn cannot be opened (error 2), so the job "
-                                     "did not print: its folder is missing."},
+      {"LPT9:", "",
+       "The port LPT9: cannot be opened (error 2), so the job did not print: no device answers there "
+       "(switched off or unplugged?)."},
+      {root() + "/gone/out.prn", "",
+       "The port " + root() +
+           "/gone/out.prn cannot be opened (error 2), so the job "
+           "did not print: its folder is missing."},
       {"COM5:", locked, "The port COM5: cannot be opened (error 5), so the job did not print: access to it is denied."},
       {"COM4:", plain, "The port COM4: cannot be opened (error 29), so the job did not print."},
       {folder, "", "The port " + folder + " cannot be opened (error 29), so the job did not print."},
@@ -732,8 +819,8 @@ TEST(JobStreamEnd, AJobCutAnywhereEndsWhereTheDeviceReadsItsEnd) {
         // a job passes over.
         const size_t from = std::max(read.end, cut + took);
         EXPECT_GE(read.end, std::min(cut + took, whole.end)) << c.name << " cut " << cut << " took " << took;
-        EXPECT_TRUE(read.end == sent.size() || std::all_of(sent.begin() + static_cast<std::ptrdiff_t>(from), sent.end() - 3,
-                                                           [](uint8_t b) { return b == 0; }))
+        EXPECT_TRUE(read.end == sent.size() || std::all_of(sent.begin() + static_cast<std::ptrdiff_t>(from),
+                                                           sent.end() - 3, [](uint8_t b) { return b == 0; }))
             << c.name << " cut " << cut << " took " << took;
       }
     }
@@ -797,8 +884,11 @@ pid_t backendOf(const std::string& port) {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // CUPS starts a backend with its queue's device URI as argv[0], which
+    // names the suite root after the port.
     const std::string cmdline = testkit::readFile(entry.path().string() + "/cmdline");
-    if (cmdline.compare(0, uri.size() + 1, uri + std::string(1, '\0')) == 0 && startedHere(std::stoi(name)))
+    const std::string first = cmdline.substr(0, cmdline.find('\0'));
+    if (first.size() < cmdline.size() && spool::backend::withoutSuiteRoot(first) == uri && startedHere(std::stoi(name)))
       return std::stoi(name);
   }
   return 0;
@@ -833,7 +923,8 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   ASSERT_NO_FATAL_FAILURE(sendBigDeviceJob(device, "COM8", "cancelled", h, jobId, big));
   pollfd ready{device.masterFd(), POLLIN, 0};
   ASSERT_EQ(spool::setJob(h, jobId, spool::kJobControlCancel), 0u);
-  const std::vector<uint8_t> first = readDevice(device.masterFd(), [](const auto& got) { return deviceReads(got).ended; });
+  const std::vector<uint8_t> first =
+      readDevice(device.masterFd(), [](const auto& got) { return deviceReads(got).ended; });
   const DeviceRead read = deviceReads(first);
   ASSERT_TRUE(read.ended) << first.size() << " bytes";
   EXPECT_EQ(read.end, first.size());
@@ -843,7 +934,8 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
 
   const std::vector<uint8_t> next = renderedJob(1, 100, 2);
   std::vector<uint8_t> second;
-  std::thread reader([&] { second = readDevice(device.masterFd(), [&](const auto& got) { return got.size() >= next.size(); }); });
+  std::thread reader(
+      [&] { second = readDevice(device.masterFd(), [&](const auto& got) { return got.size() >= next.size(); }); });
   EXPECT_EQ(printBytes("Device", next, "RAW") & spool::kJobPrinted, spool::kJobPrinted);
   reader.join();
   EXPECT_EQ(second, next);
@@ -851,7 +943,8 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   // Data that stops inside the job (its writer died): ended, and failed.
   const std::vector<uint8_t> cut(next.begin(), next.begin() + 40);
   std::vector<uint8_t> third;
-  std::thread reader3([&] { third = readDevice(device.masterFd(), [](const auto& got) { return deviceReads(got).ended; }); });
+  std::thread reader3(
+      [&] { third = readDevice(device.masterFd(), [](const auto& got) { return deviceReads(got).ended; }); });
   std::string message;
   const uint32_t status = printBytes("Device", cut, "RAW", &message);
   reader3.join();
@@ -888,14 +981,17 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   const fs::path notes = fs::path(root()) / "jobs", killedNote = notes / (std::to_string(jobId) + ".sending");
   const std::string queue = testkit::readFile(killedNote.string());
   ASSERT_FALSE(queue.empty());
-  const auto printed = std::find_if(jobs.begin(), jobs.end(), [](const auto& j) { return j.status == spool::kJobPrinted; });
+  const auto printed =
+      std::find_if(jobs.begin(), jobs.end(), [](const auto& j) { return j.status == spool::kJobPrinted; });
   ASSERT_NE(printed, jobs.end());
   const std::pair<uint32_t, std::string> stale[] = {{900000, queue}, {cancelledId, queue}, {printed->jobId, "Other"}};
-  for (const auto& [id, q] : stale) ASSERT_TRUE(testkit::writeFile((notes / (std::to_string(id) + ".sending")).string(), q));
+  for (const auto& [id, q] : stale)
+    ASSERT_TRUE(testkit::writeFile((notes / (std::to_string(id) + ".sending")).string(), q));
   ASSERT_TRUE(testkit::writeFile((notes / "kept.txt").string(), queue));
   // A driver's notes go with the job the server no longer knows, and stay
   // with one it still lists.
-  const fs::path forgottenNotes = notes / "900000.notes", listedNotes = notes / (std::to_string(printed->jobId) + ".notes");
+  const fs::path forgottenNotes = notes / "900000.notes",
+                 listedNotes = notes / (std::to_string(printed->jobId) + ".notes");
   ASSERT_TRUE(testkit::writeFile(forgottenNotes.string(), "Two-sided printing was asked for"));
   ASSERT_TRUE(testkit::writeFile(listedNotes.string(), "Two-sided printing was asked for"));
   std::vector<uint8_t> fourth;
@@ -913,10 +1009,12 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   // What follows the cut job's end: zeros the device skips, then the next job whole.
   ASSERT_GE(fourth.size(), killed.end + next.size());
   const auto nextAt = fourth.end() - static_cast<std::ptrdiff_t>(next.size());
-  EXPECT_TRUE(std::all_of(fourth.begin() + static_cast<std::ptrdiff_t>(killed.end), nextAt, [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(fourth.begin() + static_cast<std::ptrdiff_t>(killed.end), nextAt, [](uint8_t b) { return b == 0; }));
   EXPECT_TRUE(std::equal(next.begin(), next.end(), nextAt));
   EXPECT_FALSE(fs::exists(plat::path::join(root(), "ports")) && !fs::is_empty(plat::path::join(root(), "ports")));
-  for (const auto& [id, q] : stale) EXPECT_FALSE(fs::exists(notes / (std::to_string(id) + ".sending"))) << id << " " << q;
+  for (const auto& [id, q] : stale)
+    EXPECT_FALSE(fs::exists(notes / (std::to_string(id) + ".sending"))) << id << " " << q;
   EXPECT_TRUE(fs::exists(notes / "kept.txt"));
   EXPECT_FALSE(fs::exists(forgottenNotes));
   EXPECT_TRUE(fs::exists(listedNotes));
@@ -1020,8 +1118,9 @@ TEST_F(SpoolTest, ADeviceThatTakesNothingIsToldOfAndItsJobGoesOnWhenItTakesIt) {
   spool::Handle h = nullptr;
   uint32_t jobId = 0;
   ASSERT_NO_FATAL_FAILURE(sendDeviceJob(h, "waiting", big, jobId));
-  const std::string told = "The device on the port COM9: has taken nothing of the job for 15 seconds: it may be "
-                           "switched off, offline, out of paper or busy. The job goes on when the device takes it.";
+  const std::string told =
+      "The device on the port COM9: has taken nothing of the job for 15 seconds: it may be "
+      "switched off, offline, out of paper or busy. The job goes on when the device takes it.";
   spool::JobInfo info;
   EXPECT_TRUE(testkit::waitUntil([&] { return spool::getJob(h, jobId, info) == 0 && info.statusText == told; },
                                  std::chrono::seconds(60), std::chrono::milliseconds(200)))
@@ -1031,7 +1130,8 @@ TEST_F(SpoolTest, ADeviceThatTakesNothingIsToldOfAndItsJobGoesOnWhenItTakesIt) {
   ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
   EXPECT_EQ(queueState(printer.queue), told + " | offline-report");
 
-  const std::vector<uint8_t> got = readDevice(device.masterFd(), [&](const auto& in) { return in.size() >= big.size(); });
+  const std::vector<uint8_t> got =
+      readDevice(device.masterFd(), [&](const auto& in) { return in.size() >= big.size(); });
   EXPECT_EQ(got, big);
   EXPECT_EQ(waitForJob(h, jobId) & spool::kJobPrinted, spool::kJobPrinted);
   EXPECT_EQ(queueState(printer.queue).find("offline"), std::string::npos) << queueState(printer.queue);

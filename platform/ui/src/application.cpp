@@ -108,21 +108,37 @@ void offscreenMessages(QtMsgType type, const QMessageLogContext& context, const 
 // ends with status 1.
 const char* g_startingProgram = "";
 QtMessageHandler g_messagesBeforeStart = nullptr;
+
+const char* setVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+// The desktop's window system is asked for (no other platform is named)
+// and no display is named.
+bool noDisplayNamed() {
+  const char* platform = setVariable("QT_QPA_PLATFORM");
+  const bool desktop = !platform || std::strncmp(platform, "xcb", 3) == 0 || std::strncmp(platform, "wayland", 7) == 0;
+  return desktop && !setVariable("DISPLAY") && !setVariable("WAYLAND_DISPLAY");
+}
+
+[[noreturn]] void endForNoDisplay(const char* program) {
+  std::fprintf(stderr,
+               "%s: no display to show its windows on: DISPLAY is not set. Start it in a desktop session, "
+               "or set DISPLAY to the X display to use.\n",
+               program);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
-    const auto set = [](const char* name) {
-      const char* value = std::getenv(name);
-      return value && *value ? value : nullptr;
-    };
-    const char* platform = set("QT_QPA_PLATFORM");
-    const char* display = set("DISPLAY") ? set("DISPLAY") : set("WAYLAND_DISPLAY");
+    const char* platform = setVariable("QT_QPA_PLATFORM");
+    const char* display = setVariable("DISPLAY") ? setVariable("DISPLAY") : setVariable("WAYLAND_DISPLAY");
     const bool desktop =
         !platform || std::strncmp(platform, "xcb", 3) == 0 || std::strncmp(platform, "wayland", 7) == 0;
     if (desktop && !display) {
-      std::fprintf(stderr,
-                   "%s: no display to show its windows on: DISPLAY is not set. Start it in a desktop session, "
-                   "or set DISPLAY to the X display to use.\n",
-                   g_startingProgram);
+      endForNoDisplay(g_startingProgram);
     } else if (desktop) {
       std::fprintf(stderr, "%s: its windows cannot be shown: the display \"%s\" cannot be opened.\n", g_startingProgram,
                    display);
@@ -313,7 +329,14 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
   if (!QCoreApplication::instance()) {
     g_startingProgram = info_.name.c_str();
     g_messagesBeforeStart = qInstallMessageHandler(startMessages);
+    // Without a display (a print server's backend starting the document
+    // manager for its pages) the command line can still go to a running
+    // instance: the toolkit starts off screen for that, and the programs
+    // this one starts do not inherit the choice.
+    noDisplay_ = noDisplayNamed();
+    if (noDisplay_) qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc, argv);
+    if (noDisplay_) qunsetenv("QT_QPA_PLATFORM");
     qInstallMessageHandler(g_messagesBeforeStart);
     // A machine without a single font shows every text as empty boxes and
     // says nothing; the user reads why once the first loop runs (the first
@@ -387,6 +410,13 @@ void Application::setMessageFilter(std::function<bool(const message::Msg&)> filt
 }
 
 Application::Start Application::takeInstance() {
+  const Start start = takeInstanceByRule();
+  // Nothing was handed over: this start would run with windows nobody sees.
+  if (noDisplay_ && start == Start::First) endForNoDisplay(info_.name.c_str());
+  return start;
+}
+
+Application::Start Application::takeInstanceByRule() {
   using Later = InstanceRule::Later;
   const InstanceRule& rule = info_.instance;
   const std::string name = !rule.name.empty() || rule.later == Later::Run ? rule.name : info_.name;

@@ -522,6 +522,21 @@ TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
   }
 }
 
+// Without a display (a print server's backend starts the program) a later
+// start still hands its command line to the first instance, which needs
+// none to take it.
+TEST(Application, AStartWithoutADisplayHandsItsLineToTheFirstInstance) {
+  testkit::qtApp();
+  Helper first("handover");
+  first.startFirst();
+  Helper later("handover");
+  QProcessEnvironment e = later.p.processEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(name);
+  later.p.setProcessEnvironment(e);
+  EXPECT_EQ(later.runLater({"-c", "/S", "status file.sts"}), 3) << later.p.readAllStandardError().toStdString();
+  EXPECT_EQ(first.nextLine(), "received: -c /S status file.sts");
+}
+
 // A system library the program binds at its first use and that is not
 // installed would end it mid-work: its start says so in a box (which
 // must be answered) and on stderr, and fails; one that is there does not.

@@ -151,8 +151,12 @@ TEST_F(LprCupsTest, AJobCancelledOrKilledWhileItGoesOutDoesNotPrint) {
   pid_t backend = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") == std::string::npos &&
-        testkit::readFile(entry.path().string() + "/cmdline").starts_with(uri + std::string(1, '\0')))
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // The backend's argv[0] is the queue's device URI, which names the
+    // suite root after the port.
+    const std::string cmdline = testkit::readFile(entry.path().string() + "/cmdline");
+    const std::string first = cmdline.substr(0, cmdline.find('\0'));
+    if (first.size() < cmdline.size() && plat::spool::backend::withoutSuiteRoot(first) == uri)
       backend = std::stoi(name);
   }
   ASSERT_GT(backend, 0);

@@ -28,7 +28,8 @@ bool writeBlankRaster(const std::string& path, uint32_t width, uint32_t height, 
 class Cupsd {
  public:
   // `backends`: name and program of each extra backend.  `suiteRoot` is
-  // handed to the daemon's children as NORVALENT_ROOT.  Tests log at
+  // handed to the daemon's children as NORVALENT_ROOT; "" hands none, as a
+  // system-wide server starts its filters and backends.  Tests log at
   // "debug" (their failures show the filters' lines); a benchmark takes
   // "warn", a daemon's level as installed.
   // `adminOpen` false: adding, changing or deleting printers asks for the

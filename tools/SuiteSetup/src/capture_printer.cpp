@@ -12,6 +12,7 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/spool.h>
+#include <plat/spool_drivers.h>
 
 #include <filesystem>
 
@@ -122,8 +123,12 @@ bool installCapturePrinter(const Options&, Installation& out) {
   // converter gone) ends with its error and the printer takes the next
   // one: stopped, as the server's usual policy leaves it, nothing printed
   // later would become pages.
+  // A record that came with a copy of another suite root names that
+  // root's queue, which prints into that root: this root gets its own.
   if (plat::spool::openPrinter(kCapturePrinter, h) == plat::spool::error::Ok) {
-    const uint32_t policy = plat::spool::setAbortJobOnError(h);
+    const uint32_t policy = plat::spool::claimQueue(kCapturePrinter) == plat::spool::error::InvalidPrinterName
+                                ? plat::spool::error::InvalidPrinterName
+                                : plat::spool::setAbortJobOnError(h);
     const uint32_t err = policy == plat::spool::error::InvalidPrinterName ? policy : nameCaptureModule(h);
     plat::spool::closePrinter(h);
     if (policy != plat::spool::error::InvalidPrinterName) {

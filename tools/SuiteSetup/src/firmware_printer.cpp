@@ -107,7 +107,8 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   std::string server;
   if (!cupsReachable(server)) {
     out.report.push_back("Firmware printer: no CUPS server is reachable (" + server + "), so the printer \"" +
-                         std::string(kPrinter) + "\" that the firmware wizard sends through is not made; run "
+                         std::string(kPrinter) +
+                         "\" that the firmware wizard sends through is not made; run "
                          "SuiteSetup again once CUPS runs");
     return true;
   }
@@ -122,7 +123,10 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
     // holding the job, as the print system's usual policy leaves it, no
     // later run would get through; a queue an earlier run's job stopped is
     // started again.
-    policyErr = plat::spool::setAbortJobOnError(h);
+    // A queue of a root this one was copied from stays that root's.
+    policyErr = plat::spool::claimQueue(kPrinter) == plat::spool::error::InvalidPrinterName
+                    ? plat::spool::error::InvalidPrinterName
+                    : plat::spool::setAbortJobOnError(h);
     plat::spool::closePrinter(h);
   }
   if (policyErr != plat::spool::error::InvalidPrinterName) {
@@ -151,9 +155,10 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   printer.datatype = "RAW";
   uint32_t err = addDriver(out);
   if (err != plat::spool::error::Ok) {
-    out.report.push_back("Firmware printer: the driver \"" + std::string(kDriver) + "\" could not be registered (error " +
-                         std::to_string(err) + "): a file of it is missing from " + out.programFolder +
-                         ", so the printer \"" + kPrinter + "\" is not made");
+    out.report.push_back("Firmware printer: the driver \"" + std::string(kDriver) +
+                         "\" could not be registered (error " + std::to_string(err) +
+                         "): a file of it is missing from " + out.programFolder + ", so the printer \"" + kPrinter +
+                         "\" is not made");
     return true;
   }
   err = plat::spool::addPrinter(printer, &h);

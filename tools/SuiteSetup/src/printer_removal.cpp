@@ -4,9 +4,11 @@
 // since their backends and filters are the root's program links, which go
 // too: a queue left would be offered by every print dialog and fail each
 // job.  A queue stays when it is no longer the suite's (the user gave it a
-// device of their own), and the fax printer's queue stays while another
-// suite root of this home is installed, since every root makes that one
-// queue of the same name and device for its fax printer.  Each queue gets
+// device of their own) or prints into another suite root that is still
+// there (the record came with a copy of that root), and the fax printer's
+// queue stays while another suite root of this home is installed, since
+// every root makes that one queue of the same name for its fax printer; it
+// then prints into that other root.  Each queue gets
 // a line; with no server reachable the removal goes on and names the
 // queues it could not take away.
 #include "desktop_entries.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace suitesetup {
 
@@ -97,6 +100,13 @@ bool suiteDevice(const std::string& device) {
          std::ranges::any_of(kSuiteSchemes, [&](const char* s) { return scheme == s; });
 }
 
+bool sameFolder(const std::string& a, const std::string& b) {
+  std::error_code ea, eb;
+  const std::filesystem::path pa = std::filesystem::weakly_canonical(a, ea),
+                              pb = std::filesystem::weakly_canonical(b, eb);
+  return ea || eb ? a == b : pa == pb;
+}
+
 std::string named(const SuiteQueue& q) { return "Printer: the CUPS queue " + q.queue + " of \"" + q.printer + "\""; }
 
 }  // namespace
@@ -127,7 +137,19 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
       std::printf("%s stays: its device %s is no longer the suite's\n", named(q).c_str(), device.c_str());
       continue;
     }
+    // A record that came with a copy of another root names that root's
+    // queue, which prints into that root.
+    const std::string owner = plat::spool::backend::suiteRootOfUri(device);
+    const bool ownedHere = owner.empty() || sameFolder(owner, root);
+    if (!q.fax && !ownedHere && plat::path::exists(plat::path::join(owner, reg::kStoreFileName))) {
+      std::printf("%s stays: it prints into the suite root %s, whose queue it is\n", named(q).c_str(), owner.c_str());
+      continue;
+    }
     if (q.fax && !otherRoots.empty()) {
+      // The shared queue prints into the root that installed it last: one
+      // that stays, rather than this one.
+      if (!owner.empty() && ownedHere)
+        plat::spool::setDeviceOfQueue(q.queue, plat::spool::backend::withSuiteRoot(device, otherRoots.front()));
       std::printf("%s stays: the suite root %s, installed too, prints to it\n", named(q).c_str(),
                   otherRoots.front().c_str());
       continue;
@@ -148,11 +170,10 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
     }
     // The printer's record goes with its queue: a later install of this
     // root makes both anew rather than taking a queue of that name that
-    // another root may have made since.  Nothing in a queue names the root
-    // that made it (its info is the printer's name, its location the
-    // user's), so a stale record (the server set up anew) whose queue name
-    // another root took since, with the same kind of device, takes that
-    // root's queue here; that root's next install makes it again.
+    // another root may have made since.  A queue of an earlier install
+    // names no root, so a stale record (the server set up anew) whose queue
+    // name such a queue of another root took since takes that root's queue
+    // here; that root's next install makes it again.
     if (!q.record.empty()) {
       reg::Key printers;
       if (reg::Key::open(reg::Hive::LocalMachine, kPrintersKey, printers) == reg::Result::Ok)

@@ -4,10 +4,13 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
+#include <plat/spool_backend.h>
+#include <plat/spool_drivers.h>
 #include <plat/spool_fax.h>
 #include <testkit/cupsd.h>
 #include <testkit/environment.h>
 #include <testkit/fixture.h>
+#include <testkit/pages.h>
 #include <testkit/program_folder.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
@@ -27,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -190,9 +194,12 @@ TEST_F(InstallTest, ThePortSetupFindsTheSettingsInEffectAmongItsEntries) {
   };
   const struct {
     const char *section, *countKey, *numberKey;
-  } lists[] = {{"Port", "NumOfPort", "Port"},       {"Baud Rate", "NumOfRate", "Rate"},
-               {"Data Bit", "NumOfDataBit", "Bit"}, {"Parity", "NumOfParity", "Parity"},
-               {"Stop Bits", "NumOfStopBit", "StopBit"}, {"Flow Control", "NumOfControl", "Control"}};
+  } lists[] = {{"Port", "NumOfPort", "Port"},
+               {"Baud Rate", "NumOfRate", "Rate"},
+               {"Data Bit", "NumOfDataBit", "Bit"},
+               {"Parity", "NumOfParity", "Parity"},
+               {"Stop Bits", "NumOfStopBit", "StopBit"},
+               {"Flow Control", "NumOfControl", "Control"}};
   for (const char* port : {"COM1", "USB001"}) {
     SCOPED_TRACE(port);
     const testkit::ToolRun run = install({"--port", port});
@@ -273,8 +280,8 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   ASSERT_TRUE(install().ok());
   EXPECT_EQ(plat::profile::getText("DedidLabelName", "Message6", "", labels), "Add a recipient first.");
   EXPECT_EQ(plat::profile::getText("DedidLabelName", "Message77", "LOSS", labels),
-            plat::profile::getText("DedidLabelName", "Message77", "", plat::path::join(testkit::buildProgramFolder(),
-                                                                                    "Language.ini")));
+            plat::profile::getText("DedidLabelName", "Message77", "",
+                                   plat::path::join(testkit::buildProgramFolder(), "Language.ini")));
   for (const auto& e : earlier) {
     const std::string shipped =
         plat::profile::getText(e.section, e.key, "", plat::path::join(testkit::buildProgramFolder(), e.file));
@@ -284,7 +291,8 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   const std::string shippedCfg = plat::path::join(testkit::buildProgramFolder(), "ZelSet.cfg");
   for (const char* section : {"ErrMsgStr", "NotifyMsgStr"}) {
     const std::string key = section == std::string("ErrMsgStr") ? "Slant" : "Mono";
-    EXPECT_EQ(plat::profile::getText(section, key, "", viewerCfg), plat::profile::getText(section, key, "-", shippedCfg))
+    EXPECT_EQ(plat::profile::getText(section, key, "", viewerCfg),
+              plat::profile::getText(section, key, "-", shippedCfg))
         << section;
   }
   for (const auto& [section, key] : {std::pair{"MenuAnnotation", "CreateRectAnnotation"},
@@ -302,9 +310,9 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
   EXPECT_EQ(plat::profile::getInt("SCANNER", "Twain", -1, program("KvsScan.ini")), 0);
   // The installer's run from the launcher keeps the port too.
-  EXPECT_TRUE(testkit::runTool({"env", "-u", "NORVALENT_PROGRAM_DIR",
-                                program("English/VornQLS/Printer/SetupU/Setup.exe")})
-                  .ok());
+  EXPECT_TRUE(
+      testkit::runTool({"env", "-u", "NORVALENT_PROGRAM_DIR", program("English/VornQLS/Printer/SetupU/Setup.exe")})
+          .ok());
   EXPECT_EQ(text(kSub, "Port Name"), "USB1");
   EXPECT_EQ(text("SOFTWARE\\Norvalent\\Devices\\Version1\\Devices\\Norvalent MFP", "Port"), "USB1");
 }
@@ -373,8 +381,7 @@ TEST_F(InstallTest, AnInstallWhoseOutputNobodyReadsRunsToTheEnd) {
     const testkit::ToolRun again = install();
     ASSERT_TRUE(again.ok()) << again.out << again.err;
     EXPECT_EQ(tree(), done);
-    for (const auto& [name, bytes] : done)
-      EXPECT_EQ(bytes.find("Suite root: " + root()), std::string::npos) << name;
+    for (const auto& [name, bytes] : done) EXPECT_EQ(bytes.find("Suite root: " + root()), std::string::npos) << name;
   }
 }
 
@@ -836,9 +843,10 @@ TEST_F(InstallTest, AFaxPrinterWithoutGhostscriptIsSaid) {
   ::setenv("PATH", path.c_str(), 1);
   ASSERT_TRUE(without.ok()) << without.err;
   EXPECT_NE(without.out.find("the CUPS queue Norvalent_Fax"), std::string::npos) << without.out;
-  EXPECT_NE(without.out.find(std::string("Fax printer: ") + ghostscript +
-                             ", so nothing printed to \"Norvalent Fax\" becomes fax pages; install the package ghostscript"),
-            std::string::npos)
+  EXPECT_NE(
+      without.out.find(std::string("Fax printer: ") + ghostscript +
+                       ", so nothing printed to \"Norvalent Fax\" becomes fax pages; install the package ghostscript"),
+      std::string::npos)
       << without.out;
 }
 
@@ -868,7 +876,8 @@ TEST_F(InstallTest, RemovalTakesTheRootsQueuesAndNamesThoseItCouldNot) {
   ::setenv("CUPS_SERVER", server.c_str(), 1);
   ASSERT_TRUE(down.ok()) << down.out << down.err;
   for (const char* queue : {kMfpQueue, kFaxQueue})
-    EXPECT_NE(down.out.find(std::string("Printer: ") + queue + ", if the server has it, is not removed: no CUPS server is reachable"),
+    EXPECT_NE(down.out.find(std::string("Printer: ") + queue +
+                            ", if the server has it, is not removed: no CUPS server is reachable"),
               std::string::npos)
         << down.out;
   EXPECT_NE(down.out.find("links removed"), std::string::npos) << down.out;
@@ -1045,3 +1054,110 @@ TEST_F(InstallTest, RemovingOneOfTwoRootsLeavesTheFaxQueueToTheOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// The suite root a queue's device URI names ("" for none).
+std::string rootOfQueue(const std::string& queue) {
+  std::string device;
+  plat::spool::queueDevice(queue, device);
+  return plat::spool::backend::suiteRootOfUri(device);
+}
+
+// The status file of a finished capture job in `folder` ("" until there is one).
+std::string finishedStatusFile(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.path().extension() == ".STS" && plat::profile::getInt("Status", "Status", 0, e.path().string()) >= 2)
+      return e.path().string();
+  return {};
+}
+
+}  // namespace
+
+// A system-wide print server starts its backends without the suite's
+// environment: each queue names its root, into which its jobs print.  A
+// captured job's hand-over to the document manager finds no display and no
+// running document manager: the job's state says where its pages wait, and
+// the document manager's next start takes them in.
+TEST_F(InstallTest, AServerWithoutTheSuitesEnvironmentPrintsIntoTheRootTheQueueNames) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), "");
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const testkit::ToolRun run = install();
+  ASSERT_TRUE(run.ok()) << run.err;
+  for (const char* queue : {"Norvalent_Capture", "Norvalent_MFP", "Norvalent_Fax"})
+    EXPECT_EQ(rootOfQueue(queue), root()) << queue << "\n" << testkit::runTool({"lpstat", "-v"}).out;
+
+  // As the document manager's first conversion leaves its INI.
+  const std::string desk = rootPath("c/Norvalent/Paperdesk");
+  const std::string cfg = desk + "/Paperdesk.cfg";
+  ASSERT_TRUE(plat::profile::writeString("Document Manager", "ExpandFunction", "1", cfg));
+  const std::string ini = rootPath("c/WINDOWS/system32/spool/drivers/w32x86/2/capdrv.ini");
+  ASSERT_TRUE(plat::profile::writeString("Signal", "Object Name", "", ini));
+  ASSERT_TRUE(plat::profile::writeString("Execution", "Finish App Path", (desk + "/Paperdesk /C").c_str(), ini));
+  const std::string text = rootPath("note.txt");
+  ASSERT_TRUE(testkit::writeFile(text, "One line.\n"));
+  ASSERT_TRUE(testkit::runTool({"lp", "-d", "Norvalent_Capture", "-t", "Note", text}).ok());
+  const std::string import = desk + "/Import";
+  std::string sts;
+  ASSERT_TRUE(
+      testkit::waitUntil([&] { return !(sts = finishedStatusFile(import)).empty(); }, std::chrono::seconds(120)))
+      << cupsd.errorLog().substr(cupsd.errorLog().size() > 4000 ? cupsd.errorLog().size() - 4000 : 0);
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 2);
+  EXPECT_EQ(plat::profile::getInt("Store", "Page Count", 0, sts), 1);
+  ASSERT_TRUE(
+      testkit::waitUntil([&] { return cupsd.errorLog().find("The pages stay in " + import) != std::string::npos; },
+                         std::chrono::seconds(90)));
+
+  // The line stands inside a margin, not at the paper's edge.
+  const std::string file = plat::profile::getText("Store", "Output File", "", sts);
+  const std::string page = import + "/" + file.substr(0, file.size() - 4) + ".00001.tif", ppm = rootPath("page.ppm");
+  ASSERT_TRUE(testkit::runTool({"convert", page, ppm}).ok());
+  testkit::Page picture;
+  ASSERT_TRUE(testkit::readPnm(ppm, picture));
+  int top = picture.height, left = picture.width;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if (picture.row(y)[3 * x] < 128) top = std::min(top, y), left = std::min(left, x);
+  ASSERT_LT(top, picture.height) << "the page is blank";
+  EXPECT_GE(left, 100) << "300 dpi: a third of an inch";
+  EXPECT_GE(top, 100);
+
+  // The document manager's next start takes the pages in.
+  testkit::ToolProcess paperdesk;
+  ASSERT_TRUE(paperdesk.start({"env", "-C", desk, "-u", "NORVALENT_PROGRAM_DIR", "NORVALENT_ROOT=" + root(),
+                               "QT_QPA_PLATFORM=offscreen", desk + "/Paperdesk"}));
+  EXPECT_TRUE(testkit::waitUntil([&] { return !fs::exists(sts); }, std::chrono::seconds(60)));
+  EXPECT_TRUE(testkit::waitUntil([&] { return !fs::exists(page); }, std::chrono::seconds(20)));
+  paperdesk.stop();
+}
+
+// A copy of a suite root gets queues of its own, which print into the copy;
+// the original's queues stay the original's, and so they do when the copy
+// is removed.
+TEST_F(InstallTest, ACopiedRootGetsQueuesOfItsOwn) {
+  const OwnDataHome data(rootPath("data"));
+  testkit::Cupsd cupsd(testkit::suiteBackends(), "");
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const std::string original = rootPath("original"), copy = rootPath("copy");
+  ASSERT_TRUE(installAt(original).ok());
+  ASSERT_TRUE(testkit::runTool({"cp", "-a", original, copy}).ok());
+  const testkit::ToolRun copied = installAt(copy);
+  ASSERT_TRUE(copied.ok()) << copied.err;
+  EXPECT_NE(copied.out.find("Capture printer: \"Norvalent Capture\", the CUPS queue"), std::string::npos) << copied.out;
+  EXPECT_EQ(copied.out.find("(there already"), std::string::npos) << copied.out;
+  for (const char* queue : {"Norvalent_Capture", "Norvalent_MFP"}) {
+    EXPECT_EQ(rootOfQueue(queue), original) << queue;
+    EXPECT_EQ(rootOfQueue(queue + std::string("_2")), copy) << queue;
+  }
+  const testkit::ToolRun again = installAt(copy);
+  EXPECT_NE(again.out.find("Capture printer: \"Norvalent Capture\" (there already)"), std::string::npos) << again.out;
+
+  const testkit::ToolRun removed = installAt(copy, {"--remove"});
+  ASSERT_TRUE(removed.ok()) << removed.out << removed.err;
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  for (const char* queue : {"Norvalent_Capture:", "Norvalent_MFP:", "Norvalent_Fax:"})
+    EXPECT_NE(queues.find(queue), std::string::npos) << queues;
+  EXPECT_EQ(queues.find("_2:"), std::string::npos) << queues;
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax"), original) << "the fax queue prints into the root that stays";
+}

@@ -14,6 +14,9 @@
 
 namespace plat::registry {
 
+// The store's file in the suite root.
+inline constexpr const char* kStoreFileName = "registry.sqlite";
+
 enum class Hive : uint32_t { LocalMachine = 0, CurrentUser = 1 };
 
 // Value types, numbered as Win32 numbered them.

@@ -74,6 +74,21 @@ PLAT_EXPORT std::string portOfUri(std::string_view uri);
 PLAT_EXPORT std::string uriOfPort(std::string_view port);
 inline constexpr const char* kScheme = "norvalent";
 
+// A system-wide print server starts the backends without the user's
+// environment, so a queue names the suite root its jobs print into in its
+// device URI: "<uri>?root=<encoded root>" (a port's or a fax key's URI
+// never holds a plain '?').  suiteRootOfUri gives that root ("" when the
+// URI names none), withoutSuiteRoot the URI before it.
+PLAT_EXPORT std::string withSuiteRoot(std::string_view uri, std::string_view root);
+PLAT_EXPORT std::string suiteRootOfUri(std::string_view uri);
+PLAT_EXPORT std::string_view withoutSuiteRoot(std::string_view uri);
+// Makes the root that the job's DEVICE_URI names this backend's suite root
+// (NORVALENT_ROOT); a queue of an earlier install, which names none, keeps
+// the root of the environment.  "" when that root can be worked in, else
+// the words for the job's state: the root is missing, or this user (the
+// one the server runs the job as) cannot read and write it or its registry.
+PLAT_EXPORT std::string adoptQueueRoot();
+
 // The value of option `name` in a job's option text ("a=1 b='x y' c"), read
 // as CUPS reads it (quotes, braces and backslashes; a bare name is "true",
 // "no<name>" is <name>=false; names in any case, the last one counting);

@@ -19,6 +19,17 @@ PLAT_EXPORT uint32_t deletePrinterDriver(std::string_view environment, std::stri
 // Makes `deviceUri` the device of the printer's CUPS queue, so that its
 // jobs go to that backend instead of a port.
 PLAT_EXPORT uint32_t setQueueDevice(std::string_view printer, std::string_view deviceUri);
+// The same for the CUPS queue `queue` itself.
+PLAT_EXPORT uint32_t setDeviceOfQueue(std::string_view queue, std::string_view deviceUri);
+
+// Makes the queue of the suite printer `printer` print into this process's
+// suite root: a queue of an earlier install (whose device URI names no
+// root) or of a root moved here gets this root in its URI.  A queue whose
+// URI names another suite root that is still there (the record came with
+// a copy of that root) is that root's: InvalidPrinterName then, as when the
+// server has no such queue, and the printer is to be made anew for this
+// root.  A queue the user gave a device of their own stays as it is.
+PLAT_EXPORT uint32_t claimQueue(std::string_view printer);
 
 // Gives the printer's CUPS queue the PPD a queue made now would get from the
 // printer's driver (its filter lines, its device records kept from CUPS's

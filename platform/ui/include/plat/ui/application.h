@@ -125,6 +125,9 @@ class PLAT_EXPORT Application {
   // loop with its code.
   Start start();
   // Applies the instance rule (start() does when the rule is `atStart`).
+  // Started where no display is named, the program hands its command line
+  // to a first instance that runs (which needs none), and else ends with
+  // status 1, saying that there is no display to show its windows on.
   Start takeInstance();
   // The instance name, for a program that learns it during its start-up
   // (before takeInstance and markMainWindow).
@@ -192,6 +195,7 @@ class PLAT_EXPORT Application {
 
  private:
   bool neededLibrariesThere() const;
+  Start takeInstanceByRule();
   struct Instance;
   struct Signals;
 
@@ -201,6 +205,9 @@ class PLAT_EXPORT Application {
   std::vector<std::string> args_;
   std::string commandLine_;
   std::unique_ptr<QApplication> app_;
+  // No display is named: the toolkit runs off screen until the instance
+  // rule has handed the command line over, or the program ends.
+  bool noDisplay_ = false;
   std::unique_ptr<qt::MessagePump> pump_;
   std::function<void(const message::Msg&)> onThreadMessage_;
   std::unique_ptr<Instance> instance_;

@@ -1,0 +1,139 @@
+// The suite root a queue prints into, carried in its device URI.
+#include "internal.h"
+
+#include <plat/path.h>
+#include <plat/registry.h>
+#include <plat/spool.h>
+#include <plat/spool_backend.h>
+#include <plat/spool_drivers.h>
+#include <plat/spool_fax.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+namespace plat::spool::backend {
+
+namespace {
+
+constexpr std::string_view kRootQuery = "?root=";
+
+std::string userName() {
+  const uid_t uid = ::getuid();
+  const passwd* pw = ::getpwuid(uid);
+  return (pw && pw->pw_name ? std::string(pw->pw_name) + " (uid " : "uid (") + std::to_string(uid) + ")";
+}
+
+}  // namespace
+
+std::string withSuiteRoot(std::string_view uri, std::string_view root) {
+  return std::string(withoutSuiteRoot(uri)) + std::string(kRootQuery) + detail::percentEncoded(root, "/");
+}
+
+std::string_view withoutSuiteRoot(std::string_view uri) { return uri.substr(0, uri.find('?')); }
+
+std::string suiteRootOfUri(std::string_view uri) {
+  const size_t at = uri.find(kRootQuery);
+  return at == std::string_view::npos ? std::string() : detail::percentDecoded(uri.substr(at + kRootQuery.size()));
+}
+
+std::string adoptQueueRoot() {
+  const char* uri = std::getenv("DEVICE_URI");
+  const std::string named = suiteRootOfUri(uri ? uri : "");
+  if (!named.empty()) ::setenv("NORVALENT_ROOT", named.c_str(), 1);
+  const std::string root = path::suiteRoot();
+  const std::string store = path::join(root, registry::kStoreFileName);
+  struct stat st;
+  if (::stat(root.c_str(), &st) != 0 && errno != EACCES) {
+    return named.empty()
+               ? "The queue names no suite root, and the print server's user " + userName() + " has none at " + root +
+                     ", so the job did not print; run SuiteSetup --root with your suite root again, so "
+                     "that the queue names it"
+               : "The suite root " + root + " that the queue prints into is missing (moved or removed?), " +
+                     "so the job did not print; run SuiteSetup --root with the root's new place again";
+  }
+  // A root whose registry is not made yet is made as it is used.
+  if (::access(root.c_str(), R_OK | W_OK | X_OK) != 0 ||
+      (::stat(store.c_str(), &st) == 0 && ::access(store.c_str(), R_OK | W_OK) != 0))
+    return "The suite root " + root + " cannot be read and written by the user " + userName() +
+           " that the print server runs this printer's jobs as, so the job did not print; let that user read and "
+           "write the root, or print through a CUPS server of your own";
+  return {};
+}
+
+}  // namespace plat::spool::backend
+
+namespace plat::spool {
+
+namespace {
+
+// One form of a folder's path for comparing: links, "." and ".." resolved.
+std::string comparable(const std::string& folder) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(folder, ec);
+  return ec ? folder : p.string();
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string percentEncoded(std::string_view text, std::string_view keep) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~' || keep.find(c) != std::string_view::npos) {
+      out += c;
+    } else {
+      out += '%';
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    }
+  }
+  return out;
+}
+
+std::string percentDecoded(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+bool queueOfAnotherRoot(std::string_view queue) {
+  std::string device;
+  if (queueDevice(queue, device) != error::Ok) return false;
+  const std::string root = backend::suiteRootOfUri(device);
+  if (root.empty() || comparable(root) == comparable(path::suiteRoot())) return false;
+  return path::exists(path::join(root, registry::kStoreFileName));
+}
+
+}  // namespace detail
+
+uint32_t claimQueue(std::string_view printer) {
+  std::string queue;
+  bool suite = false;
+  if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;
+  std::string device;
+  if (const uint32_t err = queueDevice(queue, device)) return err;
+  if (detail::queueOfAnotherRoot(queue)) return error::InvalidPrinterName;
+  const std::string scheme = device.substr(0, device.find(':'));
+  if (scheme != backend::kScheme && scheme != kFaxBackendScheme) return error::Ok;
+  const std::string here = backend::withSuiteRoot(device, path::suiteRoot());
+  return here == device ? error::Ok : setDeviceOfQueue(queue, here);
+}
+
+}  // namespace plat::spool
