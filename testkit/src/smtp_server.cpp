@@ -114,18 +114,21 @@ class Session(SMTP):
             await asyncio.sleep(3600)
             return
         if answer()[0] == 'busy':
-            await self.push('554 5.3.2 No service here now')
-            self.transport.close()
+            await self.push_and_close('554 5.3.2 No service here now')
             return
         await super()._handle_client()
+
+    # The last answer, then the connection closed.
+    async def push_and_close(self, line):
+        await self.push(line)
+        self.transport.close()
 
     async def smtp_STARTTLS(self, arg):
         if answer()[0] == 'notls':
             await self.push('454 4.7.0 TLS not available')
             return
         if answer()[0] == 'brokentls':
-            await self.push('220 Ready to start TLS')
-            self.transport.close()
+            await self.push_and_close('220 Ready to start TLS')
             return
         await super().smtp_STARTTLS(arg)
 
@@ -134,8 +137,7 @@ class Session(SMTP):
             await self.push('502 5.5.2 Command not recognized')
             return
         if answer()[0] == 'ehlobusy':
-            await self.push('421 4.3.2 Too busy, closing')
-            self.transport.close()
+            await self.push_and_close('421 4.3.2 Too busy, closing')
             return
         if answer()[0] == 'quietmail':
             await asyncio.sleep(0.5)
