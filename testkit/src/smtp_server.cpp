@@ -35,7 +35,8 @@ constexpr const char* kPython = "/usr/bin/python3";
 // "notls" (STARTTLS, still offered, is answered with 454), "brokentls"
 // (STARTTLS accepted, then the connection closed before the hand-shake) or
 // "quietmail" (greeted and EHLO answered half a second late, then MAIL FROM
-// never answered).  "noehlo" before any of them answers EHLO with 502 (a
+// never answered) or "ehlobusy" (EHLO answered with 421, then the
+// connection closed).  "noehlo" before any of them answers EHLO with 502 (a
 // server without the extended greeting), HELO being taken.
 constexpr const char* kServerScript = R"PY(
 import asyncio, os, signal, socket, ssl, sys, threading
@@ -113,24 +114,30 @@ class Session(SMTP):
             await asyncio.sleep(3600)
             return
         if answer()[0] == 'busy':
-            await self.push('554 5.3.2 No service here now')
-            self.transport.close()
+            await self.push_and_close('554 5.3.2 No service here now')
             return
         await super()._handle_client()
+
+    # The last answer, then the connection closed.
+    async def push_and_close(self, line):
+        await self.push(line)
+        self.transport.close()
 
     async def smtp_STARTTLS(self, arg):
         if answer()[0] == 'notls':
             await self.push('454 4.7.0 TLS not available')
             return
         if answer()[0] == 'brokentls':
-            await self.push('220 Ready to start TLS')
-            self.transport.close()
+            await self.push_and_close('220 Ready to start TLS')
             return
         await super().smtp_STARTTLS(arg)
 
     async def smtp_EHLO(self, hostname):
         if noehlo():
             await self.push('502 5.5.2 Command not recognized')
+            return
+        if answer()[0] == 'ehlobusy':
+            await self.push_and_close('421 4.3.2 Too busy, closing')
             return
         if answer()[0] == 'quietmail':
             await asyncio.sleep(0.5)
@@ -317,6 +324,7 @@ bool SmtpServer::answer(SmtpAnswer how, int lateSeconds) {
   if (how == SmtpAnswer::NoTls) text = "notls";
   if (how == SmtpAnswer::BrokenTls) text = "brokentls";
   if (how == SmtpAnswer::QuietMail) text = "quietmail";
+  if (how == SmtpAnswer::EhloBusy) text = "ehlobusy";
   if (how == SmtpAnswer::NoEhlo) text = "noehlo accept";
   if (how == SmtpAnswer::NoEhloRefuse) text = "noehlo refuse";
   const std::string file = folder_ + "/answer";

@@ -91,7 +91,8 @@ TEST_F(CMapiTest, ARefusedLoginIsNamedAsTheLogin) {
 
 // A connection not had: an encrypted one asked for from a server without
 // it, one whose certificate is not trusted, one that refuses it or breaks
-// it off; and a server that turns the connection away at its greeting.
+// it off; and a server that turns the connection away at its greeting or
+// at EHLO (the HELO tried after it never answered).
 TEST_F(CMapiTest, AConnectionNotHadIsNamed) {
   ASSERT_TRUE(pm::markInstalled());
   testkit::SmtpServer tls;
@@ -116,6 +117,8 @@ TEST_F(CMapiTest, AConnectionNotHadIsNamed) {
        "The encrypted connection to the mail server " + encrypted + " failed; nothing was sent"},
       {server_, testkit::SmtpAnswer::Busy, "none",
        "The mail server refused the connection: 554 5.3.2 No service here now"},
+      {server_, testkit::SmtpAnswer::EhloBusy, "none",
+       "The mail server refused the connection: 421 4.3.2 Too busy, closing"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(c.server.answer(c.how));

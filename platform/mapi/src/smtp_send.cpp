@@ -81,10 +81,12 @@ struct Conversation {
   std::string asked = "the connection";
   std::string refusal;
   // The refusal was the answer to EHLO: a server without the extended
-  // greeting is asked HELO next, and when that is taken the refusal was
-  // no cause.
+  // greeting is asked HELO next, and only when that is taken was the
+  // refusal no cause.  A server that refused and closed the connection
+  // never answers the HELO, and its refusal stays the cause.
   bool refusalOfEhlo = false;
   bool askedEhlo = false;
+  bool askedHelo = false;
   std::chrono::steady_clock::time_point heard = std::chrono::steady_clock::now();
 };
 
@@ -101,11 +103,8 @@ int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* 
     talk->heard = std::chrono::steady_clock::now();
   // Only the envelope's commands are kept: others may carry secrets.
   if (type == CURLINFO_HEADER_OUT) {
-    if (line.starts_with("HELO ") && talk->refusalOfEhlo) {
-      talk->refusal.clear();
-      talk->refusalOfEhlo = false;
-    }
     talk->askedEhlo = line.starts_with("EHLO ");
+    talk->askedHelo = line.starts_with("HELO ");
     if (line.starts_with("EHLO ") || line.starts_with("HELO ")) talk->asked = "the connection";
     else if (line.starts_with("STARTTLS")) talk->asked = "the encrypted connection";
     else if (line.starts_with("RCPT TO:")) talk->asked = "the recipient " + line.substr(8, 200);
@@ -115,6 +114,10 @@ int watchConversation(CURL*, curl_infotype type, char* data, size_t size, void* 
     // the thing asked, and are never kept themselves.
     else if (line.starts_with("AUTH ")) talk->asked = kLogin;
     else if (talk->asked != kLogin) talk->asked.clear();
+  }
+  if (type == CURLINFO_HEADER_IN && talk->askedHelo && talk->refusalOfEhlo && line.starts_with('2')) {
+    talk->refusal.clear();
+    talk->refusalOfEhlo = false;
   }
   // The first refusal is the cause: the server's farewell follows it.
   if (type == CURLINFO_HEADER_IN && talk->refusal.empty() && (line.starts_with('4') || line.starts_with('5'))) {

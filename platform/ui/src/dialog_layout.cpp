@@ -222,11 +222,23 @@ DialogUnits DialogForm::fittedUnits() const {
     u.y = std::max(u.y, std::min(kMostGrowth * base.y, need.height() * 8.0 / r.cy));
   }
   // A wrapping text widens the form no further than its screen: past that
-  // its lines wrap, and the form grows in height for them.
-  double widest = kMostGrowth * base.x;
+  // its lines wrap, and the form grows in height for them, again no
+  // further than the screen.  The form's reach is its items' as well: it
+  // grows to hold the ones past its edges.
+  double widest = kMostGrowth * base.x, tallest = kMostGrowth * base.y;
   const QScreen* screen = form_->screen() ? form_->screen() : QGuiApplication::primaryScreen();
-  if (screen && cx_ > 0)
-    widest = std::max(u.x, std::min(widest, screen->availableGeometry().width() * 0.9 * 4.0 / cx_));
+  if (screen && cx_ > 0 && cy_ > 0) {
+    int reachX = cx_, reachY = cy_;
+    for (const Item& i : items_) {
+      const DlgRect& r = i.line.rect;
+      if (!i.widget || i.placedByProgram || r.cx <= 0 || r.cy <= 0 || (i.line.style & ws::Hidden)) continue;
+      reachX = std::max(reachX, r.x + r.cx);
+      reachY = std::max(reachY, r.y + r.cy);
+    }
+    const QRect room = screen->availableGeometry();
+    widest = std::max(u.x, std::min(widest, room.width() * 0.9 * 4.0 / reachX));
+    tallest = std::max(u.y, std::min(tallest, room.height() * 0.9 * 8.0 / reachY));
+  }
   for (const Item* i : wrapping) {
     auto* l = static_cast<const QLabel*>(i->widget.data());
     if (l->text().isEmpty()) continue;
@@ -235,9 +247,9 @@ DialogUnits DialogForm::fittedUnits() const {
     const int height = l->fontMetrics()
                            .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, shownText(l->text(), true))
                            .height();
-    u.y = std::max(u.y, std::min(kMostGrowth * base.y, (height + 0.5) * 8.0 / i->line.rect.cy));
+    u.y = std::max(u.y, std::min(tallest, (height + 0.5) * 8.0 / i->line.rect.cy));
     while (!wrappedFits(*l, mapRect(i->line.rect, u)) && u.x * 1.02 <= widest) u.x *= 1.02;
-    while (!wrappedFits(*l, mapRect(i->line.rect, u)) && u.y < kMostGrowth * base.y) u.y *= 1.02;
+    while (!wrappedFits(*l, mapRect(i->line.rect, u)) && u.y * 1.02 <= tallest) u.y *= 1.02;
   }
   return u;
 }

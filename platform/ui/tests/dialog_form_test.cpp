@@ -225,6 +225,39 @@ TEST(DialogForm, AWrappingTextWiderThanTheScreenWrapsWithinIt) {
   d.EndDialog(IDOK);
 }
 
+// A wrapping text in a form already tall, or in one whose items lie past
+// its drawn edge (it grows to hold them), grows it no further than the
+// screen: its button stays on the screen.
+TEST(DialogForm, AWrappingTextGrowsNoFormPastTheScreen) {
+  testkit::qtApp();
+  const struct {
+    const char* name;
+    DlgRect form, label, button;
+  } cases[] = {
+      {"tall", {0, 0, 250, 200}, {5, 5, 240, 20}, {190, 180, 50, 14}},
+      {"button past the edge", {0, 0, 150, 50}, {5, 5, 140, 30}, {300, 5, 50, 14}},
+  };
+  std::string text = "Reason:";
+  while (text.size() < 1500) text += " the page file held no page to send";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialog d(DialogTemplate{{"Notice", c.form.cx, c.form.cy},
+                            {
+                                {Ctl::LText, 1100, "", c.label},
+                                {Ctl::PushButton, 1101, "OK", c.button},
+                            }});
+    d.SetDlgItemText(1100, text);
+    d.Create();
+    const QRect screen = d.screen()->availableGeometry();
+    EXPECT_LE(d.frameGeometry().width(), screen.width());
+    EXPECT_LE(d.frameGeometry().height(), screen.height());
+    const QRect button = d.GetDlgItem(1101)->geometry();
+    EXPECT_LE(button.right(), d.width());
+    EXPECT_LE(button.bottom(), d.height());
+    d.EndDialog(IDOK);
+  }
+}
+
 // A dialog that refuses OK until its field holds two characters.
 class NameDialog : public Dialog {
  public:

@@ -31,6 +31,7 @@ enum class SmtpAnswer {
   QuietMail,     // greeted, EHLO answered half a second late, then MAIL FROM never answered
   NoEhlo,        // EHLO answered with 502, HELO taken, the message accepted
   NoEhloRefuse,  // EHLO answered with 502, HELO taken, the message refused (554)
+  EhloBusy,      // EHLO answered with 421 and the connection closed
 };
 
 class SmtpServer {
