@@ -2,6 +2,7 @@
 // the input filter, the title and the messages of the client window.
 #include "main_frame.h"
 
+#include <plat/file.h>
 #include <plat/imagekit.h>
 #include <plat/last_error.h>
 #include <plat/qt_message_pump.h>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "cfg_texts.h"
 #include "command_protocol.h"
@@ -101,6 +103,13 @@ const char* fileFault(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return errno == EACCES ? "FileUnreadable" : "FileNotThere";
   if (S_ISREG(st.st_mode) && st.st_size == 0) return "FileEmpty";
   if (::access(path.c_str(), R_OK) != 0) return "FileUnreadable";
+  // A PDF by its first bytes, whatever its name: the image file library
+  // writes PDF but reads no PDF page.
+  plat::file::File file;
+  char head[5] = {};
+  if (S_ISREG(st.st_mode) && file.openRead(path) == plat::file::Status::Ok &&
+      file.readAt(0, head, sizeof head) == plat::file::Status::Ok && std::memcmp(head, "%PDF-", sizeof head) == 0)
+    return "FileIsPdf";
   return nullptr;
 }
 

@@ -171,15 +171,21 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
                 "at most 512 MB.");
   EXPECT_EQ(frame().Document(), nullptr);
   stop();
-  // A file that is not there, or is empty, is named and told as such.
+  // A file that is not there, or is empty, is named and told as such; a
+  // PDF, whatever its name, is told as one, with what to use instead.
   const std::string empty = rootPath("empty.tif");
   std::ofstream{empty};
+  const std::string pdf = rootPath("minutes.tif");
+  std::ofstream(pdf) << "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n";
   const struct {
     std::string path;
     std::string why;
   } faults[] = {
       {rootPath("missing.tif"), "There is no file \"" + rootPath("missing.tif") + "\"."},
       {empty, "The file \"" + empty + "\" is empty."},
+      {pdf, "The file \"" + pdf +
+                "\" is a PDF document. The viewer saves pages as PDF but does not open PDF files: open it with a PDF "
+                "reader, or open its pages saved as TIFF, JPEG, PNG or bitmap files."},
   };
   for (const auto& c : faults) {
     SCOPED_TRACE(c.path);
