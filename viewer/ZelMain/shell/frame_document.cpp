@@ -213,8 +213,12 @@ const char* FrameDocument::SaveRefusalKey(int32_t result) const {
   if (m_nFileFormat == 100 || ZelILGetImgFilePath(m_hImg, path) != 0 || !path[0]) return "SaveImg";
   const QFileInfo file(QString::fromUtf8(path));
   const char* key = "SaveImg";
-  // 1007: the file is no longer the one read or written here.
-  if (result == 1007 && frame_.Texts().GetErrorText("SaveChangedElsewhere", nullptr) > 0) return "SaveChangedElsewhere";
+  // 1007: the file is no longer the one read or written here: changed by
+  // another program, or gone from its folder.
+  if (result == 1007) {
+    const char* why = file.exists() ? "SaveChangedElsewhere" : "SaveFileGone";
+    if (frame_.Texts().GetErrorText(why, nullptr) > 0) return why;
+  }
   uint8_t attributes = 0;
   const bool readOnly = plat::file::attributes(path, attributes) == plat::file::Status::Ok &&
                         ((attributes & plat::file::kAttrReadOnly) || ::access(path, W_OK) != 0);

@@ -448,26 +448,49 @@ TEST_F(ViewerProgram, APageOfADocumentGoneFromTheDiskSaysWhy) {
 }
 
 // A file another program changed while the document was open is not saved
-// over: the user is told why and the file keeps that program's change.
+// over: the user is told why and the file keeps that program's change. A
+// file deleted meanwhile, its later pages not yet read, is told as gone,
+// and nothing takes its place.
 TEST_F(ViewerProgram, ASaveOverAFileAnotherProgramChangedIsRefusedInWords) {
-  const std::string fax = faxDocument("changed.tif", 1), other = faxDocument("other.tif", 2);
-  ASSERT_TRUE(start({fax}));
-  addRectangle(frame().Document());
-  std::filesystem::copy_file(other, fax, std::filesystem::copy_options::overwrite_existing);
-  const std::string changed = testkit::readFile(fax);
-  {
+  const std::string other = faxDocument("other.tif", 2);
+  const struct {
+    const char* name;
+    int pages;
+    bool remove;
+    const char* key;
+    const char* words;
+  } cases[] = {
+      {"changed.tif", 1, false, "SaveChangedElsewhere", "another program changed its file"},
+      {"deleted.tif", 3, true, "SaveFileGone", "its file was deleted or moved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fax = faxDocument(c.name, c.pages);
+    ASSERT_TRUE(start({fax}));
+    addRectangle(frame().Document());
+    if (c.remove)
+      std::filesystem::remove(fax);
+    else
+      std::filesystem::copy_file(other, fax, std::filesystem::copy_options::overwrite_existing);
+    const std::string changed = c.remove ? std::string() : testkit::readFile(fax);
+    {
+      script::Script s;
+      s.messageBox(id::Ok);
+      frame().command(32865);
+      ASSERT_EQ(s.asked().size(), 1u);
+      EXPECT_EQ(s.asked()[0].text, cfgText(program_, "ErrMsgStr", c.key));
+      EXPECT_NE(s.asked()[0].text.find(c.words), std::string::npos);
+    }
+    if (c.remove)
+      EXPECT_FALSE(std::filesystem::exists(fax));
+    else
+      EXPECT_EQ(testkit::readFile(fax), changed);
+    EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
     script::Script s;
-    s.messageBox(id::Ok);
-    frame().command(32865);
-    ASSERT_EQ(s.asked().size(), 1u);
-    EXPECT_EQ(s.asked()[0].text, cfgText(program_, "ErrMsgStr", "SaveChangedElsewhere"));
-    EXPECT_NE(s.asked()[0].text.find("another program changed its file"), std::string::npos);
+    s.messageBox(id::No);
+    frame().CloseDocument();
+    stop();
   }
-  EXPECT_EQ(testkit::readFile(fax), changed);
-  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
-  script::Script s;
-  s.messageBox(id::No);
-  frame().CloseDocument();
 }
 
 // A TIFF cannot keep annotations: a save draws them into its pages only
