@@ -113,6 +113,20 @@ const char* fileFault(const std::string& path) {
   return nullptr;
 }
 
+// True when the imaging kit finds the named file to be one of its picture
+// kinds but damaged or cut short: its head, or its first page, does not
+// read whole.  Asked only after an open failed, to say why.
+bool damagedPicture(const std::string& path) {
+  namespace kit = plat::imagekit;
+  kit::Probe probe;
+  const kit::Status head = kit::probe(path, 1, probe);
+  if (head != kit::Status::Ok) return head == kit::Status::Corrupt;
+  const uint16_t bits = probe.page.bits == 2 ? 4 : probe.page.bits;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
+  kit::Bitmap page;
+  return kit::load(path, 1, bits, page, kit::kDocumentPageLimits) == kit::Status::Corrupt;
+}
+
 std::string named(std::string text, const std::string& path) {
   const size_t at = text.find("%1");
   if (at != std::string::npos) text.replace(at, 2, "\"" + path + "\"");
@@ -130,6 +144,8 @@ void CMainFrame::OpenErrorBox(const char* key, const std::string& path) {
   if (const auto refused = plat::imagekit::lastPageRefusal(); refused && texts_.GetErrorText("PageTooLarge", &text) > 0)
     reason = plat::imagekit::refusalText(text, *refused);
   if (const char* why = path.empty() ? nullptr : fileFault(path); why && texts_.GetErrorText(why, &text) > 0)
+    reason = named(text, path);
+  else if (reason.empty() && !path.empty() && damagedPicture(path) && texts_.GetErrorText("FileDamaged", &text) > 0)
     reason = named(text, path);
   texts_.ShowErrorBoxEx(key, plat::ui::mb::Ok | plat::ui::mb::IconWarning, reason);
 }

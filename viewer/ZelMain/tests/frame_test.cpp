@@ -172,9 +172,15 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
   EXPECT_EQ(frame().Document(), nullptr);
   stop();
   // A file that is not there, or is empty, is named and told as such; a
-  // PDF, whatever its name, is told as one, with what to use instead.
+  // PDF, whatever its name, is told as one, with what to use instead; a
+  // picture cut short, as a copy that did not finish, is told as damaged.
   const std::string empty = rootPath("empty.tif");
   std::ofstream{empty};
+  const std::string cut = rootPath("cut.tif");
+  {
+    const std::string whole = testkit::readFile(faxDocument("whole.tif", 1));
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  }
   const std::string pdf = rootPath("minutes.tif");
   std::ofstream(pdf) << "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n";
   const struct {
@@ -186,6 +192,9 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
       {pdf, "The file \"" + pdf +
                 "\" is a PDF document. The viewer saves pages as PDF but does not open PDF files: open it with a PDF "
                 "reader, or open its pages saved as TIFF, JPEG, PNG or bitmap files."},
+      {cut, "The file \"" + cut +
+                "\" is damaged or cut short (as a copy or download that did not finish): its picture cannot be read "
+                "whole."},
   };
   for (const auto& c : faults) {
     SCOPED_TRACE(c.path);
