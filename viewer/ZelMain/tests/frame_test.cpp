@@ -477,10 +477,8 @@ TEST_F(ViewerProgram, ASaveOverAFileAnotherProgramChangedIsRefusedInWords) {
     const std::string fax = faxDocument(c.name, c.pages);
     ASSERT_TRUE(start({fax}));
     addRectangle(frame().Document());
-    if (c.remove)
-      std::filesystem::remove(fax);
-    else
-      std::filesystem::copy_file(other, fax, std::filesystem::copy_options::overwrite_existing);
+    if (c.remove) std::filesystem::remove(fax);
+    else std::filesystem::copy_file(other, fax, std::filesystem::copy_options::overwrite_existing);
     const std::string changed = c.remove ? std::string() : testkit::readFile(fax);
     {
       script::Script s;
@@ -490,10 +488,8 @@ TEST_F(ViewerProgram, ASaveOverAFileAnotherProgramChangedIsRefusedInWords) {
       EXPECT_EQ(s.asked()[0].text, cfgText(program_, "ErrMsgStr", c.key));
       EXPECT_NE(s.asked()[0].text.find(c.words), std::string::npos);
     }
-    if (c.remove)
-      EXPECT_FALSE(std::filesystem::exists(fax));
-    else
-      EXPECT_EQ(testkit::readFile(fax), changed);
+    if (c.remove) EXPECT_FALSE(std::filesystem::exists(fax));
+    else EXPECT_EQ(testkit::readFile(fax), changed);
     EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
     script::Script s;
     s.messageBox(id::No);
