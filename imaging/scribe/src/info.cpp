@@ -146,6 +146,7 @@ bool requestAnnotation(Frame& f, ScribeInfoRequest& r) {
 
 uint32_t getInformation(Frame& f, ScribeInfoRequest& r) {
   std::string name(plat::text::terminatedText(r.szFileName));
+  if (pdk::namesNoFile(nativePath(name))) return 0;
   r.byPgFileForm = fioGetFileFormat(f, name);
   uint8_t format = r.byPgFileForm, compression = 0, quality = 0;
   if (fioCheckFileFormat(f, name, r.dwPgNo, format, compression, quality)) {

@@ -97,17 +97,20 @@ ThumbSize CMainFrame::ThumbnailSize() const {
 namespace {
 
 // What keeps a named file from being read as any picture, as the key of its
-// text; none when it is there, not empty and readable.
+// text; none when it is there, a file (not a folder, pipe or device), not
+// empty, readable and not a PDF.
 const char* fileFault(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno == EACCES ? "FileUnreadable" : "FileNotThere";
-  if (S_ISREG(st.st_mode) && st.st_size == 0) return "FileEmpty";
+  if (S_ISDIR(st.st_mode)) return "FileIsFolder";
+  if (!S_ISREG(st.st_mode)) return "FileNotAFile";
+  if (st.st_size == 0) return "FileEmpty";
   if (::access(path.c_str(), R_OK) != 0) return "FileUnreadable";
   // A PDF by its first bytes, whatever its name: the image file library
   // writes PDF but reads no PDF page.
   plat::file::File file;
   char head[5] = {};
-  if (S_ISREG(st.st_mode) && file.openRead(path) == plat::file::Status::Ok &&
+  if (file.openRead(path) == plat::file::Status::Ok &&
       file.readAt(0, head, sizeof head) == plat::file::Status::Ok && std::memcmp(head, "%PDF-", sizeof head) == 0)
     return "FileIsPdf";
   return nullptr;

@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -176,6 +177,9 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
   // picture cut short, as a copy that did not finish, is told as damaged.
   const std::string empty = rootPath("empty.tif");
   std::ofstream{empty};
+  const std::string folder = rootPath("folder.tif"), pipe = rootPath("pipe.tif");
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const std::string cut = rootPath("cut.tif");
   {
     const std::string whole = testkit::readFile(faxDocument("whole.tif", 1));
@@ -189,6 +193,8 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
   } faults[] = {
       {rootPath("missing.tif"), "There is no file \"" + rootPath("missing.tif") + "\"."},
       {empty, "The file \"" + empty + "\" is empty."},
+      {folder, "\"" + folder + "\" is a folder, not a file."},
+      {pipe, "\"" + pipe + "\" is not a file but a pipe or a device, which the viewer does not read from."},
       {pdf, "The file \"" + pdf +
                 "\" is a PDF document. The viewer saves pages as PDF but does not open PDF files: open it with a PDF "
                 "reader, or open its pages saved as TIFF, JPEG, PNG or bitmap files."},
