@@ -110,8 +110,8 @@ const char* fileFault(const std::string& path) {
   // writes PDF but reads no PDF page.
   plat::file::File file;
   char head[5] = {};
-  if (file.openRead(path) == plat::file::Status::Ok &&
-      file.readAt(0, head, sizeof head) == plat::file::Status::Ok && std::memcmp(head, "%PDF-", sizeof head) == 0)
+  if (file.openRead(path) == plat::file::Status::Ok && file.readAt(0, head, sizeof head) == plat::file::Status::Ok &&
+      std::memcmp(head, "%PDF-", sizeof head) == 0)
     return "FileIsPdf";
   return nullptr;
 }
