@@ -57,6 +57,7 @@ uint32_t fioGetNumberOfPages(Frame& f, const ScribeOpenParam& rec) {
   std::string name(plat::text::terminatedText(rec.szFileName));
   const Backend* original = f.backendOf(CFILEFRM_RQTN);
   uint32_t pages = 0;
+  if (pdk::namesNoFile(nativePath(name))) return 0;
   if (original->documentPages && original->documentPages(f, name, pages)) return pages;
   uint8_t byName = fioGetFileFormat(f, name);
   if (byName == 0 || byName == CFILEFRM_RQTN || byName == CFILEFRM_PDF) return 0;

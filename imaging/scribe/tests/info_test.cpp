@@ -109,13 +109,17 @@ TEST_F(ScribeInfo, APathThatIsNoFileIsAnsweredAtOnce) {
     plat::text::putTerminated(r.szFileName, path);
     auto answer = std::async(std::launch::async, [&path, &r] {
       uint8_t format = 0, compression = 0, quality = 0;
+      ScribeOpenParam rec{};
+      rec.byAType = FIAT_READ;
+      rec.byPgFileForm = CFILEFRM_TIFF;
+      plat::text::putTerminated(rec.szFileName, path);
       return !scribe::fioCheckFileFormat(scribe::frame(), path, 1, format, compression, quality) &&
-             ScribeGetInformation(&r) == 0;
+             scribe::fioGetNumberOfPages(scribe::frame(), rec) == 0 && ScribeGetInformation(&r) == 0;
     });
     if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
       // Let a blocked open go on, so that the test ends and tells.
       const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
-      ADD_FAILURE() << "the format check or the information request waited on the path";
+      ADD_FAILURE() << "the format check, the page count or the information request waited on the path";
       answer.wait();
       if (writer >= 0) ::close(writer);
     }

@@ -211,6 +211,19 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
     EXPECT_EQ(frame().Document(), nullptr);
     stop();
   }
+  // Chosen in the Open dialog, a file is told the same way.
+  ASSERT_TRUE(start({}));
+  for (const auto& c : faults) {
+    if (c.path != empty && c.path != pdf && c.path != cut) continue;
+    SCOPED_TRACE(c.path);
+    s.openFile(c.path);
+    s.messageBox(id::Ok);
+    frame().command(32864);
+    ASSERT_FALSE(s.asked().empty());
+    EXPECT_EQ(s.asked().back().text, cfgText(program_, "ErrMsgStr", "NonSupportFile") + "\n" + c.why);
+    EXPECT_EQ(frame().Document(), nullptr);
+  }
+  stop();
 }
 
 // A changed document is asked about in the editing modes ("[ %s ] %s",
