@@ -1,5 +1,7 @@
 #include "frame.h"
 
+#include <filesystem>
+
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -362,6 +364,11 @@ void CMainFrame::openDialog() {
 void CMainFrame::saveDialog(int kind) {
   plat::ui::FileDialog d;
   d.caption = "Save As";
+  // The dialog starts beside the file shown: a document opened from the
+  // command line or by a drop has not been through the Open dialog.
+  std::error_code ec;
+  if (const std::string& shown = view_->viewer().state().filePath; !shown.empty())
+    d.folder = plat::path::folderOf(std::filesystem::absolute(shown, ec).string());
   d.filter = kind == 4 ? "BITmap (*.bmp)|*.bmp||" : kFilter;
   d.defaultExtension = kind == 4 ? "bmp" : "tif";
   std::optional<std::string> path = plat::ui::saveFileName(this, d);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "raw_page.h"
 
@@ -18,10 +19,21 @@ FileKind ClassifyExtension(std::string_view ext) {
   return FileKind::Unknown;
 }
 
+namespace {
+
+// Only a regular file holds a page: a folder holds none, and the open of a
+// pipe would wait for a writer without end.
+bool isPlainFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
 FileContent ClassifyContent(const std::string& path) {
   FileContent c;
   File f;
-  if (!isOk(f.openRead(path))) return c;
+  if (!isPlainFile(path) || !isOk(f.openRead(path))) return c;
   unsigned char head[8] = {};
   size_t got = 0;
   if (!isOk(f.readSome(head, sizeof head, got))) return c;
@@ -58,7 +70,7 @@ ReadResult readPage(const FileContext& ctx, FileKind kind, const std::string& so
 }
 
 bool openSource(const FileContext& ctx, const std::string& source, const std::string& raw, File& src) {
-  if (isOk(src.openRead(source))) return true;
+  if (isPlainFile(source) && isOk(src.openRead(source))) return true;
   ctx.boxes.show("File Not Found !", "Open");
   std::remove(raw.c_str());
   return false;

@@ -6,10 +6,17 @@
 #include <testkit/tiff_builder.h>
 #include <tiffio.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "picture.h"
 #include "support.h"
@@ -312,6 +319,31 @@ TEST(TiffReader, MissingFilesAndRawPages) {
     pgtest::Boxes boxes;
     boxes.ok("File Not Found !");
     EXPECT_FALSE(LoadTiffPage(f.ctx, f.at("missing.tif"), 1, f.raw).ok());
+  }
+  // A folder or a pipe named as the file is no file, told at once: the open
+  // of a pipe would wait for a writer (one comes only if the reader waited).
+  const std::string pipe = f.at("pipe.tif"), folder = f.at("folder.tif");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  for (const std::string& path : {pipe, folder}) {
+    SCOPED_TRACE(path);
+    std::promise<void> done;
+    std::thread writer([&pipe, answered = done.get_future()] {
+      if (answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return;
+      ADD_FAILURE() << "the reader waited on the path";
+      // Each waiting open meets a writer that leaves at once: the reader
+      // finds the pipe empty and the test ends.
+      while (answered.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+      }
+    });
+    EXPECT_EQ(pageglass::ClassifyContent(path).kind, FileKind::Unknown);
+    pgtest::Boxes boxes;
+    boxes.ok("File Not Found !");
+    EXPECT_FALSE(LoadTiffPage(f.ctx, path, 1, f.raw).ok());
+    done.set_value();
+    writer.join();
   }
   testkit::writeFile(f.at("a.tif"), "II*\0");
   pgtest::Boxes boxes;

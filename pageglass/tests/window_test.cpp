@@ -216,6 +216,9 @@ TEST_F(Window, SavesInAnotherCodingAndReadsItBack) {
   std::string saved = dir.at("saved.tif");
   boxes.script().saveFile(saved);
   f->command(2);
+  // The document came from the command line: Save As starts beside it.
+  ASSERT_FALSE(boxes.script().asked().empty());
+  EXPECT_EQ(boxes.script().asked().back().folder, plat::path::folderOf(doc));
   EXPECT_EQ(f->view().viewer().state().codecMode, 2) << "saving keeps the chosen coding";
   reference::LibtiffMessages messages;
   ASSERT_EQ(reference::pagesByLibtiff(saved), 3) << messages.joined();

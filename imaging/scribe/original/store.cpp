@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <list>
 
@@ -405,8 +406,15 @@ HoldDocuments::~HoldDocuments() {
 
 bool opensForReading(const std::string& path) {
   if (heldDocument(path, false)) return true;
+  if (namesNoFile(path)) return false;
   fs::File f;
   return f.openRead(path) == fs::Status::Ok;
+}
+
+bool namesNoFile(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  return !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
 }
 
 bool Store::exists() const {

@@ -121,6 +121,10 @@ class HoldDocuments {
 // that a file is there and readable does it; a document this request holds
 // answers yes (the request's own hold would deny the open).
 bool opensForReading(const std::string& path);
+// Whether `path` names something that is there but is no regular file (a
+// folder, a pipe, a device): it holds no page, and the open of a pipe
+// would wait for a writer without end.
+bool namesNoFile(const std::string& path);
 
 // --- The store ------------------------------------------------------------------------
 

@@ -57,6 +57,7 @@ uint32_t fioGetNumberOfPages(Frame& f, const ScribeOpenParam& rec) {
   std::string name(plat::text::terminatedText(rec.szFileName));
   const Backend* original = f.backendOf(CFILEFRM_RQTN);
   uint32_t pages = 0;
+  if (pdk::namesNoFile(nativePath(name))) return 0;
   if (original->documentPages && original->documentPages(f, name, pages)) return pages;
   uint8_t byName = fioGetFileFormat(f, name);
   if (byName == 0 || byName == CFILEFRM_RQTN || byName == CFILEFRM_PDF) return 0;
@@ -146,6 +147,7 @@ bool requestAnnotation(Frame& f, ScribeInfoRequest& r) {
 
 uint32_t getInformation(Frame& f, ScribeInfoRequest& r) {
   std::string name(plat::text::terminatedText(r.szFileName));
+  if (pdk::namesNoFile(nativePath(name))) return 0;
   r.byPgFileForm = fioGetFileFormat(f, name);
   uint8_t format = r.byPgFileForm, compression = 0, quality = 0;
   if (fioCheckFileFormat(f, name, r.dwPgNo, format, compression, quality)) {

@@ -6,6 +6,14 @@
 #include <scribe/memblk.h>
 #include <scribe/scribe.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+
 namespace scribetest {
 namespace {
 
@@ -86,6 +94,38 @@ TEST_F(ScribeInfo, PageRequestsStayInsideTheDocument) {
   r = request(FIRQ_FILE, rootPath("doc.xyz"), 0);
   EXPECT_EQ(ScribeGetInformation(&r), 0u);
   EXPECT_EQ(ScribeGetInformation(nullptr), 0u);
+}
+
+// A path that names a folder or a pipe is no file of any format, and is
+// answered at once: the open of a pipe would wait for a writer.
+TEST_F(ScribeInfo, APathThatIsNoFileIsAnsweredAtOnce) {
+  const std::string pipe = rootPath("pipe.tif"), folder = rootPath("folder.tif");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  for (const std::string& path : {pipe, folder}) {
+    SCOPED_TRACE(path);
+    ScribeInfoRequest r{};
+    r.byReq = FIRQ_FILE;
+    plat::text::putTerminated(r.szFileName, path);
+    auto answer = std::async(std::launch::async, [&path, &r] {
+      uint8_t format = 0, compression = 0, quality = 0;
+      ScribeOpenParam rec{};
+      rec.byAType = FIAT_READ;
+      rec.byPgFileForm = CFILEFRM_TIFF;
+      plat::text::putTerminated(rec.szFileName, path);
+      return !scribe::fioCheckFileFormat(scribe::frame(), path, 1, format, compression, quality) &&
+             scribe::fioGetNumberOfPages(scribe::frame(), rec) == 0 && ScribeGetInformation(&r) == 0;
+    });
+    if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      // Let a blocked open go on, so that the test ends and tells.
+      const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+      ADD_FAILURE() << "the format check, the page count or the information request waited on the path";
+      answer.wait();
+      if (writer >= 0) ::close(writer);
+    }
+    EXPECT_TRUE(answer.get());
+    EXPECT_EQ(r.dwNumPgs, 0u);
+  }
 }
 
 TEST_F(ScribeInfo, ThumbnailsAreMadeInTheLibrarysOwnEntry) {

@@ -213,8 +213,12 @@ const char* FrameDocument::SaveRefusalKey(int32_t result) const {
   if (m_nFileFormat == 100 || ZelILGetImgFilePath(m_hImg, path) != 0 || !path[0]) return "SaveImg";
   const QFileInfo file(QString::fromUtf8(path));
   const char* key = "SaveImg";
-  // 1007: the file is no longer the one read or written here.
-  if (result == 1007 && frame_.Texts().GetErrorText("SaveChangedElsewhere", nullptr) > 0) return "SaveChangedElsewhere";
+  // 1007: the file is no longer the one read or written here: changed by
+  // another program, or gone from its folder.
+  if (result == 1007) {
+    const char* why = file.exists() ? "SaveChangedElsewhere" : "SaveFileGone";
+    if (frame_.Texts().GetErrorText(why, nullptr) > 0) return why;
+  }
   uint8_t attributes = 0;
   const bool readOnly = plat::file::attributes(path, attributes) == plat::file::Status::Ok &&
                         ((attributes & plat::file::kAttrReadOnly) || ::access(path, W_OK) != 0);
@@ -429,13 +433,16 @@ void FrameDocument::Register() {
     const int32_t option = frame_.RunMode() == kRunDefault || frame_.RunMode() == kRunReadOnly ? 16 : 0;
     const std::string title = frame_.FileDialogTitle("Open");
     plat::imagekit::clearPageRefusal();
+    plat::ui::forgetChosenFile();
     const int32_t r = ZelILCreateImgHandleWithCmnDialog(title.c_str(), &image, option, plat::ui::handleOf(&frame_));
     if (r == 0 && image) {
       SwitchDocument(image, 1);
       frame_.RefreshStatus();
       m_bNeedSaveAs = 0;
     } else if (r != 1311) {
-      frame_.OpenErrorBox("NonSupportFile");
+      // The file chosen in the library's dialog is named with why, as one
+      // named on the command line is.
+      frame_.OpenErrorBox("NonSupportFile", plat::ui::lastChosenFile());
     }
   });
   frame_.onCommand(32857, [this] { StopAutoPaging(), NextPage(); });

@@ -2,6 +2,7 @@
 // the input filter, the title and the messages of the client window.
 #include "main_frame.h"
 
+#include <plat/file.h>
 #include <plat/imagekit.h>
 #include <plat/last_error.h>
 #include <plat/qt_message_pump.h>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "cfg_texts.h"
 #include "command_protocol.h"
@@ -95,13 +97,37 @@ ThumbSize CMainFrame::ThumbnailSize() const {
 namespace {
 
 // What keeps a named file from being read as any picture, as the key of its
-// text; none when it is there, not empty and readable.
+// text; none when it is there, a file (not a folder, pipe or device), not
+// empty, readable and not a PDF.
 const char* fileFault(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno == EACCES ? "FileUnreadable" : "FileNotThere";
-  if (S_ISREG(st.st_mode) && st.st_size == 0) return "FileEmpty";
+  if (S_ISDIR(st.st_mode)) return "FileIsFolder";
+  if (!S_ISREG(st.st_mode)) return "FileNotAFile";
+  if (st.st_size == 0) return "FileEmpty";
   if (::access(path.c_str(), R_OK) != 0) return "FileUnreadable";
+  // A PDF by its first bytes, whatever its name: the image file library
+  // writes PDF but reads no PDF page.
+  plat::file::File file;
+  char head[5] = {};
+  if (file.openRead(path) == plat::file::Status::Ok && file.readAt(0, head, sizeof head) == plat::file::Status::Ok &&
+      std::memcmp(head, "%PDF-", sizeof head) == 0)
+    return "FileIsPdf";
   return nullptr;
+}
+
+// True when the imaging kit finds the named file to be one of its picture
+// kinds but damaged or cut short: its head, or its first page, does not
+// read whole.  Asked only after an open failed, to say why.
+bool damagedPicture(const std::string& path) {
+  namespace kit = plat::imagekit;
+  kit::Probe probe;
+  const kit::Status head = kit::probe(path, 1, probe);
+  if (head != kit::Status::Ok) return head == kit::Status::Corrupt;
+  const uint16_t bits = probe.page.bits == 2 ? 4 : probe.page.bits;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
+  kit::Bitmap page;
+  return kit::load(path, 1, bits, page, kit::kDocumentPageLimits) == kit::Status::Corrupt;
 }
 
 std::string named(std::string text, const std::string& path) {
@@ -121,6 +147,8 @@ void CMainFrame::OpenErrorBox(const char* key, const std::string& path) {
   if (const auto refused = plat::imagekit::lastPageRefusal(); refused && texts_.GetErrorText("PageTooLarge", &text) > 0)
     reason = plat::imagekit::refusalText(text, *refused);
   if (const char* why = path.empty() ? nullptr : fileFault(path); why && texts_.GetErrorText(why, &text) > 0)
+    reason = named(text, path);
+  else if (reason.empty() && !path.empty() && damagedPicture(path) && texts_.GetErrorText("FileDamaged", &text) > 0)
     reason = named(text, path);
   texts_.ShowErrorBoxEx(key, plat::ui::mb::Ok | plat::ui::mb::IconWarning, reason);
 }

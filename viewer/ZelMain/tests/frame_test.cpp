@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -171,15 +172,35 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
                 "at most 512 MB.");
   EXPECT_EQ(frame().Document(), nullptr);
   stop();
-  // A file that is not there, or is empty, is named and told as such.
+  // A file that is not there, or is empty, is named and told as such; a
+  // PDF, whatever its name, is told as one, with what to use instead; a
+  // picture cut short, as a copy that did not finish, is told as damaged.
   const std::string empty = rootPath("empty.tif");
   std::ofstream{empty};
+  const std::string folder = rootPath("folder.tif"), pipe = rootPath("pipe.tif");
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string cut = rootPath("cut.tif");
+  {
+    const std::string whole = testkit::readFile(faxDocument("whole.tif", 1));
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  }
+  const std::string pdf = rootPath("minutes.tif");
+  std::ofstream(pdf) << "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n";
   const struct {
     std::string path;
     std::string why;
   } faults[] = {
       {rootPath("missing.tif"), "There is no file \"" + rootPath("missing.tif") + "\"."},
       {empty, "The file \"" + empty + "\" is empty."},
+      {folder, "\"" + folder + "\" is a folder, not a file."},
+      {pipe, "\"" + pipe + "\" is not a file but a pipe or a device, which the viewer does not read from."},
+      {pdf, "The file \"" + pdf +
+                "\" is a PDF document. The viewer saves pages as PDF but does not open PDF files: open it with a PDF "
+                "reader, or open its pages saved as TIFF, JPEG, PNG or bitmap files."},
+      {cut, "The file \"" + cut +
+                "\" is damaged or cut short (as a copy or download that did not finish): its picture cannot be read "
+                "whole."},
   };
   for (const auto& c : faults) {
     SCOPED_TRACE(c.path);
@@ -190,6 +211,19 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
     EXPECT_EQ(frame().Document(), nullptr);
     stop();
   }
+  // Chosen in the Open dialog, a file is told the same way.
+  ASSERT_TRUE(start({}));
+  for (const auto& c : faults) {
+    if (c.path != empty && c.path != pdf && c.path != cut) continue;
+    SCOPED_TRACE(c.path);
+    s.openFile(c.path);
+    s.messageBox(id::Ok);
+    frame().command(32864);
+    ASSERT_FALSE(s.asked().empty());
+    EXPECT_EQ(s.asked().back().text, cfgText(program_, "ErrMsgStr", "NonSupportFile") + "\n" + c.why);
+    EXPECT_EQ(frame().Document(), nullptr);
+  }
+  stop();
 }
 
 // A changed document is asked about in the editing modes ("[ %s ] %s",
@@ -442,26 +476,45 @@ TEST_F(ViewerProgram, APageOfADocumentGoneFromTheDiskSaysWhy) {
 }
 
 // A file another program changed while the document was open is not saved
-// over: the user is told why and the file keeps that program's change.
+// over: the user is told why and the file keeps that program's change. A
+// file deleted meanwhile, its later pages not yet read, is told as gone,
+// and nothing takes its place.
 TEST_F(ViewerProgram, ASaveOverAFileAnotherProgramChangedIsRefusedInWords) {
-  const std::string fax = faxDocument("changed.tif", 1), other = faxDocument("other.tif", 2);
-  ASSERT_TRUE(start({fax}));
-  addRectangle(frame().Document());
-  std::filesystem::copy_file(other, fax, std::filesystem::copy_options::overwrite_existing);
-  const std::string changed = testkit::readFile(fax);
-  {
+  const std::string other = faxDocument("other.tif", 2);
+  const struct {
+    const char* name;
+    int pages;
+    bool remove;
+    const char* key;
+    const char* words;
+  } cases[] = {
+      {"changed.tif", 1, false, "SaveChangedElsewhere", "another program changed its file"},
+      {"deleted.tif", 3, true, "SaveFileGone", "its file was deleted or moved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fax = faxDocument(c.name, c.pages);
+    ASSERT_TRUE(start({fax}));
+    addRectangle(frame().Document());
+    if (c.remove) std::filesystem::remove(fax);
+    else std::filesystem::copy_file(other, fax, std::filesystem::copy_options::overwrite_existing);
+    const std::string changed = c.remove ? std::string() : testkit::readFile(fax);
+    {
+      script::Script s;
+      s.messageBox(id::Ok);
+      frame().command(32865);
+      ASSERT_EQ(s.asked().size(), 1u);
+      EXPECT_EQ(s.asked()[0].text, cfgText(program_, "ErrMsgStr", c.key));
+      EXPECT_NE(s.asked()[0].text.find(c.words), std::string::npos);
+    }
+    if (c.remove) EXPECT_FALSE(std::filesystem::exists(fax));
+    else EXPECT_EQ(testkit::readFile(fax), changed);
+    EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
     script::Script s;
-    s.messageBox(id::Ok);
-    frame().command(32865);
-    ASSERT_EQ(s.asked().size(), 1u);
-    EXPECT_EQ(s.asked()[0].text, cfgText(program_, "ErrMsgStr", "SaveChangedElsewhere"));
-    EXPECT_NE(s.asked()[0].text.find("another program changed its file"), std::string::npos);
+    s.messageBox(id::No);
+    frame().CloseDocument();
+    stop();
   }
-  EXPECT_EQ(testkit::readFile(fax), changed);
-  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
-  script::Script s;
-  s.messageBox(id::No);
-  frame().CloseDocument();
 }
 
 // A TIFF cannot keep annotations: a save draws them into its pages only
