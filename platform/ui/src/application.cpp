@@ -116,7 +116,8 @@ void startMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     };
     const char* platform = set("QT_QPA_PLATFORM");
     const char* display = set("DISPLAY") ? set("DISPLAY") : set("WAYLAND_DISPLAY");
-    const bool desktop = !platform || std::strncmp(platform, "xcb", 3) == 0 || std::strncmp(platform, "wayland", 7) == 0;
+    const bool desktop =
+        !platform || std::strncmp(platform, "xcb", 3) == 0 || std::strncmp(platform, "wayland", 7) == 0;
     if (desktop && !display) {
       std::fprintf(stderr,
                    "%s: no display to show its windows on: DISPLAY is not set. Start it in a desktop session, "
@@ -227,7 +228,8 @@ class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
     QWidget* w = main_;
     if (!w || !w->isVisible() || w->internalWinId() != d->window) return false;
     g_endForced = true;
-    QMetaObject::invokeMethod(w, [w] { closeOrShowAgain(w); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        w, [w] { closeOrShowAgain(w); }, Qt::QueuedConnection);
     return false;
   }
 
@@ -351,10 +353,7 @@ Application::~Application() {
 QApplication& Application::qt() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 Application::Start Application::start() {
-  if (!path::ensureFolder(path::suiteRoot())) {
-    std::fprintf(stderr, "%s: the suite root %s cannot be made\n", info_.name.c_str(), path::suiteRoot().c_str());
-    return Start::Failed;
-  }
+  if (!suiteRootUsable()) return Start::Failed;
   pump_ = std::make_unique<qt::MessagePump>();
   if (!pump_->valid()) {
     std::fprintf(stderr, "%s: the thread's message queue cannot be made\n", info_.name.c_str());
@@ -365,6 +364,31 @@ Application::Start Application::start() {
   });
   if (!neededLibrariesThere()) return Start::Failed;
   return info_.instance.atStart ? takeInstance() : Start::First;
+}
+
+// The suite root holds every setting, journal and document: one that cannot
+// be made or written would show each setting as missing, or lose the work
+// at its first save.  The user is told which folder and what to do, in a
+// box (a program started from the desktop's menu has no terminal) and on
+// stderr.
+bool Application::suiteRootUsable() const {
+  const std::string root = path::suiteRoot();
+  std::string why;
+  if (!path::ensureFolder(root)) {
+    std::error_code ec;
+    std::filesystem::create_directories(root, ec);
+    why = "cannot be made (" + (ec ? ec.message() : std::string("not a folder")) + ")";
+  } else if (::access(root.c_str(), W_OK | X_OK) != 0) {
+    why = "cannot be written (" + std::string(std::strerror(errno)) + ")";
+  }
+  if (why.empty()) return true;
+  const std::string text = info_.name + " cannot start: the suite root " + root + ", where the suite keeps its " +
+                           "settings, journals and documents, " + why +
+                           ".\nGive this user the right to write that folder, or name another suite root in "
+                           "NORVALENT_ROOT, then start it again.";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  messageBox(nullptr, text, info_.name, mb::Ok | mb::IconError);
+  return false;
 }
 
 // A library bound at its first use that is not installed would end the
@@ -528,7 +552,9 @@ void Application::markMainWindow(QWidget* window) {
         // main window of its own.  The close runs from the event loop, not
         // inside the message's dispatch, so a question it asks is safe.
         if (m == message::WM_CLOSE) {
-          if (QWidget* main = inst->main) QMetaObject::invokeMethod(main, [main] { main->close(); }, Qt::QueuedConnection);
+          if (QWidget* main = inst->main)
+            QMetaObject::invokeMethod(
+                main, [main] { main->close(); }, Qt::QueuedConnection);
           return 0;
         }
         if (m == message::WM_COPYDATA) {

@@ -13,6 +13,8 @@
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -331,7 +333,8 @@ TEST(Application, ACloseSentToTheMarkedWindowClosesTheMainWindow) {
   int argc = 1;
   char name[] = "probe";
   char* argv[] = {name, nullptr};
-  plat::ui::Application app(argc, argv, {.name = "CloseProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  plat::ui::Application app(argc, argv,
+                            {.name = "CloseProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
   ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
   struct Main : QWidget {
     bool refuse = true;
@@ -432,8 +435,9 @@ TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
     const char* display;  // nullptr: not set
     const char* says;
   };
-  for (const Case& c : {Case{nullptr, "InstanceHelper: no display to show its windows on: DISPLAY is not set."},
-                        Case{":29997", "InstanceHelper: its windows cannot be shown: the display \":29997\" cannot be opened."}}) {
+  for (const Case& c :
+       {Case{nullptr, "InstanceHelper: no display to show its windows on: DISPLAY is not set."},
+        Case{":29997", "InstanceHelper: its windows cannot be shown: the display \":29997\" cannot be opened."}}) {
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(name);
@@ -447,6 +451,33 @@ TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     EXPECT_EQ(err.find("Reinstalling"), std::string::npos) << err;
   }
+}
+
+// A suite root that cannot be made or written: the start says which folder
+// and what to do, in a box and on stderr, and fails.  (The superuser writes
+// any folder: run as root, only the root that cannot be made is tried.)
+TEST(Application, AStartOnASuiteRootItCannotWriteSaysWhichAndFails) {
+  testkit::qtApp();
+  testkit::TempFolder folder;
+  ASSERT_TRUE(testkit::writeFile(folder.at("file"), "x"));
+  const std::string locked = folder.at("locked");
+  ASSERT_TRUE(plat::path::ensureFolder(locked));
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+  struct Case {
+    std::string root;
+    const char* says;
+  };
+  std::vector<Case> cases{{folder.at("file/root"), "cannot be made (Not a directory)"}};
+  if (::geteuid() != 0) cases.push_back({locked, "cannot be written (Permission denied)"});
+  for (const Case& c : cases) {
+    Helper helper("handover", {{"NORVALENT_ROOT", c.root.c_str()}, {"NORVALENT_UI_ANSWERS", "1"}});
+    EXPECT_EQ(helper.runLater(), 4) << c.root;
+    const std::string err = helper.p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("InstanceHelper cannot start: the suite root " + c.root), std::string::npos) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_NE(err.find("name another suite root in NORVALENT_ROOT"), std::string::npos) << err;
+  }
+  ::chmod(locked.c_str(), 0755);
 }
 
 // A system library the program binds at its first use and that is not
@@ -487,18 +518,22 @@ TEST(Application, AStartWithoutFontsSaysSo) {
   testkit::TempRoot root;
   testkit::qtApp();
   const std::string conf = root.at("no-fonts.conf");
-  const std::string text = "<?xml version=\"1.0\"?><fontconfig><cachedir>" + root.at("fc") + "</cachedir></fontconfig>\n";
+  const std::string text =
+      "<?xml version=\"1.0\"?><fontconfig><cachedir>" + root.at("fc") + "</cachedir></fontconfig>\n";
   ASSERT_EQ(plat::file::replaceContent(conf, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
             plat::file::Status::Ok);
   Helper first("handover", {{"FONTCONFIG_FILE", conf.c_str()}});
   first.startFirst();
   first.p.setReadChannel(QProcess::StandardError);
   std::string err;
-  testkit::waitUntil([&] {
-    first.p.waitForReadyRead(100);
-    err += first.p.readAllStandardError().toStdString();
-    return err.find("no fonts are installed") != std::string::npos;
-  }, std::chrono::seconds(10));
-  EXPECT_NE(err.find("InstanceHelper: no fonts are installed, so its windows show no readable text."), std::string::npos)
+  testkit::waitUntil(
+      [&] {
+        first.p.waitForReadyRead(100);
+        err += first.p.readAllStandardError().toStdString();
+        return err.find("no fonts are installed") != std::string::npos;
+      },
+      std::chrono::seconds(10));
+  EXPECT_NE(err.find("InstanceHelper: no fonts are installed, so its windows show no readable text."),
+            std::string::npos)
       << err;
 }

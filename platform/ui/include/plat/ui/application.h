@@ -47,7 +47,7 @@ struct InstanceRule {
   // Refuse: no box while the first instance shows one of its own (a dialog
   // window, class "#32770", with the rule's caption).
   bool quietWhileBox = false;
-  int waitMs = 0;                // a later start tries the name again for this long (a first one still ending)
+  int waitMs = 0;  // a later start tries the name again for this long (a first one still ending)
   // HandOver and Ask: the first instance's window by class and title (either
   // alone will do); with neither, the main window that the first instance
   // marked (markMainWindow).
@@ -190,6 +190,7 @@ class PLAT_EXPORT Application {
   int exec();
 
  private:
+  bool suiteRootUsable() const;
   bool neededLibrariesThere() const;
   struct Instance;
   struct Signals;
