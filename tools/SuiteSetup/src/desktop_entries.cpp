@@ -208,11 +208,15 @@ bool placeIcon(const fs::path& picture, const fs::path& theme, const std::string
   return true;
 }
 
-// Tells the desktop's caches of entries and icons, where it keeps them.
+// Tells the desktop's caches of entries and icons, where it keeps them.  A
+// folder that is not there (a removal after a run stopped before the icons)
+// has no cache to tell, and its tool would say it failed.
 void refreshCaches(const fs::path& applications, const fs::path& theme) {
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"update-desktop-database", "-q", applications.string()},
         std::vector<std::string>{"gtk-update-icon-cache", "-q", "-t", "-f", theme.string()}}) {
+    std::error_code ec;
+    if (!fs::is_directory(command.back(), ec)) continue;
     plat::process::Process p;
     if (plat::process::Process::start(command, {}, p) == plat::process::Result::Ok) p.wait();
   }
