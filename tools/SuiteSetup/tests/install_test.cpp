@@ -188,9 +188,12 @@ TEST_F(InstallTest, ThePortSetupFindsTheSettingsInEffectAmongItsEntries) {
   };
   const struct {
     const char *section, *countKey, *numberKey;
-  } lists[] = {{"Port", "NumOfPort", "Port"},       {"Baud Rate", "NumOfRate", "Rate"},
-               {"Data Bit", "NumOfDataBit", "Bit"}, {"Parity", "NumOfParity", "Parity"},
-               {"Stop Bits", "NumOfStopBit", "StopBit"}, {"Flow Control", "NumOfControl", "Control"}};
+  } lists[] = {{"Port", "NumOfPort", "Port"},
+               {"Baud Rate", "NumOfRate", "Rate"},
+               {"Data Bit", "NumOfDataBit", "Bit"},
+               {"Parity", "NumOfParity", "Parity"},
+               {"Stop Bits", "NumOfStopBit", "StopBit"},
+               {"Flow Control", "NumOfControl", "Control"}};
   for (const char* port : {"COM1", "USB001"}) {
     SCOPED_TRACE(port);
     const testkit::ToolRun run = install({"--port", port});
@@ -271,8 +274,8 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   ASSERT_TRUE(install().ok());
   EXPECT_EQ(plat::profile::getText("DedidLabelName", "Message6", "", labels), "Add a recipient first.");
   EXPECT_EQ(plat::profile::getText("DedidLabelName", "Message77", "LOSS", labels),
-            plat::profile::getText("DedidLabelName", "Message77", "", plat::path::join(testkit::buildProgramFolder(),
-                                                                                    "Language.ini")));
+            plat::profile::getText("DedidLabelName", "Message77", "",
+                                   plat::path::join(testkit::buildProgramFolder(), "Language.ini")));
   for (const auto& e : earlier) {
     const std::string shipped =
         plat::profile::getText(e.section, e.key, "", plat::path::join(testkit::buildProgramFolder(), e.file));
@@ -282,7 +285,8 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   const std::string shippedCfg = plat::path::join(testkit::buildProgramFolder(), "ZelSet.cfg");
   for (const char* section : {"ErrMsgStr", "NotifyMsgStr"}) {
     const std::string key = section == std::string("ErrMsgStr") ? "Slant" : "Mono";
-    EXPECT_EQ(plat::profile::getText(section, key, "", viewerCfg), plat::profile::getText(section, key, "-", shippedCfg))
+    EXPECT_EQ(plat::profile::getText(section, key, "", viewerCfg),
+              plat::profile::getText(section, key, "-", shippedCfg))
         << section;
   }
   for (const auto& [section, key] : {std::pair{"MenuAnnotation", "CreateRectAnnotation"},
@@ -300,9 +304,9 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   EXPECT_EQ(number(kMfp, "Output Timer"), 60u);
   EXPECT_EQ(plat::profile::getInt("SCANNER", "Twain", -1, program("KvsScan.ini")), 0);
   // The installer's run from the launcher keeps the port too.
-  EXPECT_TRUE(testkit::runTool({"env", "-u", "NORVALENT_PROGRAM_DIR",
-                                program("English/VornQLS/Printer/SetupU/Setup.exe")})
-                  .ok());
+  EXPECT_TRUE(
+      testkit::runTool({"env", "-u", "NORVALENT_PROGRAM_DIR", program("English/VornQLS/Printer/SetupU/Setup.exe")})
+          .ok());
   EXPECT_EQ(text(kSub, "Port Name"), "USB1");
   EXPECT_EQ(text("SOFTWARE\\Norvalent\\Devices\\Version1\\Devices\\Norvalent MFP", "Port"), "USB1");
 }
@@ -371,8 +375,7 @@ TEST_F(InstallTest, AnInstallWhoseOutputNobodyReadsRunsToTheEnd) {
     const testkit::ToolRun again = install();
     ASSERT_TRUE(again.ok()) << again.out << again.err;
     EXPECT_EQ(tree(), done);
-    for (const auto& [name, bytes] : done)
-      EXPECT_EQ(bytes.find("Suite root: " + root()), std::string::npos) << name;
+    for (const auto& [name, bytes] : done) EXPECT_EQ(bytes.find("Suite root: " + root()), std::string::npos) << name;
   }
 }
 
@@ -395,6 +398,9 @@ TEST_F(InstallTest, ACopyCutShortByAFullDiskIsPlacedWholeByTheNextRun) {
   ASSERT_TRUE(full.err.starts_with(prefix)) << full.err;
   const std::string cut = full.err.substr(prefix.size(), full.err.find(": ", prefix.size()) - prefix.size());
   ASSERT_FALSE(cut.empty()) << full.err;
+  // The user is told what to do, not only what failed.
+  EXPECT_NE(full.err.find("free disk space"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("then run SuiteSetup again, which finishes the installation"), std::string::npos) << full.err;
   // What a run stopped in mid-copy leaves: the copy's temporary file.  A
   // file of the user's that only looks alike stays.
   const std::string stopped = program(".Language.ini.0A1B2C3D.tmp"), users = program(".notes.0A1B2C3D.tmp");
@@ -808,9 +814,10 @@ TEST_F(InstallTest, AFaxPrinterWithoutGhostscriptIsSaid) {
   ::setenv("PATH", path.c_str(), 1);
   ASSERT_TRUE(without.ok()) << without.err;
   EXPECT_NE(without.out.find("the CUPS queue Norvalent_Fax"), std::string::npos) << without.out;
-  EXPECT_NE(without.out.find(std::string("Fax printer: ") + ghostscript +
-                             ", so nothing printed to \"Norvalent Fax\" becomes fax pages; install the package ghostscript"),
-            std::string::npos)
+  EXPECT_NE(
+      without.out.find(std::string("Fax printer: ") + ghostscript +
+                       ", so nothing printed to \"Norvalent Fax\" becomes fax pages; install the package ghostscript"),
+      std::string::npos)
       << without.out;
 }
 
@@ -840,7 +847,8 @@ TEST_F(InstallTest, RemovalTakesTheRootsQueuesAndNamesThoseItCouldNot) {
   ::setenv("CUPS_SERVER", server.c_str(), 1);
   ASSERT_TRUE(down.ok()) << down.out << down.err;
   for (const char* queue : {kMfpQueue, kFaxQueue})
-    EXPECT_NE(down.out.find(std::string("Printer: ") + queue + ", if the server has it, is not removed: no CUPS server is reachable"),
+    EXPECT_NE(down.out.find(std::string("Printer: ") + queue +
+                            ", if the server has it, is not removed: no CUPS server is reachable"),
               std::string::npos)
         << down.out;
   EXPECT_NE(down.out.find("links removed"), std::string::npos) << down.out;
