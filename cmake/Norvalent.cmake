@@ -159,6 +159,18 @@ function(_norvalent_into_bin target)
     RUNTIME_OUTPUT_DIRECTORY ${NORVALENT_BIN_DIR}
     LIBRARY_OUTPUT_DIRECTORY ${NORVALENT_BIN_DIR}
     BUILD_RPATH "$ORIGIN")
+  # A program or library of a tests folder or of the test kit serves the
+  # tests alone: it joins the build's helpers, which the installer leaves
+  # out of an installed suite.
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/testkit/" in_testkit)
+  if(in_testkit EQUAL 0 OR "${CMAKE_CURRENT_SOURCE_DIR}/" MATCHES "/tests/")
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+      set_property(GLOBAL APPEND PROPERTY NORVALENT_TEST_HELPERS ${target}.so)
+    else()
+      set_property(GLOBAL APPEND PROPERTY NORVALENT_TEST_HELPERS ${target})
+    endif()
+  endif()
 endfunction()
 
 # Copies shipped configuration files beside the binaries, again whenever a

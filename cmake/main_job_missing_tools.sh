@@ -16,7 +16,7 @@ status=$?
 fail() { echo "FAILED: $*" >&2; echo "$out" >&2; exit 1; }
 ((status == 1)) || fail "status $status, not 1"
 for named in "timeout (package coreutils)" "Xvfb (package xvfb)" "xdotool (package xdotool)" \
-  "xwd (package x11-apps)" "xwdtopnm (package netpbm)"; do
+  "xwd (package x11-apps)" "xwdtopnm (package netpbm)" "ps (package procps)"; do
   [[ $out == *"$named"* ]] || fail "the missing $named is not named"
 done
 [[ ! -e $work/root ]] || fail "a suite root was made"

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <pwd.h>
 #include <strings.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
@@ -15,11 +16,6 @@
 
 namespace plat::path {
 namespace {
-
-std::string envOr(const char* name, std::string fallback) {
-  const char* v = std::getenv(name);
-  return (v && *v) ? std::string(v) : fallback;
-}
 
 std::vector<std::string> splitComponents(std::string_view p) {
   std::vector<std::string> parts;
@@ -140,10 +136,28 @@ std::string moduleFolder(const void* address) {
   return folderOf(info.dli_fname);
 }
 
+std::string homeFolder() {
+  if (const char* v = std::getenv("HOME"); v && *v) return v;
+  // Without HOME the user's own folder still is the place, never a folder
+  // every user shares.
+  const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      *found->pw_dir == '/')
+    return found->pw_dir;
+  return "/tmp";
+}
+
+std::string userDataFolder() {
+  if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v == '/') return v;
+  return join(homeFolder(), ".local/share");
+}
+
 std::string suiteRoot() {
   if (const char* v = std::getenv("NORVALENT_ROOT"); v && *v) return v;
-  std::string data = envOr("XDG_DATA_HOME", join(envOr("HOME", "/tmp"), ".local/share"));
-  return join(data, "norvalent");
+  return join(userDataFolder(), "norvalent");
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include <plat/path.h>
+#include <testkit/environment.h>
 #include <testkit/fixture.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +38,28 @@ TEST_F(PathTest, RootProgramFolderAndParts) {
   EXPECT_EQ(plat::path::join("/a/", "/b"), "/a/b");
   EXPECT_TRUE(plat::path::isWindowsPath("D:file"));
   EXPECT_FALSE(plat::path::isWindowsPath("/tmp/x"));
+}
+
+// Without NORVALENT_ROOT the root is in the user's data folder: an absolute
+// XDG_DATA_HOME, else the home's .local/share; a session without HOME (or a
+// relative XDG_DATA_HOME, which is not valid) still finds the user's own
+// home in the user database, never a folder every user shares.
+TEST_F(PathTest, TheDefaultRootIsInTheUsersOwnDataFolder) {
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_TRUE(user && user->pw_dir);
+  const std::string own = user->pw_dir;
+  struct Case {
+    const char *home, *data, *expected;
+  };
+  for (const Case& c :
+       {Case{"/h/one", "", "/h/one/.local/share"}, Case{"/h/one", "/d/two", "/d/two"},
+        Case{"/h/one", "rel/data", "/h/one/.local/share"}, Case{"", "", nullptr}, Case{"", "rel/data", nullptr}}) {
+    const testkit::EnvironmentVariable home("HOME", c.home), data("XDG_DATA_HOME", c.data), suite("NORVALENT_ROOT", "");
+    const std::string expected = c.expected ? c.expected : own + "/.local/share";
+    EXPECT_EQ(plat::path::homeFolder(), *c.home ? std::string(c.home) : own) << c.home << " " << c.data;
+    EXPECT_EQ(plat::path::userDataFolder(), expected) << c.home << " " << c.data;
+    EXPECT_EQ(plat::path::suiteRoot(), expected + "/norvalent") << c.home << " " << c.data;
+  }
 }
 
 }  // namespace
@@ -86,7 +110,8 @@ TEST_F(PathTest, TheProgramFileIsPlainHoweverTheProgramWasStarted) {
 }
 
 TEST(PathNames, PlainFileNamesStayInTheirFolder) {
-  for (const char* ok : {"FaxBridge.dll", "RCV00001.tif", "a b", "..x"}) EXPECT_TRUE(plat::path::isPlainFileName(ok)) << ok;
+  for (const char* ok : {"FaxBridge.dll", "RCV00001.tif", "a b", "..x"})
+    EXPECT_TRUE(plat::path::isPlainFileName(ok)) << ok;
   for (const char* bad : {"", ".", "..", "../x", "x/y", "C:x", "dir\\x", "/etc/passwd"})
     EXPECT_FALSE(plat::path::isPlainFileName(bad)) << bad;
   EXPECT_FALSE(plat::path::isPlainFileName(std::string_view("a\0b", 3)));

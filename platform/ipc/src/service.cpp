@@ -203,7 +203,7 @@ Result waitUntilRunning(std::string_view name, uint32_t ms) {
 
 std::string defaultUnitFolder() {
   const char* config = ::getenv("XDG_CONFIG_HOME");
-  std::string base = config && *config ? config : path::join(::getenv("HOME") ? ::getenv("HOME") : "/tmp", ".config");
+  std::string base = config && *config == '/' ? config : path::join(path::homeFolder(), ".config");
   return path::join(base, "systemd/user");
 }
 

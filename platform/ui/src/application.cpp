@@ -376,10 +376,7 @@ Application::~Application() {
 QApplication& Application::qt() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 Application::Start Application::start() {
-  if (!path::ensureFolder(path::suiteRoot())) {
-    std::fprintf(stderr, "%s: the suite root %s cannot be made\n", info_.name.c_str(), path::suiteRoot().c_str());
-    return Start::Failed;
-  }
+  if (!suiteRootUsable()) return Start::Failed;
   pump_ = std::make_unique<qt::MessagePump>();
   if (!pump_->valid()) {
     std::fprintf(stderr, "%s: the thread's message queue cannot be made\n", info_.name.c_str());
@@ -390,6 +387,31 @@ Application::Start Application::start() {
   });
   if (!neededLibrariesThere()) return Start::Failed;
   return info_.instance.atStart ? takeInstance() : Start::First;
+}
+
+// The suite root holds every setting, journal and document: one that cannot
+// be made or written would show each setting as missing, or lose the work
+// at its first save.  The user is told which folder and what to do, in a
+// box (a program started from the desktop's menu has no terminal) and on
+// stderr.
+bool Application::suiteRootUsable() const {
+  const std::string root = path::suiteRoot();
+  std::string why;
+  if (!path::ensureFolder(root)) {
+    std::error_code ec;
+    std::filesystem::create_directories(root, ec);
+    why = "cannot be made (" + (ec ? ec.message() : std::string("not a folder")) + ")";
+  } else if (::access(root.c_str(), W_OK | X_OK) != 0) {
+    why = "cannot be written (" + std::string(std::strerror(errno)) + ")";
+  }
+  if (why.empty()) return true;
+  const std::string text = info_.name + " cannot start: the suite root " + root + ", where the suite keeps its " +
+                           "settings, journals and documents, " + why +
+                           ".\nGive this user the right to write that folder, or name another suite root in "
+                           "NORVALENT_ROOT, then start it again.";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  messageBox(nullptr, text, info_.name, mb::Ok | mb::IconError);
+  return false;
 }
 
 // A library bound at its first use that is not installed would end the

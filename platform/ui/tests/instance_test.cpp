@@ -13,6 +13,8 @@
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -535,6 +537,33 @@ TEST(Application, AStartWithoutADisplayHandsItsLineToTheFirstInstance) {
   later.p.setProcessEnvironment(e);
   EXPECT_EQ(later.runLater({"-c", "/S", "status file.sts"}), 3) << later.p.readAllStandardError().toStdString();
   EXPECT_EQ(first.nextLine(), "received: -c /S status file.sts");
+}
+
+// A suite root that cannot be made or written: the start says which folder
+// and what to do, in a box and on stderr, and fails.  (The superuser writes
+// any folder: run as root, only the root that cannot be made is tried.)
+TEST(Application, AStartOnASuiteRootItCannotWriteSaysWhichAndFails) {
+  testkit::qtApp();
+  testkit::TempFolder folder;
+  ASSERT_TRUE(testkit::writeFile(folder.at("file"), "x"));
+  const std::string locked = folder.at("locked");
+  ASSERT_TRUE(plat::path::ensureFolder(locked));
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+  struct Case {
+    std::string root;
+    const char* says;
+  };
+  std::vector<Case> cases{{folder.at("file/root"), "cannot be made (Not a directory)"}};
+  if (::geteuid() != 0) cases.push_back({locked, "cannot be written (Permission denied)"});
+  for (const Case& c : cases) {
+    Helper helper("handover", {{"NORVALENT_ROOT", c.root.c_str()}, {"NORVALENT_UI_ANSWERS", "1"}});
+    EXPECT_EQ(helper.runLater(), 4) << c.root;
+    const std::string err = helper.p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find("InstanceHelper cannot start: the suite root " + c.root), std::string::npos) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_NE(err.find("name another suite root in NORVALENT_ROOT"), std::string::npos) << err;
+  }
+  ::chmod(locked.c_str(), 0755);
 }
 
 // A system library the program binds at its first use and that is not

@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 namespace devsim {
 
 namespace {
@@ -21,6 +23,13 @@ bool leftByARun(const std::string& name) {
 }
 
 bool linkFolderContents(const std::string& from, const std::string& to, std::string& error) {
+  // Linked into itself, every file would be taken away for a link to
+  // itself: the settings and the fax database would be lost.
+  std::error_code ec;
+  if (std::filesystem::equivalent(from, to, ec)) {
+    error = "the program folder " + from + " is the folder to link it into; nothing was linked";
+    return false;
+  }
   DIR* d = ::opendir(from.c_str());
   if (!d) {
     error = "cannot read " + from;

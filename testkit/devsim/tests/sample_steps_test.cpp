@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -123,6 +124,24 @@ TEST(DeviceStackInstall, LinksTheProgramFolderButNotWhatARunLeftThere) {
     EXPECT_TRUE(plat::path::exists(installed.folder + "/" + name)) << name;
   for (const char* name : {"PtlLog.log", "DeDid.mdb-wal"})
     EXPECT_FALSE(plat::path::exists(installed.folder + "/" + name)) << name;
+}
+
+// Started in the folder it would link (the installed program folder), the
+// installation refuses, and every file there stays what it was.
+TEST(DeviceStackInstall, LinksNothingIntoTheFolderItLinksFrom) {
+  testkit::TempRoot root;
+  const std::string program = root.at("c/Norvalent/Program");
+  ASSERT_TRUE(plat::path::ensureFolder(program));
+  for (const char* name : {"DeDid.mdb", "Language.ini"}) ASSERT_TRUE(testkit::writeFile(program + "/" + name, name));
+  devsim::InstallOptions options;
+  options.programFolder = program;
+  const devsim::Installed installed = devsim::installDeviceStack(options);
+  EXPECT_FALSE(installed.ok);
+  EXPECT_NE(installed.error.find("nothing was linked"), std::string::npos) << installed.error;
+  for (const char* name : {"DeDid.mdb", "Language.ini"}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(program + "/" + name)) << name;
+    EXPECT_EQ(testkit::readFile(program + "/" + name), name);
+  }
 }
 
 }  // namespace

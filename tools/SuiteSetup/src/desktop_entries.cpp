@@ -48,8 +48,7 @@ struct DesktopEntry {
 // viewer shows TIFF documents.  PDF does not import, so no entry offers it.
 constexpr DesktopEntry kDesktopEntries[] = {
     {"norvalent-paperdesk", "Paperdesk", "Paperdesk", "%F", "Digital Paperdesk",
-     "File, view and send the documents of the office device", "Office;",
-     "image/tiff;image/bmp;image/jpeg;image/png;"},
+     "File, view and send the documents of the office device", "Office;", "image/tiff;image/bmp;image/jpeg;image/png;"},
     {"norvalent-viewer", "ZelMain", "Program", "%f", "Document Viewer", "View and annotate fax and scan documents",
      "Graphics;Viewer;", "image/tiff;"},
     {"norvalent-faxsender", "Dispatcher", "Program", "", "Fax Sender", "Send a fax through the office device",
@@ -67,8 +66,8 @@ constexpr DesktopEntry kDesktopEntries[] = {
      "Edit the address book kept in the office device", "Office;", ""},
     {"norvalent-monitor", "Sentinel", "Program", "\"Norvalent MFP\"", "Device Status Monitor",
      "Follow the office device's status from the tray", "System;Monitor;", ""},
-    {"norvalent-scanner", "ScanHost", "Program", "", "Scanner", "Scan pages on the office device",
-     "Graphics;Scanning;", ""},
+    {"norvalent-scanner", "ScanHost", "Program", "", "Scanner", "Scan pages on the office device", "Graphics;Scanning;",
+     ""},
     {"norvalent-gateway", "GateDesk", "Program", "", "Gateway Manager",
      "Manage the users and the database of the fax gateway", "Network;", ""},
 };
@@ -76,11 +75,7 @@ constexpr DesktopEntry kDesktopEntries[] = {
 // The sizes of the hicolor theme's folders that applications fill.
 constexpr int kThemeIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-std::string userDataHome() {
-  if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v == '/') return v;
-  const char* home = std::getenv("HOME");
-  return plat::path::join(home && *home ? home : "/tmp", ".local/share");
-}
+std::string userDataHome() { return plat::path::userDataFolder(); }
 
 // A string value of an entry: backslash, line ends and tabs escaped.
 std::string entryValue(const std::string& text) {
@@ -213,11 +208,15 @@ bool placeIcon(const fs::path& picture, const fs::path& theme, const std::string
   return true;
 }
 
-// Tells the desktop's caches of entries and icons, where it keeps them.
+// Tells the desktop's caches of entries and icons, where it keeps them.  A
+// folder that is not there (a removal after a run stopped before the icons)
+// has no cache to tell, and its tool would say it failed.
 void refreshCaches(const fs::path& applications, const fs::path& theme) {
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"update-desktop-database", "-q", applications.string()},
         std::vector<std::string>{"gtk-update-icon-cache", "-q", "-t", "-f", theme.string()}}) {
+    std::error_code ec;
+    if (!fs::is_directory(command.back(), ec)) continue;
     plat::process::Process p;
     if (plat::process::Process::start(command, {}, p) == plat::process::Result::Ok) p.wait();
   }
@@ -246,8 +245,7 @@ HandedBack handBack(const DesktopEntry& e, const fs::path& file, const std::stri
     for (auto later = it + 1; later != earlier.end(); ++later)
       if (*later != root) rest.push_back(*later);
     takenBy = *it;
-    return writeFile(file, entryText(e, *it, programFolder(e, *it), rest)) ? HandedBack::Written
-                                                                           : HandedBack::Failed;
+    return writeFile(file, entryText(e, *it, programFolder(e, *it), rest)) ? HandedBack::Written : HandedBack::Failed;
   }
   std::error_code ec;
   return fs::remove(file, ec) ? HandedBack::Removed : HandedBack::Failed;
@@ -325,9 +323,7 @@ RemovedEntries removeDesktopEntries(const std::string& root) {
     }
     std::string takenBy;
     switch (handBack(e, file, root, roots.earlier, takenBy)) {
-      case HandedBack::Removed:
-        ++out.removed;
-        break;
+      case HandedBack::Removed: ++out.removed; break;
       case HandedBack::Written: {
         othersLeft = true;
         auto taken = std::ranges::find(out.handedBack, takenBy, &std::pair<std::string, size_t>::first);

@@ -137,7 +137,11 @@ int main(int argc, char** argv) {
     const bool done = step(options, installation);
     for (size_t i = reported; i < installation.report.size(); ++i) std::printf("%s\n", installation.report[i].c_str());
     if (!done) {
-      std::fprintf(stderr, "SuiteSetup: %s\n", installation.error.c_str());
+      // What was placed stays; a later run finishes the rest.
+      std::fprintf(stderr,
+                   "SuiteSetup: %s\nThe suite is not completely installed: mend that (free disk space, the rights "
+                   "to the folder, or another --root), then run SuiteSetup again, which finishes the installation.\n",
+                   installation.error.c_str());
       return 1;
     }
   }

@@ -96,9 +96,8 @@ std::string copyWhole(const fs::path& from, const fs::path& to) {
 // captions an earlier build shipped (their menus' items and the settings
 // are the user's: an item taken out stays out).
 bool hasTexts(const std::string& name) {
-  return name == "Language.ini" || name == "Language_Log.ini" || name == "CoverletLabel.ini" ||
-         name == "ZelSet.cfg" || name == "LumoView.cfg" || name == "LumoEdit.cfg" || name == "LumoScan.cfg" ||
-         name == "LumoCheck.cfg";
+  return name == "Language.ini" || name == "Language_Log.ini" || name == "CoverletLabel.ini" || name == "ZelSet.cfg" ||
+         name == "LumoView.cfg" || name == "LumoEdit.cfg" || name == "LumoScan.cfg" || name == "LumoCheck.cfg";
 }
 
 bool isTextSection(const std::string& name, const std::string& section) {
@@ -158,8 +157,7 @@ struct Placing {
 
 // Places the entries of `from` in `folder`; folders are made and placed in
 // turn, so that what a program writes in one stays in the suite root.
-bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* top, Counts& counts,
-                  Installation& out) {
+bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* top, Counts& counts, Installation& out) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   removeCutCopies(from, folder);
@@ -222,7 +220,9 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
 bool placeFolder(const std::string& from, const std::string& folder, Installation& out, std::string& counts,
                  const std::string& onlyProgram) {
   if (!plat::path::ensureFolder(folder)) {
-    out.error = "cannot make " + folder;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    out.error = "cannot make " + folder + (ec ? ": " + ec.message() : std::string());
     return false;
   }
   Counts c;

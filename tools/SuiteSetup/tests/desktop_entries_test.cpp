@@ -39,8 +39,7 @@ std::string runtimeFolderOf(const std::string& root) {
       DIR* d = base ? ::opendir(base) : nullptr;
       while (dirent* e = d ? ::readdir(d) : nullptr) {
         const std::string folder = std::string(base) + "/" + e->d_name;
-        if (std::string_view(e->d_name).starts_with("norvalent-") && fs::exists(folder + "/o/n" + name))
-          found = folder;
+        if (std::string_view(e->d_name).starts_with("norvalent-") && fs::exists(folder + "/o/n" + name)) found = folder;
       }
       if (d) ::closedir(d);
     }
@@ -60,8 +59,16 @@ class DesktopEntriesTest : public testkit::SuiteRootTest {
   // A command as the user runs it: the empty home, no data or config
   // folders named, no desktop.
   testkit::ToolRun asUser(const std::vector<std::string>& command) const {
-    std::vector<std::string> argv = {"env", "-u", "XDG_DATA_HOME", "-u", "XDG_CONFIG_HOME", "-u",
-                                     "XDG_CURRENT_DESKTOP", "-u", "NORVALENT_ROOT", "HOME=" + home};
+    std::vector<std::string> argv = {"env",
+                                     "-u",
+                                     "XDG_DATA_HOME",
+                                     "-u",
+                                     "XDG_CONFIG_HOME",
+                                     "-u",
+                                     "XDG_CURRENT_DESKTOP",
+                                     "-u",
+                                     "NORVALENT_ROOT",
+                                     "HOME=" + home};
     argv.insert(argv.end(), command.begin(), command.end());
     return testkit::runTool(argv);
   }
@@ -87,10 +94,10 @@ class DesktopEntriesTest : public testkit::SuiteRootTest {
   std::string home, suite;
 };
 
-const std::vector<std::string> kIds = {
-    "norvalent-paperdesk",  "norvalent-viewer",         "norvalent-faxsender", "norvalent-journal",
-    "norvalent-phonebook",  "norvalent-coversheet",     "norvalent-faxsettings", "norvalent-devicesettings",
-    "norvalent-monitor",    "norvalent-scanner",        "norvalent-gateway"};
+const std::vector<std::string> kIds = {"norvalent-paperdesk",   "norvalent-viewer",         "norvalent-faxsender",
+                                       "norvalent-journal",     "norvalent-phonebook",      "norvalent-coversheet",
+                                       "norvalent-faxsettings", "norvalent-devicesettings", "norvalent-monitor",
+                                       "norvalent-scanner",     "norvalent-gateway"};
 
 TEST_F(DesktopEntriesTest, AnEmptyHomeGetsValidEntriesWithIconsAndTheRemovalTakesThemAway) {
   const testkit::ToolRun run = setup();
@@ -111,7 +118,8 @@ TEST_F(DesktopEntriesTest, AnEmptyHomeGetsValidEntriesWithIconsAndTheRemovalTake
     EXPECT_EQ(key(text, "MimeType").find("pdf"), std::string::npos);
     const std::string theme = home + "/.local/share/icons/hicolor/";
     EXPECT_TRUE(fs::exists(theme + "scalable/apps/" + id + ".svg"));
-    for (const char* size : {"16x16", "48x48", "256x256"}) EXPECT_TRUE(fs::exists(theme + size + "/apps/" + id + ".png"));
+    for (const char* size : {"16x16", "48x48", "256x256"})
+      EXPECT_TRUE(fs::exists(theme + size + "/apps/" + id + ".png"));
   }
   EXPECT_EQ(key(read(entry("norvalent-paperdesk")), "MimeType"), "image/tiff;image/bmp;image/jpeg;image/png;");
   EXPECT_EQ(key(read(entry("norvalent-faxsender")), "MimeType"), "");
@@ -203,7 +211,8 @@ TEST_F(DesktopEntriesTest, RemovingTheRootThatOwnsTheEntriesGivesThemBackToAnIns
 TEST_F(DesktopEntriesTest, AFullHomeFailsTheRunAndLeavesNothingBesideTheEntries) {
   if (!testkit::runTool({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace for a small home";
   const std::string inSmallHome =
-      "mount -t tmpfs -o size=8k tmpfs \"$HOME\" && \"$@\"; echo \"ended $?\"; ls -A \"$HOME/.local/share/applications\"";
+      "mount -t tmpfs -o size=8k tmpfs \"$HOME\" && \"$@\"; echo \"ended $?\"; ls -A "
+      "\"$HOME/.local/share/applications\"";
   const testkit::ToolRun run = asUser({"unshare", "-m", "sh", "-c", inSmallHome, "sh",
                                        plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", suite});
   ASSERT_NE(run.out.find("ended 1\n"), std::string::npos) << run.out << run.err;
@@ -229,11 +238,25 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsLeavesAFolderThatIsNoSuiteR
   // default root, which is the user's suite.
   const std::string own = home + "/.local/share/norvalent";
   fs::create_directories(own + "/c/Norvalent");
-  const testkit::ToolRun empty = asUser({plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--remove",
-                                         "--with-documents", "--root", ""});
+  const testkit::ToolRun empty = asUser(
+      {plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--remove", "--with-documents", "--root", ""});
   EXPECT_EQ(empty.exitCode, 2) << empty.out << empty.err;
   EXPECT_NE(empty.err.find("--root names no folder"), std::string::npos) << empty.err;
   EXPECT_TRUE(fs::is_directory(own + "/c/Norvalent"));
+}
+
+// A first run stopped before it wrote the desktop entries and icons, then
+// removed: the links go, and the removal says nothing of caches that were
+// never made (the icon cache's tool would say it failed).
+TEST_F(DesktopEntriesTest, TheRemovalOfARootStoppedBeforeItsEntriesSaysNoFailure) {
+  const std::string program = suite + "/c/Norvalent/Program";
+  fs::create_directories(program);
+  fs::create_symlink(plat::path::join(testkit::buildProgramFolder(), "Porter"), program + "/Porter");
+  const testkit::ToolRun removed = setup({"--remove"});
+  ASSERT_TRUE(removed.ok()) << removed.out << removed.err;
+  EXPECT_EQ(removed.err, "");
+  EXPECT_NE(removed.out.find("Programs: 1 links removed"), std::string::npos) << removed.out;
+  EXPECT_FALSE(fs::is_symlink(program + "/Porter"));
 }
 
 }  // namespace

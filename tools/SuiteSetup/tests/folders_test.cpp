@@ -45,6 +45,11 @@ class FoldersTest : public testkit::SuiteRootTest {
 TEST_F(FoldersTest, EachFolderHoldsTheProgramsStartedFromItAndEachStartsThere) {
   const std::set<std::string> leftOut = helpers();
   ASSERT_TRUE(leftOut.contains("DevSim") && leftOut.contains("sentinel_tool_standin"));
+  // The programs and libraries of the tests' folders and the test kit are
+  // helpers too: the device stack's test set-up, started from an installed
+  // folder, would link that folder into itself.
+  for (const char* name : {"DevSetup", "LedgerClient", "SbClient", "ProtoClient", "DevSimLpt.so", "FaxStepsLacking.so"})
+    EXPECT_TRUE(leftOut.contains(name)) << name;
   // An earlier installer linked every program into both folders.
   const std::string program = rootPath("c/Norvalent/Program"), desk = rootPath("c/Norvalent/Paperdesk");
   fs::create_directories(program);
@@ -67,8 +72,8 @@ TEST_F(FoldersTest, EachFolderHoldsTheProgramsStartedFromItAndEachStartsThere) {
   // Every installed copy starts where it lies and answers.
   for (const auto& [folder, names] : {std::pair{program, installed}, std::pair{desk, programs(desk)}}) {
     for (const std::string& name : names) {
-      const testkit::ToolRun help = testkit::runTool({"env", "-C", folder, "-u", "NORVALENT_PROGRAM_DIR",
-                                                      plat::path::join(folder, name), "--help"});
+      const testkit::ToolRun help = testkit::runTool(
+          {"env", "-C", folder, "-u", "NORVALENT_PROGRAM_DIR", plat::path::join(folder, name), "--help"});
       EXPECT_EQ(help.exitCode, 0) << folder << "/" << name << ": " << help.err;
     }
   }

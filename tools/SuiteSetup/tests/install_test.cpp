@@ -404,6 +404,9 @@ TEST_F(InstallTest, ACopyCutShortByAFullDiskIsPlacedWholeByTheNextRun) {
   ASSERT_TRUE(full.err.starts_with(prefix)) << full.err;
   const std::string cut = full.err.substr(prefix.size(), full.err.find(": ", prefix.size()) - prefix.size());
   ASSERT_FALSE(cut.empty()) << full.err;
+  // The user is told what to do, not only what failed.
+  EXPECT_NE(full.err.find("free disk space"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("then run SuiteSetup again, which finishes the installation"), std::string::npos) << full.err;
   // What a run stopped in mid-copy leaves: the copy's temporary file.  A
   // file of the user's that only looks alike stays.
   const std::string stopped = program(".Language.ini.0A1B2C3D.tmp"), users = program(".notes.0A1B2C3D.tmp");

@@ -20,8 +20,16 @@ PLAT_EXPORT std::string programFolder();
 // The folder of the module (program or shared library) that contains `address`.
 PLAT_EXPORT std::string moduleFolder(const void* address);
 
-// The suite root: NORVALENT_ROOT, else $XDG_DATA_HOME/norvalent, else
-// ~/.local/share/norvalent.  Read anew on every call.
+// The user's home folder: HOME, else the home the user database names for
+// this user (a session or service started without HOME), else "/tmp".
+PLAT_EXPORT std::string homeFolder();
+
+// The user's data folder: XDG_DATA_HOME when it names an absolute folder
+// (a relative one is not valid), else <home>/.local/share.
+PLAT_EXPORT std::string userDataFolder();
+
+// The suite root: NORVALENT_ROOT, else <user's data folder>/norvalent.  Read
+// anew on every call.
 PLAT_EXPORT std::string suiteRoot();
 
 // A runtime folder for sessions that have none.  When XDG_RUNTIME_DIR is

@@ -194,6 +194,7 @@ class PLAT_EXPORT Application {
   int exec();
 
  private:
+  bool suiteRootUsable() const;
   bool neededLibrariesThere() const;
   Start takeInstanceByRule();
   struct Instance;
