@@ -12,14 +12,6 @@ namespace plat::spool {
 
 namespace {
 constexpr uint32_t kDriverInUse = 3001;
-
-// The server's answer to a question for one attribute of the queue.
-ipp_t* askQueue(http_t* http, std::string_view queue, const char* attribute) {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(queue).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
-  return cupsDoRequest(http, request, "/");
-}
 }  // namespace
 
 uint32_t deletePrinterDriver(std::string_view environment, std::string_view name) {
@@ -70,7 +62,7 @@ uint32_t setQueueCopies(std::string_view printer, int copies) {
 std::optional<int> queueCopies(std::string_view queue) {
   detail::Http http = detail::connect();
   if (!http) return std::nullopt;
-  ipp_t* response = askQueue(http.get(), queue, "copies-default");
+  ipp_t* response = detail::askQueue(http.get(), queue, "copies-default");
   std::optional<int> copies;
   if (ipp_attribute_t* a = response ? ippFindAttribute(response, "copies-default", IPP_TAG_INTEGER) : nullptr)
     copies = ippGetInteger(a, 0);
@@ -121,7 +113,7 @@ uint32_t queueDevice(std::string_view queue, std::string& device) {
   device.clear();
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
-  ipp_t* response = askQueue(http.get(), queue, "device-uri");
+  ipp_t* response = detail::askQueue(http.get(), queue, "device-uri");
   ipp_attribute_t* a = response ? ippFindAttribute(response, "device-uri", IPP_TAG_URI) : nullptr;
   if (a && ippGetString(a, 0, nullptr)) device = ippGetString(a, 0, nullptr);
   ippDelete(response);
