@@ -6,6 +6,7 @@
 #include <plat/spool_drivers.h>
 #include <plat/spool_job_end.h>
 
+#include <testkit/ports.h>
 #include <testkit/tools.h>
 
 #include <cups/backend.h>
@@ -140,10 +141,15 @@ TEST_F(SpoolTest, APrinterWhoseQueueTheServerLostIsMadeAgain) {
   EXPECT_EQ(spool::setAbortJobOnError(h), 0u);
   EXPECT_EQ(spool::closePrinter(h), 0u);
   EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::PrinterAlreadyExists);
-  // With no server to ask, its record says nothing of its queue: the add
+  // With no server to ask (none at the port, or one that closes the
+  // connection unanswered), its record says nothing of its queue: the add
   // is refused for the server, not for a printer that is there.
-  cupsSetServer("127.0.0.1:1");
-  EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::ServerUnavailable);
+  const testkit::SilentServer silent(0);
+  ASSERT_NE(silent.port(), 0);
+  for (const std::string& server : {std::string("127.0.0.1:1"), "127.0.0.1:" + std::to_string(silent.port())}) {
+    cupsSetServer(server.c_str());
+    EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::ServerUnavailable) << server;
+  }
   cupsSetServer(nullptr);
   const std::vector<uint8_t> bytes = {'r', 'a', 'w', 0, 0xFF};
   const uint32_t status = printBytes("Lost Queue", bytes, "RAW");
