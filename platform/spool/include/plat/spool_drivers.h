@@ -27,7 +27,8 @@ PLAT_EXPORT uint32_t setQueueDevice(std::string_view printer, std::string_view d
 // build.  A queue's PPD that differs from that one only in its *Default
 // choices stays, and the choices made on the queue are carried into the new
 // one; a choice that is still the one the queue's PPD was made with is
-// none, and takes the driver's default now: Ok, InvalidPrinterName when
+// none, and takes the driver's default now (a choice stays one after a
+// driver's default has come to equal it): Ok, InvalidPrinterName when
 // there is no such printer or queue, UnknownPrinterDriver,
 // ServerUnavailable (cupsLastErrorString() says why).
 PLAT_EXPORT uint32_t refreshQueuePpd(std::string_view printer);
