@@ -537,7 +537,8 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
   struct Silent {
     int connections;  // taken before the port closes; 0: every one
     const char* said;
-  } silences[] = {{1, ") could not be reached, so the printer \""}, {0, ") gave no answer to the request for the printer \""}};
+  } silences[] = {{1, ") could not be reached, so the printer \""},
+                  {0, ") gave no answer to the request for the printer \""}};
   for (const Silent& c : silences) {
     SCOPED_TRACE(c.said);
     const testkit::SilentServer silent(c.connections);
