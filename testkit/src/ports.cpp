@@ -2,6 +2,7 @@
 #include <testkit/wait.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -32,6 +33,32 @@ int listeningLoopbackSocket(int& port) {
   }
   port = ntohs(addr.sin_port);
   return s;
+}
+
+SilentServer::SilentServer(int connections) {
+  socket_ = listeningLoopbackSocket(port_);
+  if (socket_ < 0) {
+    port_ = 0;
+    return;
+  }
+  // Polled a moment at a time, so that the server ends when told even if
+  // no client ever comes.
+  thread_ = std::thread([this, connections] {
+    for (int taken = 0; !stop_ && (connections == 0 || taken < connections);) {
+      pollfd p{socket_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      if (const int c = ::accept(socket_, nullptr, nullptr); c >= 0) {
+        ::close(c);
+        ++taken;
+      }
+    }
+    ::close(socket_);
+  });
+}
+
+SilentServer::~SilentServer() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
 }
 
 // A port that is free now and that no outgoing connection will take before

@@ -33,6 +33,7 @@ namespace plat::spool::detail {
   X(cupsRasterReadHeader2) \
   X(cupsRasterReadPixels) \
   X(cupsServer) \
+  X(cupsSetPasswordCB2) \
   X(cupsStartDocument) \
   X(cupsUser) \
   X(cupsWriteRequestData) \
@@ -95,6 +96,7 @@ bool cupsLibraryPresent();
 #define cupsRasterReadHeader2 (::plat::spool::detail::cupsLibrary().cupsRasterReadHeader2)
 #define cupsRasterReadPixels (::plat::spool::detail::cupsLibrary().cupsRasterReadPixels)
 #define cupsServer (::plat::spool::detail::cupsLibrary().cupsServer)
+#define cupsSetPasswordCB2 (::plat::spool::detail::cupsLibrary().cupsSetPasswordCB2)
 #define cupsStartDocument (::plat::spool::detail::cupsLibrary().cupsStartDocument)
 #define cupsUser (::plat::spool::detail::cupsLibrary().cupsUser)
 #define cupsWriteRequestData (::plat::spool::detail::cupsLibrary().cupsWriteRequestData)

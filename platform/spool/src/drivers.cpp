@@ -12,14 +12,6 @@ namespace plat::spool {
 
 namespace {
 constexpr uint32_t kDriverInUse = 3001;
-
-// The server's answer to a question for one attribute of the queue.
-ipp_t* askQueue(http_t* http, std::string_view queue, const char* attribute) {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(queue).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
-  return cupsDoRequest(http, request, "/");
-}
 }  // namespace
 
 uint32_t deletePrinterDriver(std::string_view environment, std::string_view name) {
@@ -55,31 +47,51 @@ uint32_t setDeviceOfQueue(std::string_view queue, std::string_view deviceUri) {
   return detail::ippOk() ? error::Ok : error::ServerUnavailable;
 }
 
+namespace {
+
+// The copies the queue gives a job that asks for none, as the server
+// answers (cupsLastError() says how it did).
+std::optional<int> copiesOf(http_t* http, std::string_view queue) {
+  ipp_t* response = detail::askQueue(http, queue, "copies-default");
+  std::optional<int> copies;
+  if (ipp_attribute_t* a = response ? ippFindAttribute(response, "copies-default", IPP_TAG_INTEGER) : nullptr)
+    copies = ippGetInteger(a, 0);
+  ippDelete(response);
+  return copies;
+}
+
+}  // namespace
+
 uint32_t setQueueCopies(std::string_view printer, int copies) {
   std::string queue;
   bool suite = false;
   if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
-  // A missing queue would be made from this request alone.
-  if (detail::queueGone(http.get(), queue)) return error::InvalidPrinterName;
+  copies = std::clamp(copies, 1, 9999);
+  // Copies the queue has already need no change, which is an
+  // administrator's request that most users are refused.  A missing queue
+  // would be made from the request alone.
+  const std::optional<int> now = copiesOf(http.get(), queue);
+  if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return error::InvalidPrinterName;
+  if (now == copies) return error::Ok;
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(queue).c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "copies-default", std::clamp(copies, 1, 9999));
+  ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "copies-default", copies);
   ippDelete(cupsDoRequest(http.get(), request, "/admin/"));
   return detail::ippOk() ? error::Ok : error::ServerUnavailable;
 }
 
 std::optional<int> queueCopies(std::string_view queue) {
   detail::Http http = detail::connect();
-  if (!http) return std::nullopt;
-  ipp_t* response = askQueue(http.get(), queue, "copies-default");
-  std::optional<int> copies;
-  if (ipp_attribute_t* a = response ? ippFindAttribute(response, "copies-default", IPP_TAG_INTEGER) : nullptr)
-    copies = ippGetInteger(a, 0);
-  ippDelete(response);
-  return copies;
+  return http ? copiesOf(http.get(), queue) : std::nullopt;
+}
+
+void answerNoPasswordQuestions() {
+  if (detail::cupsLibraryPresent())
+    cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
+                       nullptr);
 }
 
 uint32_t refreshQueuePpd(std::string_view printer) {
@@ -125,7 +137,7 @@ uint32_t queueDevice(std::string_view queue, std::string& device) {
   device.clear();
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
-  ipp_t* response = askQueue(http.get(), queue, "device-uri");
+  ipp_t* response = detail::askQueue(http.get(), queue, "device-uri");
   ipp_attribute_t* a = response ? ippFindAttribute(response, "device-uri", IPP_TAG_URI) : nullptr;
   if (a && ippGetString(a, 0, nullptr)) device = ippGetString(a, 0, nullptr);
   ippDelete(response);

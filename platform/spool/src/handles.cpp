@@ -105,21 +105,17 @@ bool deleteQueue(http_t* http, std::string_view queue) {
   return ippOk() || cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
 }
 
-namespace {
-
-// Asks the server for the queue's own name alone: its answer (or its
-// "not found") says whether the queue is there.
-ipp_t* askQueueName(http_t* http, std::string_view queue) {
+ipp_t* askQueue(http_t* http, std::string_view queue, const char* attribute) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(queue).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
   return cupsDoRequest(http, request, "/");
 }
 
-}  // namespace
-
 bool queueGone(http_t* http, std::string_view queue) {
-  ippDelete(askQueueName(http, queue));
+  // The queue's own name alone: its answer (or its "not found") says
+  // whether the queue is there.
+  ippDelete(askQueue(http, queue, "printer-name"));
   return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
 }
 
@@ -149,7 +145,7 @@ bool findPrinter(std::string_view name, std::string& queue, bool& suite) {
   }
   Http http = connect();
   if (!http) return false;
-  ipp_t* response = askQueueName(http.get(), name);
+  ipp_t* response = askQueue(http.get(), name, "printer-name");
   bool found = false;
   if (response && ippOk()) {
     if (ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME)) {

@@ -84,6 +84,8 @@ void acceptAndResume(http_t* http, const std::string& printerUri);
 // Deletes the CUPS queue; true when it is gone (also when the server had
 // none of that name).
 bool deleteQueue(http_t* http, std::string_view queue);
+// The server's answer to a question for one attribute of the queue.
+ipp_t* askQueue(http_t* http, std::string_view queue, const char* attribute);
 // True when the server answers that it has no queue of this name (it was
 // deleted there, or the server is another one since); false when it has
 // the queue or did not answer.
@@ -105,10 +107,11 @@ bool isFilePrinter(std::string_view name);
 // True when the queue of a printer with this driver sends other programs'
 // jobs through the raster filter, which renders them with the driver.
 bool filterRenders(const DriverInfo& driver);
-// The PPD file to give the queue of a printer with this driver: the
-// driver's own, or for a graphics driver a temporary copy with the raster
-// filter line (its path also in `temporary`, for the caller to remove).
-// `driverPpd` gets the text of the driver's PPD.
+// The PPD file to give the queue of a printer with this driver: a
+// temporary copy of the driver's own (its path also in `temporary`, for the
+// caller to remove) that names the defaults it was made with, and for a
+// graphics driver the raster filter lines; the driver's own when no copy
+// can be made.  `driverPpd` gets the text of the driver's PPD.
 std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::string& driverPpd);
 // A PPD text without its *Default lines (the choices a queue's
 // administrator may have made there), and a PPD text with the *Default

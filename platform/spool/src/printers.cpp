@@ -332,7 +332,10 @@ bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, co
     std::vector<uint8_t> bytes;
     plat::file::readWhole(queuePpd, bytes);
     const std::string made(bytes.begin(), bytes.end());
-    if (ppdWithoutDefaults(made) == ppdWithoutDefaults(*current)) {
+    // The choices made on the queue stay; the driver's own PPD is not
+    // written over.
+    const std::string kept = ppdWithDefaultsOf(made, *current);
+    if (ppdWithoutDefaults(kept) == ppdWithoutDefaults(*current)) {
       // The queue keeps its PPD; only the scaling below is set again, which
       // a queue of an earlier build may lack.
       if (!temporaryPpd.empty()) std::remove(temporaryPpd.c_str());
@@ -344,9 +347,6 @@ bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, co
       ippDelete(cupsDoRequest(http, request, "/admin/"));
       return ippOk();
     }
-    // The choices made on the queue stay; the driver's own PPD is not
-    // written over.
-    const std::string kept = ppdWithDefaultsOf(made, *current);
     if (temporaryPpd.empty()) {
       std::error_code ec;
       plat::file::File out;

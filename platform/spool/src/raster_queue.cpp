@@ -1,8 +1,9 @@
-// The PPD of a suite queue whose printer has a graphics driver: the
-// driver's PPD with a filter line that sends other programs' jobs, once
-// CUPS has made raster of them, through the suite's raster filter, a
-// pre-filter line for the PDF CUPS makes raster of, and a filter line that
-// takes that PDF to the suite's PDF filter.
+// The PPD of a suite queue: its driver's PPD with comment lines naming the
+// defaults it was made with; for a graphics driver also a filter line that
+// sends other programs' jobs, once CUPS has made raster of them, through
+// the suite's raster filter, a pre-filter line for the PDF CUPS makes
+// raster of, and a filter line that takes that PDF to the suite's PDF
+// filter.
 #include <plat/file.h>
 #include <plat/path.h>
 
@@ -93,18 +94,30 @@ namespace {
 // gives way to a later driver's new default.
 constexpr std::string_view kMadeDefault = "*%NvMadeDefault ";
 
-// The *Default choices of `from` that were made on the queue: all of them
-// where `from` names none it was made with (a queue of an earlier build).
-std::vector<std::pair<std::string_view, std::string_view>> chosenDefaults(std::string_view from) {
-  std::vector<std::pair<std::string_view, std::string_view>> defaults, made;
+using Defaults = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// The value `defaults` names for `key`, or nothing.
+const std::string_view* valueOf(const Defaults& defaults, std::string_view key) {
+  const auto at = std::find_if(defaults.begin(), defaults.end(), [&](const auto& d) { return d.first == key; });
+  return at == defaults.end() ? nullptr : &at->second;
+}
+
+// The *Default choices of a queue PPD that were made on the queue (all of
+// them where it names none it was made with: a queue of an earlier build),
+// and those it was made with.
+struct QueueDefaults {
+  Defaults chosen, made;
+};
+QueueDefaults queueDefaultsOf(std::string_view from) {
+  QueueDefaults q;
   std::string_view key, value;
   for (const std::string_view line : ppdLines(from)) {
-    if (defaultLine(line, key, value)) defaults.emplace_back(key, value);
-    if (defaultLine(line, key, value, kMadeDefault)) made.emplace_back(key, value);
+    if (defaultLine(line, key, value)) q.chosen.emplace_back(key, value);
+    if (defaultLine(line, key, value, kMadeDefault)) q.made.emplace_back(key, value);
   }
-  if (made.empty()) return defaults;
-  std::erase_if(defaults, [&](const auto& d) { return std::find(made.begin(), made.end(), d) != made.end(); });
-  return defaults;
+  if (!q.made.empty())
+    std::erase_if(q.chosen, [&](const auto& d) { return std::find(q.made.begin(), q.made.end(), d) != q.made.end(); });
+  return q;
 }
 
 }  // namespace
@@ -118,7 +131,7 @@ std::string madeDefaultsRecord(std::string_view ppd) {
 }
 
 std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from) {
-  const std::vector<std::pair<std::string_view, std::string_view>> chosen = chosenDefaults(from);
+  const QueueDefaults was = queueDefaultsOf(from);
   std::string_view key, value;
   const std::vector<std::string_view> lines = ppdLines(ppd);
   // A choice is carried over only where this PPD offers it: "*KEY VALUE/..."
@@ -129,13 +142,23 @@ std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from) {
       return l.starts_with(start) && l.size() > start.size() && (l[start.size()] == '/' || l[start.size()] == ':');
     });
   };
+  // The queue's choices that stay.  Each keeps the made line the queue had
+  // for it, so that it is still a choice after this driver's default has
+  // come to equal it (made at 300 dpi, set to 600, a driver of 600 dpi): a
+  // later driver's other default would otherwise be taken in its place.
+  Defaults kept;
+  for (const std::string_view line : lines)
+    if (defaultLine(line, key, value))
+      if (const std::string_view* c = valueOf(was.chosen, key); c && (*c == value || offers(key, *c)))
+        kept.emplace_back(key, *c);
   std::string out;
   for (const std::string_view line : lines) {
-    const auto was = defaultLine(line, key, value)
-                         ? std::find_if(chosen.begin(), chosen.end(), [&](const auto& c) { return c.first == key; })
-                         : chosen.end();
-    const bool carried = was != chosen.end() && was->second != value && offers(key, was->second);
-    out += carried ? "*Default" + std::string(key) + ": " + std::string(was->second) : std::string(line);
+    const std::string_view *choice = nullptr, *made = nullptr;
+    if (defaultLine(line, key, value) && (choice = valueOf(kept, key)) && *choice != value)
+      out.append("*Default").append(key).append(": ").append(*choice);
+    else if (defaultLine(line, key, value, kMadeDefault) && valueOf(kept, key) && (made = valueOf(was.made, key)))
+      out.append(kMadeDefault).append(key).append(": ").append(*made);
+    else out.append(line);
     out.push_back('\n');
   }
   return out;
@@ -148,26 +171,31 @@ std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::s
   const std::string filter = plat::path::join(plat::path::programFolder(), "NvRasterFilter");
   std::error_code ec;
   driverPpd = queueReadAll(driver.dataFile);
-  if (!filterRenders(driver)) return driver.dataFile;
-  if (driverPpd.empty() || driverPpd.find("*cupsFilter") != std::string::npos) return driver.dataFile;
-  std::string ppd = rasterQueuePpdText(driverPpd);
+  if (driverPpd.empty()) return driver.dataFile;
+  // Every queue PPD names the defaults it was made with, whatever filters
+  // its driver's jobs take.
+  std::string ppd = driverPpd, line;
+  if (filterRenders(driver) && driverPpd.find("*cupsFilter") == std::string::npos) {
+    ppd = rasterQueuePpdText(driverPpd);
+    line = "*cupsFilter2: \"application/vnd.cups-raster " + std::string(kRasterJobMime) + " 0 " + filter + "\"\n";
+    // PDF pages lose their empty transparency groups before Ghostscript sees them.
+    const std::string prefilter = plat::path::join(plat::path::programFolder(), "NvPdfPrefilter");
+    if (std::filesystem::exists(prefilter, ec))
+      line += "*cupsPreFilter: \"application/vnd.cups-pdf 0 " + prefilter + "\"\n";
+    // PDF goes to the filter that rasterises its pages in parallel and hands
+    // the raster to NvRasterFilter: the cheaper road than gstoraster's.
+    const std::string pdfFilter = plat::path::join(plat::path::programFolder(), "NvPdfRaster");
+    if (std::filesystem::exists(pdfFilter, ec))
+      line += "*cupsFilter2: \"application/vnd.cups-pdf " + std::string(kRasterJobMime) + " 0 " + pdfFilter + "\"\n";
+  }
+  line += madeDefaultsRecord(ppd);
   // After the first line (the PPD's *PPD-Adobe header).
   const auto eol = ppd.find('\n');
-  std::string line = "*cupsFilter2: \"application/vnd.cups-raster " + std::string(kRasterJobMime) + " 0 " + filter +
-                     "\"\n";
-  // PDF pages lose their empty transparency groups before Ghostscript sees them.
-  const std::string prefilter = plat::path::join(plat::path::programFolder(), "NvPdfPrefilter");
-  if (std::filesystem::exists(prefilter, ec)) line += "*cupsPreFilter: \"application/vnd.cups-pdf 0 " + prefilter + "\"\n";
-  // PDF goes to the filter that rasterises its pages in parallel and hands
-  // the raster to NvRasterFilter: the cheaper road than gstoraster's.
-  const std::string pdfFilter = plat::path::join(plat::path::programFolder(), "NvPdfRaster");
-  if (std::filesystem::exists(pdfFilter, ec))
-    line += "*cupsFilter2: \"application/vnd.cups-pdf " + std::string(kRasterJobMime) + " 0 " + pdfFilter + "\"\n";
-  line += madeDefaultsRecord(ppd);
   ppd.insert(eol == std::string::npos ? ppd.size() : eol + 1, line);
   std::string path;
   plat::file::File out;
-  if (plat::file::createTemp(std::filesystem::temp_directory_path(ec).string(), "queue-ppd", path, out) != plat::file::Status::Ok)
+  if (plat::file::createTemp(std::filesystem::temp_directory_path(ec).string(), "queue-ppd", path, out) !=
+      plat::file::Status::Ok)
     return driver.dataFile;
   const bool ok = out.write(ppd.data(), ppd.size()) == plat::file::Status::Ok;
   out.close();

@@ -7,6 +7,7 @@
 #include <plat/spool_fax.h>
 #include <plat/spool_job_end.h>
 
+#include <testkit/ports.h>
 #include <testkit/tools.h>
 
 #include <cups/backend.h>
@@ -142,10 +143,15 @@ TEST_F(SpoolTest, APrinterWhoseQueueTheServerLostIsMadeAgain) {
   EXPECT_EQ(spool::setAbortJobOnError(h), 0u);
   EXPECT_EQ(spool::closePrinter(h), 0u);
   EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::PrinterAlreadyExists);
-  // With no server to ask, its record says nothing of its queue: the add
+  // With no server to ask (none at the port, or one that closes the
+  // connection unanswered), its record says nothing of its queue: the add
   // is refused for the server, not for a printer that is there.
-  cupsSetServer("127.0.0.1:1");
-  EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::ServerUnavailable);
+  const testkit::SilentServer silent(0);
+  ASSERT_NE(silent.port(), 0);
+  for (const std::string& server : {std::string("127.0.0.1:1"), "127.0.0.1:" + std::to_string(silent.port())}) {
+    cupsSetServer(server.c_str());
+    EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::ServerUnavailable) << server;
+  }
   cupsSetServer(nullptr);
   const std::vector<uint8_t> bytes = {'r', 'a', 'w', 0, 0xFF};
   const uint32_t status = printBytes("Lost Queue", bytes, "RAW");
@@ -156,22 +162,25 @@ TEST_F(SpoolTest, APrinterWhoseQueueTheServerLostIsMadeAgain) {
 
 // A queue's PPD brought up to its driver's: a default the driver's PPD now
 // names in place of the one the queue was made with is taken, a choice made
-// on the queue (lpadmin -o) stays, and a queue PPD that says nothing of what
+// on the queue (lpadmin -o) stays, also through drivers whose defaults come
+// to equal it and then move on, and a queue PPD that says nothing of what
 // it was made with keeps all its choices.  A graphics driver's queue PPD,
-// the one the raster filter reads.
+// the one the raster filter reads, and one of a driver that renders nothing.
 TEST_F(SpoolTest, ARefreshedQueuePpdTakesTheDriversNewDefaultsAndKeepsTheQueuesChoices) {
   const std::string dir = rootPath("driverfiles");
   plat::path::ensureFolder(dir);
   const auto ppdWith = [](const std::string& resolution) {
     return std::string(spooltest::kTestPpd) + "*OpenUI *Resolution: PickOne\n*DefaultResolution: " + resolution +
            "\n*Resolution 300dpi/300 dpi: \"<</HWResolution[300 300]>>setpagedevice\"\n"
-           "*Resolution 600dpi/600 dpi: \"<</HWResolution[600 600]>>setpagedevice\"\n*CloseUI: *Resolution\n"
+           "*Resolution 600dpi/600 dpi: \"<</HWResolution[600 600]>>setpagedevice\"\n"
+           "*Resolution 1200dpi/1200 dpi: \"<</HWResolution[1200 1200]>>setpagedevice\"\n*CloseUI: *Resolution\n"
            "*OpenUI *TonerSave: Boolean\n*DefaultTonerSave: False\n*TonerSave True/On: \"\"\n"
            "*TonerSave False/Off: \"\"\n*CloseUI: *TonerSave\n";
   };
-  ASSERT_TRUE(testkit::writeFile(dir + "/NVGFX.PPD", ppdWith("300dpi")));
   // What the suite reads of a graphics driver's image: that it exports the entry.
-  ASSERT_TRUE(testkit::writeFile(dir + "/nvgfx.so", std::string("DrvEnableDriver\0", 16)));
+  const std::string graphicsImage("DrvEnableDriver\0", 16);
+  ASSERT_TRUE(testkit::writeFile(dir + "/NVGFX.PPD", ppdWith("300dpi")));
+  ASSERT_TRUE(testkit::writeFile(dir + "/nvgfx.so", graphicsImage));
   spool::DriverInfo d;
   d.name = "Norvalent Graphics";
   d.driverPath = d.configFile = dir + "/nvgfx.so";
@@ -199,24 +208,42 @@ TEST_F(SpoolTest, ARefreshedQueuePpdTakesTheDriversNewDefaultsAndKeepsTheQueuesC
   ASSERT_TRUE(testkit::writeFile(unmarked, ppdWith("300dpi")));
   struct Case {
     const char* what;
+    bool graphics;
     bool unmarked;
-    const char* resolution;  // the queue's default after the refresh
-  } cases[] = {{"made by this build", false, "600dpi"}, {"an earlier build's PPD", true, "300dpi"}};
+    const char* chosen;                     // set on the queue after it was made at 300 dpi, or null
+    std::vector<const char*> laterDrivers;  // their default resolutions, one refresh each
+    const char* resolution;                 // the queue's default after the refreshes
+  } cases[] = {
+      {"made by this build", true, false, nullptr, {"600dpi"}, "600dpi"},
+      {"an earlier build's PPD", true, true, nullptr, {"600dpi"}, "300dpi"},
+      {"a choice that two later drivers' defaults pass", true, false, "600dpi", {"600dpi", "1200dpi"}, "600dpi"},
+      {"a driver that renders nothing", false, false, nullptr, {"600dpi"}, "600dpi"},
+      {"a driver that renders nothing, a choice made", false, false, "1200dpi", {"600dpi"}, "1200dpi"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_TRUE(testkit::writeFile(dir + "/nvgfx.so", c.graphics ? graphicsImage : std::string("plain image")));
     ASSERT_TRUE(testkit::writeFile(dir + "/NVGFX.PPD", ppdWith("300dpi")));
+    // Made anew at 300 dpi: the driver's own PPD names no defaults it was
+    // made with, and all of its defaults are the driver's.
+    ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Graphics", "-P", dir + "/NVGFX.PPD"}).ok());
     ASSERT_EQ(spool::refreshQueuePpd("Graphics"), 0u);
+    ASSERT_EQ(defaultOf("Resolution"), "300dpi");
     if (c.unmarked) {
       ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Graphics", "-P", unmarked}).ok());
     }
     ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Graphics", "-o", "TonerSave=True"}).ok());
+    if (c.chosen) {
+      ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Graphics", "-o", std::string("Resolution=") + c.chosen}).ok());
+    }
     ASSERT_EQ(defaultOf("TonerSave"), "True");
-    // The later driver prints at 600 dpi unless told otherwise.
-    ASSERT_TRUE(testkit::writeFile(dir + "/NVGFX.PPD", ppdWith("600dpi")));
-    EXPECT_EQ(spool::refreshQueuePpd("Graphics"), 0u);
+    for (const char* later : c.laterDrivers) {
+      ASSERT_TRUE(testkit::writeFile(dir + "/NVGFX.PPD", ppdWith(later)));
+      EXPECT_EQ(spool::refreshQueuePpd("Graphics"), 0u);
+    }
     EXPECT_EQ(defaultOf("Resolution"), c.resolution);
     EXPECT_EQ(defaultOf("TonerSave"), "True");
-    EXPECT_NE(testkit::readFile(queuePpd).find("NvRasterFilter"), std::string::npos);
+    EXPECT_EQ(testkit::readFile(queuePpd).find("NvRasterFilter") != std::string::npos, c.graphics);
     // Brought up once, a second refresh changes nothing.
     const std::string once = testkit::readFile(queuePpd);
     EXPECT_EQ(spool::refreshQueuePpd("Graphics"), 0u);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,31 @@ int propsFail(const std::string& text) {
   return 2;
 }
 
+// What other programs' jobs print when the server did not take the copies
+// for the printer's queue: a job that asks for none gets the copies the
+// queue had; on a queue of one copy, the filter takes a job's 1 for the
+// stored copies.
+void queueKeepsItsCopies(plat::spool::Handle h, const std::string& name, int stored) {
+  plat::spool::PrinterInfo info;
+  const std::optional<int> kept = plat::spool::getPrinter(h, 2, info) == plat::spool::error::Ok
+                                      ? plat::spool::queueCopies(info.queue)
+                                      : std::nullopt;
+  const std::string earlier = kept ? ", " + std::to_string(*kept) : "";
+  const std::string then = !kept       ? ""
+                           : *kept > 1 ? ": other programs' jobs that ask for no copies print " + std::to_string(*kept)
+                                       : ": other programs' jobs that ask for no copies or for one print the stored " +
+                                             std::to_string(stored);
+  std::fprintf(stderr,
+               "QtxProps: the print server did not take the copies for %s; its queue keeps its earlier copies%s%s\n",
+               name.c_str(), earlier.c_str(), then.c_str());
+}
+
 // The document sheet; on OK the settings become the printer's default.
 int propsDocument(plat::spool::Handle h, const std::string& name) {
   namespace spool = plat::spool;
+  // A server that lets only its administrators change the queue refuses
+  // its copies at once, rather than asking for a password on the terminal.
+  spool::answerNoPasswordQuestions();
   const int32_t size = spool::documentProperties(0, h, name, nullptr, nullptr, 0);
   if (size <= 0) return propsFail("the printer " + name + " has no document properties");
   std::vector<uint8_t> settings(size_t(size), 0);
@@ -41,17 +64,15 @@ int propsDocument(plat::spool::Handle h, const std::string& name) {
   std::memcpy(&chosen, settings.data(), std::min(settings.size(), sizeof chosen));
   const int copies = chosen.dmFields & rqtn::DM_COPIES ? chosen.dmCopies : 1;
   if (settings.size() >= sizeof chosen && spool::setQueueCopies(name, copies) != spool::error::Ok)
-    std::fprintf(stderr,
-                 "QtxProps: the print server did not take the copies for %s: other programs' jobs that ask for one "
-                 "copy print the stored copies\n",
-                 name.c_str());
+    queueKeepsItsCopies(h, name, copies);
   return 0;
 }
 
 int propsPrinter(plat::spool::Handle h, const std::string& name) {
   const uint32_t r = plat::spool::printerProperties(0, h);
   if (r == plat::spool::error::Cancelled) return 1;
-  if (r != plat::spool::error::Ok) return propsFail("the printer properties of " + name + " failed (" + std::to_string(r) + ")");
+  if (r != plat::spool::error::Ok)
+    return propsFail("the printer properties of " + name + " failed (" + std::to_string(r) + ")");
   return 0;
 }
 

@@ -71,9 +71,20 @@ class PropertiesRoad : public ::testing::Test {
   void startProperties(const std::vector<std::string>& args) {
     const std::string folder = root_.at("c/Norvalent/Program");
     windowLog_ = root_.at("windows-" + std::to_string(++starts_) + ".log");
-    std::vector<std::string> argv = {"env", "-u", "NORVALENT_PROGRAM_DIR", "-u", "QT_QPA_PLATFORM",
-                                     display_.environmentEntry(), std::string(kWindowLogVariable) + "=" + windowLog_,
-                                     "sh", "-c", "cd \"$0\" && exec \"$@\"", folder, plat::path::join(folder, "QtxProps")};
+    errors_ = root_.at("errors-" + std::to_string(starts_) + ".txt");
+    std::vector<std::string> argv = {"env",
+                                     "-u",
+                                     "NORVALENT_PROGRAM_DIR",
+                                     "-u",
+                                     "QT_QPA_PLATFORM",
+                                     display_.environmentEntry(),
+                                     std::string(kWindowLogVariable) + "=" + windowLog_,
+                                     "PROPERTIES_ERRORS=" + errors_,
+                                     "sh",
+                                     "-c",
+                                     "cd \"$0\" && exec \"$@\" 2>\"$PROPERTIES_ERRORS\"",
+                                     folder,
+                                     plat::path::join(folder, "QtxProps")};
     argv.insert(argv.end(), args.begin(), args.end());
     props_ = std::make_unique<testkit::ToolProcess>();
     ASSERT_TRUE(props_->start(argv, testkit::ToolProcess::Output::Inherited));
@@ -138,6 +149,7 @@ class PropertiesRoad : public ::testing::Test {
   testkit::ToolProcess windowManager_;
   std::unique_ptr<testkit::ToolProcess> props_;
   std::string windowLog_;
+  std::string errors_;  // the last start's standard error
   int starts_ = 0;
 };
 
@@ -167,6 +179,37 @@ TEST_F(PropertiesRoad, TheDocumentSheetKeepsTheChoiceAndThePrinterSheetShowsTheA
   EXPECT_EQ(dm.dm.dmOrientation, 2);
   EXPECT_EQ(dm.dm.dmCopies, 3);
   EXPECT_EQ(plat::spool::queueCopies("Norvalent_MFP"), 3);
+
+  // A server that lets only its administrators change the queue: copies
+  // kept as they are need no change; other copies are refused at once,
+  // with no password asked for, and the queue's copies are said as they
+  // stay.
+  ASSERT_TRUE(cupsd_->restart(false)) << cupsd_->failure();
+  struct Kept {
+    const char* copies;  // typed, or null to keep them
+    const char* said;    // on the standard error, or null for nothing
+  } kept[] = {{nullptr, nullptr},
+              {"1", "its queue keeps its earlier copies, 3: other programs' jobs that ask for no copies print 3"}};
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.copies ? k.copies : "kept");
+    startProperties({kPrinter});
+    ASSERT_TRUE(activeShown(document, "road_document_sheet_kept"));
+    if (k.copies) {
+      key("alt+c");
+      EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1130"; }, 20s)) << focusIn(document);
+      key("ctrl+a");
+      display_.xdotool({"type", k.copies});
+      display_.xdotool({"keyup", "ctrl", "alt"});
+    }
+    key("Return");
+    EXPECT_EQ(props_->wait(30s), 0);
+    props_->stop(1);
+    const std::string errors = testkit::readFile(errors_);
+    if (k.said) EXPECT_NE(errors.find(k.said), std::string::npos) << errors;
+    else EXPECT_EQ(errors.find("copies"), std::string::npos) << errors;
+    EXPECT_EQ(plat::spool::queueCopies("Norvalent_MFP"), 3);
+  }
+  ASSERT_TRUE(cupsd_->restart(true)) << cupsd_->failure();
 
   // The printer sheet: About by its key opens the driver's About box from
   // the driver's folder; Enter closes it, Escape cancels the sheet.

@@ -1,5 +1,7 @@
 #pragma once
 // Servers that tests start: loopback ports, and ending the server's process.
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace testkit {
@@ -19,6 +21,24 @@ bool loopbackPortAccepts(int port);
 enum class TcpState { Established = 1, FinWait1 = 4, FinWait2 = 5, TimeWait = 6, Close = 7, Listen = 10 };
 std::vector<TcpState> localPortStates(int port);
 bool loopbackPortListens(int port);
+
+// A server on a loopback port that takes connections and closes each
+// unanswered: the first `connections` of them (0: every one), after which
+// the port takes none.  It stops as it goes, whether or not a client came.
+class SilentServer {
+ public:
+  explicit SilentServer(int connections);
+  ~SilentServer();
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+  int port() const { return port_; }  // 0 when no socket could be made
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 // Ends a child process: SIGTERM, then SIGKILL when it has not ended within
 // the grace time; reaps it and sets `pid` to -1.  Nothing for pid <= 0.

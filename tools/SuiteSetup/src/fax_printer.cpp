@@ -57,10 +57,16 @@ std::string cupsRefusal(const std::string& server, const std::string& printer, u
     return "the printer \"" + printer + "\" is not made (" + code + "): " + localRefusal(err);
   const ipp_status_t status = cupsLastError();
   const std::string said = code + ", " + (cupsLastErrorString() ? cupsLastErrorString() : "");
-  // A server gone since the run found it took no request at all.
-  if (std::string now; !cupsReachable(now))
-    return "the CUPS server (" + now + ") could not be reached, so the printer \"" + printer +
-           "\" is not made; run SuiteSetup again once CUPS runs";
+  // How the request itself ended decides: no connection, or none that
+  // lasted to an answer (which CUPS gives as an internal error).  A fresh
+  // connection only tells a server gone from one that is back.
+  if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL) {
+    if (std::string now; !cupsReachable(now))
+      return "the CUPS server (" + now + ") could not be reached, so the printer \"" + printer +
+             "\" is not made; run SuiteSetup again once CUPS runs";
+    return "the CUPS server (" + server + ") gave no answer to the request for the printer \"" + printer + "\" (" +
+           said + "), so it is not made; run SuiteSetup again";
+  }
   if (status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
       status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED) {
     return "the CUPS server (" + server + ") lets only its administrators add printers (" + said + "), so \"" +

@@ -12,8 +12,8 @@
 #include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/program_options.h>
+#include <plat/spool_drivers.h>
 
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -88,8 +88,7 @@ int main(int argc, char** argv) {
   // A server that asks for a password to add or delete a printer gets
   // none: the installer and the removal say that the rights are missing
   // rather than wait at a prompt (or find no terminal to ask on).
-  cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
-                     nullptr);
+  plat::spool::answerNoPasswordQuestions();
   if (withDocuments && !remove) {
     std::fprintf(stderr, "SuiteSetup: --with-documents goes with --remove\n");
     return 2;

@@ -88,8 +88,9 @@ bool cupsReachable(std::string& server);
 // The report's words for a printer whose making failed with `err` (from
 // addPrinter or addFaxPrinter), its number always named.  When the request
 // reached the server (cupsLastError): a user without the right to add
-// printers is told so and what to do; a server that no longer answers is
-// said to be out of reach; otherwise the backend `backend` (a link to
+// printers is told so and what to do; a request that got no answer says
+// the server out of reach, or, when it is reachable again, unanswering;
+// otherwise the backend `backend` (a link to
 // `program`) is named, which the server needs.  An error met before any
 // request is named as such, without the server's last words.
 std::string cupsRefusal(const std::string& server, const std::string& printer, uint32_t err, const std::string& backend,

@@ -11,6 +11,7 @@
 #include <testkit/environment.h>
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
+#include <testkit/ports.h>
 #include <testkit/program_folder.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
@@ -20,8 +21,6 @@
 #include <cups/cups.h>
 
 #include <fcntl.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -542,30 +541,25 @@ TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsS
   const testkit::ToolRun atPort = install();
   EXPECT_NE(atPort.out.find("no CUPS server is reachable (127.0.0.1:1)"), std::string::npos) << atPort.out;
   // A server that answers the run's first knock and is gone at its
-  // request: the printer is said not made for want of the server, not
-  // for a printer there already nor for a backend.
-  {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size), 0);
-    std::thread once([listener] {
-      ::close(::accept(listener, nullptr, nullptr));
-      ::close(listener);
-    });
-    const std::string gone = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+  // request, and one that takes every connection and answers none (a
+  // server restarting mid-run): the printer is said not made for want of
+  // the server, not for a printer there already nor for a backend.
+  struct Silent {
+    int connections;  // taken before the port closes; 0: every one
+    const char* said;
+  } silences[] = {{1, ") could not be reached, so the printer \""},
+                  {0, ") gave no answer to the request for the printer \""}};
+  for (const Silent& c : silences) {
+    SCOPED_TRACE(c.said);
+    const testkit::SilentServer silent(c.connections);
+    ASSERT_NE(silent.port(), 0);
+    const std::string gone = "127.0.0.1:" + std::to_string(silent.port());
     ::setenv("CUPS_SERVER", gone.c_str(), 1);
     const testkit::ToolRun goneRun = install();
-    once.join();
     EXPECT_TRUE(goneRun.ok()) << goneRun.err;
-    EXPECT_NE(goneRun.out.find("the CUPS server (" + gone + ") could not be reached, so the printer \""),
-              std::string::npos)
-        << goneRun.out;
+    EXPECT_NE(goneRun.out.find("the CUPS server (" + gone + c.said), std::string::npos) << goneRun.out;
     EXPECT_EQ(goneRun.out.find("there already"), std::string::npos) << goneRun.out;
+    EXPECT_EQ(goneRun.out.find("it needs the backend"), std::string::npos) << goneRun.out;
   }
   if (server.empty()) ::unsetenv("CUPS_SERVER");
   else ::setenv("CUPS_SERVER", server.c_str(), 1);

@@ -2,7 +2,8 @@
 // Removing a printer driver (its record goes; its files stay for other
 // records that name them), pointing a printer's queue at another CUPS
 // backend or giving it its driver's PPD anew, its copies for jobs that ask
-// for none, and asking after or deleting a CUPS queue by its name.
+// for none, asking after or deleting a CUPS queue by its name, and no
+// password for a server that asks one.
 #include <plat/export.h>
 
 #include <cstdint>
@@ -37,7 +38,8 @@ PLAT_EXPORT uint32_t claimQueue(std::string_view printer);
 // build.  A queue's PPD that differs from that one only in its *Default
 // choices stays, and the choices made on the queue are carried into the new
 // one; a choice that is still the one the queue's PPD was made with is
-// none, and takes the driver's default now: Ok, InvalidPrinterName when
+// none, and takes the driver's default now (a choice stays one after a
+// driver's default has come to equal it): Ok, InvalidPrinterName when
 // there is no such printer or queue, UnknownPrinterDriver,
 // ServerUnavailable (cupsLastErrorString() says why).
 PLAT_EXPORT uint32_t refreshQueuePpd(std::string_view printer);
@@ -48,11 +50,16 @@ PLAT_EXPORT uint32_t refreshQueuePpd(std::string_view printer);
 // printer's stored default copies, a job that asks for none prints those
 // and one copy asked for is one.  Ok, InvalidPrinterName,
 // ServerUnavailable (also when the server refused: cupsLastErrorString()
-// says why).
+// says why).  Copies the queue has already are not sent again.
 PLAT_EXPORT uint32_t setQueueCopies(std::string_view printer, int copies);
 // The copies the CUPS queue `queue` gives a job that asks for none;
 // nothing when the server cannot be asked.
 PLAT_EXPORT std::optional<int> queueCopies(std::string_view queue);
+// A server that asks the calling thread's requests for a password (one
+// that lets only its administrators change printers) gets none: the
+// request is refused at once, rather than waiting at a prompt on the
+// terminal or finding none to ask on.
+PLAT_EXPORT void answerNoPasswordQuestions();
 
 // The device URI of the CUPS queue `queue`: Ok (with "" when the server
 // named none), InvalidPrinterName when the server has no such queue,
