@@ -10,6 +10,7 @@
 #include <plat/path.h>
 #include <plat/program_options.h>
 #include <plat/ui/application.h>
+#include <plat/ui/script_env.h>
 #include <plat/ui/toolkit_warm_up.h>
 
 #include <QApplication>
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
   paperdesk::CPaperdeskApp::PrepareConfigLookups();
   plat::gfx::fonts::prepareInBackground();
   plat::ui::Application program(argc, argv, info);
+  // Tests started offscreen answer the boxes the start may show.
+  const auto answers = plat::ui::script::answersFromEnvironment();
   // A start refused before the instance rule (no suite root, no message
   // queue, a system library missing) ends with 1, as a failed start does,
   // so that a script or a launcher can tell; start() said why.

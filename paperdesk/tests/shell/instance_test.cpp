@@ -102,11 +102,13 @@ TEST_F(Instance, AScanOnTheCommandLineAndLaterStartsHandingScansBecomeDocuments)
 }
 
 // A start refused before the instance rule ends non-zero (a hand-over ends
-// with 0, above): a suite root that cannot be made, under a plain file.
+// with 0, above): a suite root that cannot be made, under a plain file.  Its
+// box is answered.
 TEST_F(Instance, AStartRefusedBeforeTheInstanceRuleEndsWithOne) {
   const std::string file = scans_.at("plain");
   ASSERT_TRUE(testkit::writeFile(file, "x"));
-  const testkit::ToolRun run = testkit::runTool({"env", "NORVALENT_ROOT=" + file + "/root", program()});
+  const testkit::ToolRun run =
+      testkit::runTool({"env", "NORVALENT_ROOT=" + file + "/root", "NORVALENT_UI_ANSWERS=1", program()});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find("cannot be made"), std::string::npos) << run.err;
 }
@@ -123,21 +125,24 @@ TEST_F(Instance, ALaterStartWaitsForTheFirstToMarkItsWindow) {
   EXPECT_TRUE(second.running());
   std::string received;
   msg::Window mark;
-  ASSERT_EQ(msg::Window::create("NvInstance:Paperdesk", "Paperdesk",
-                                [&](msg::HWND h, uint32_t m, uint64_t w, int64_t l) -> int64_t {
-                                  if (m == msg::WM_COPYDATA) {
-                                    const auto* d = reinterpret_cast<const msg::CopyData*>(l);
-                                    received = static_cast<const char*>(d->lpData);
-                                    return 1;
-                                  }
-                                  return m == msg::WM_USER ? 0 : msg::defWindowProc(h, m, w, l);
-                                },
-                                mark),
+  ASSERT_EQ(msg::Window::create(
+                "NvInstance:Paperdesk", "Paperdesk",
+                [&](msg::HWND h, uint32_t m, uint64_t w, int64_t l) -> int64_t {
+                  if (m == msg::WM_COPYDATA) {
+                    const auto* d = reinterpret_cast<const msg::CopyData*>(l);
+                    received = static_cast<const char*>(d->lpData);
+                    return 1;
+                  }
+                  return m == msg::WM_USER ? 0 : msg::defWindowProc(h, m, w, l);
+                },
+                mark),
             msg::Result::Ok);
-  ASSERT_TRUE(testkit::waitUntil([&] {
-    QApplication::processEvents();
-    return !second.running();
-  }, 60s));
+  ASSERT_TRUE(testkit::waitUntil(
+      [&] {
+        QApplication::processEvents();
+        return !second.running();
+      },
+      60s));
   EXPECT_EQ(received, "/tmp/scan.tif");
 }
 
