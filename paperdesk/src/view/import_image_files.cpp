@@ -11,6 +11,7 @@
 #include <plat/global_memory.h>
 #include <plat/imagekit.h>
 #include <plat/last_error.h>
+#include <plat/regular_file.h>
 #include <plat/write_back.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
@@ -93,22 +94,8 @@ struct ImageInformationHolder {
 
 }  // namespace
 
-namespace {
-
-// A PDF file (by its first bytes, whatever its name): the suite writes PDF
-// but reads no PDF page, and the user is told so rather than that the
-// file failed.
-bool isPdfFile(const std::string& path) {
-  plat::file::File file;
-  char head[5] = {};
-  return file.openRead(path) == plat::file::Status::Ok && file.readAt(0, head, sizeof head) == plat::file::Status::Ok &&
-         std::memcmp(head, "%PDF-", sizeof head) == 0;
-}
-
-}  // namespace
-
 std::string DocumentImports::importFailedText(const std::string& path) const {
-  if (isPdfFile(path))
+  if (plat::file::startsAsPdf(path))
     return "'" + path + "' " +
            documentInformationText("ErrorImportPdfMessage",
                                    "is a PDF file. PDF files can be saved but not taken in: "

@@ -9,6 +9,7 @@
 #include <plat/ui/script.h>
 #include <testkit/crash_steps.h>
 #include <testkit/full_disk.h>
+#include <testkit/pipe_wait.h>
 #include <testkit/pages.h>
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
@@ -17,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -692,6 +694,17 @@ TEST_F(ImportAsInstalled, APdfIsNamedAsSuch) {
     script::Script s;
     s.messageBox(1, "'" + pdf + "' is a PDF file. PDF files can be saved but not taken in");
     EXPECT_EQ(area().ImportDocumentFromSpecificationFile(pdf, 1, nullptr, 1, 0, 0), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
+  // A pipe, dropped or named as the file, is refused at once as any file
+  // that cannot be taken in: the look for a PDF opens no pipe.
+  const std::string pipe = at("doc3.pdf");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    script::Script s;
+    s.messageBox(1, "'" + pipe + "' was not able to be taken in.");
+    EXPECT_TRUE(testkit::endsWithoutWaitingOn(
+        pipe, [&] { EXPECT_EQ(area().ImportDocumentFromSpecificationFile(pipe, 1, nullptr, 1, 0, 0), 0); }));
     EXPECT_EQ(s.unanswered(), 0u);
   }
   EXPECT_EQ(area().rowCount(), 0);

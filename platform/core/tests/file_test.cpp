@@ -1,6 +1,7 @@
 #include <plat/crash_point.h>
 #include <plat/file.h>
 #include <plat/last_error.h>
+#include <plat/regular_file.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <testkit/fixture.h>
+#include <testkit/pipe_wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -196,6 +198,44 @@ TEST_F(FileTest, CreationDispositions) {
   EXPECT_EQ(f.open(rootPath("missing/x.bin"), pf::kReadWrite, pf::kShareAll, Create::Always), Status::NotFound);
   EXPECT_EQ(f.open(root(), pf::kRead, pf::kShareAll, Create::OpenExisting), Status::IsDirectory);
   EXPECT_EQ(f.open("", pf::kRead, pf::kShareAll, Create::OpenExisting), Status::InvalidArgument);
+}
+
+// A read that must have a regular file refuses a folder, a pipe or a
+// device at once: the usual open of a pipe waits for a writer.
+TEST_F(FileTest, AReadOfARegularFileRefusesPipesAndDevicesAtOnce) {
+  const std::string plain = rootPath("a.pdf"), pipe = rootPath("pipe.pdf"), shortFile = rootPath("short.pdf");
+  ASSERT_TRUE(testkit::writeFile(plain, "%PDF-1.4\n"));
+  ASSERT_TRUE(testkit::writeFile(shortFile, "%PDF"));
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    Status status;
+    bool pdf;
+  } cases[] = {
+      {plain, Status::Ok, true},
+      {shortFile, Status::Ok, false},
+      {rootPath("missing.pdf"), Status::NotFound, false},
+      {root(), Status::IsDirectory, false},
+      {pipe, Status::InvalidArgument, false},
+      {"/dev/null", Status::InvalidArgument, false},
+      {"", Status::InvalidArgument, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    pf::File f;
+    EXPECT_TRUE(testkit::endsWithoutWaitingOn(c.path, [&] {
+      EXPECT_EQ(pf::openRegularRead(f, c.path), c.status);
+      EXPECT_EQ(pf::startsAsPdf(c.path), c.pdf);
+    }));
+    EXPECT_EQ(f.isOpen(), c.status == Status::Ok);
+  }
+  // The file opened reads as any other open's.
+  pf::File f;
+  ASSERT_EQ(pf::openRegularRead(f, plain), Status::Ok);
+  char head[9] = {};
+  ASSERT_EQ(f.read(head, sizeof head), Status::Ok);
+  EXPECT_EQ(std::string(head, sizeof head), "%PDF-1.4\n");
+  EXPECT_EQ(f.read(head, 1), Status::EndOfFile);
 }
 
 // A reader that opens a file in the moment after an exclusive creator made

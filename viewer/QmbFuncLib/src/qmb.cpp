@@ -2,6 +2,7 @@
 #include <plat/export.h>
 #include <plat/file.h>
 #include <plat/path.h>
+#include <plat/regular_file.h>
 #include <plat/text.h>
 #include <qmb/qmb.h>
 
@@ -32,7 +33,8 @@ int32_t readText(const std::string& path, std::string& text) {
   std::vector<uint8_t> bytes;
   pf::File f;
   uint64_t size = 0;
-  if (f.openRead(path) != pf::Status::Ok || f.size(size) != pf::Status::Ok) return QMB_NOT_FOUND;
+  // Only a regular file: the open of a pipe would wait for a writer.
+  if (pf::openRegularRead(f, path) != pf::Status::Ok || f.size(size) != pf::Status::Ok) return QMB_NOT_FOUND;
   if (size > kMostFileBytes) return QMB_BAD_FORMAT;
   text.resize(size);
   if (size && f.readAt(0, text.data(), size) != pf::Status::Ok) return QMB_NOT_FOUND;

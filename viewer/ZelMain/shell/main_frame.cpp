@@ -2,10 +2,10 @@
 // the input filter, the title and the messages of the client window.
 #include "main_frame.h"
 
-#include <plat/file.h>
 #include <plat/imagekit.h>
 #include <plat/last_error.h>
 #include <plat/qt_message_pump.h>
+#include <plat/regular_file.h>
 #include <plat/ui/drag_drop.h>
 #include <plat/ui/window_handle.h>
 #include <zelcmn/cmnsub.h>
@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "cfg_texts.h"
 #include "command_protocol.h"
@@ -106,13 +105,8 @@ const char* fileFault(const std::string& path) {
   if (!S_ISREG(st.st_mode)) return "FileNotAFile";
   if (st.st_size == 0) return "FileEmpty";
   if (::access(path.c_str(), R_OK) != 0) return "FileUnreadable";
-  // A PDF by its first bytes, whatever its name: the image file library
-  // writes PDF but reads no PDF page.
-  plat::file::File file;
-  char head[5] = {};
-  if (file.openRead(path) == plat::file::Status::Ok && file.readAt(0, head, sizeof head) == plat::file::Status::Ok &&
-      std::memcmp(head, "%PDF-", sizeof head) == 0)
-    return "FileIsPdf";
+  // The image file library writes PDF but reads no PDF page.
+  if (plat::file::startsAsPdf(path)) return "FileIsPdf";
   return nullptr;
 }
 
@@ -146,9 +140,12 @@ void CMainFrame::OpenErrorBox(const char* key, const std::string& path) {
   std::string reason, text;
   if (const auto refused = plat::imagekit::lastPageRefusal(); refused && texts_.GetErrorText("PageTooLarge", &text) > 0)
     reason = plat::imagekit::refusalText(text, *refused);
-  if (const char* why = path.empty() ? nullptr : fileFault(path); why && texts_.GetErrorText(why, &text) > 0)
-    reason = named(text, path);
-  else if (reason.empty() && !path.empty() && damagedPicture(path) && texts_.GetErrorText("FileDamaged", &text) > 0)
+  // The kit's probe opens the file: only a path with no fault (a regular
+  // file) goes to it, whether or not the cfg has the fault's text.
+  const char* why = path.empty() ? nullptr : fileFault(path);
+  if (why && texts_.GetErrorText(why, &text) > 0) reason = named(text, path);
+  else if (!why && reason.empty() && !path.empty() && damagedPicture(path) &&
+           texts_.GetErrorText("FileDamaged", &text) > 0)
     reason = named(text, path);
   texts_.ShowErrorBoxEx(key, plat::ui::mb::Ok | plat::ui::mb::IconWarning, reason);
 }

@@ -195,11 +195,11 @@ class CMainFrame : public plat::ui::Frame {
   // A failed save's error text, with the system's words for why when the
   // file layer left a reason (a full disk) since the save began.
   void SaveErrorBox(const char* key);
-  // A failed open's error text, with the size of a picture refused as too
-  // large since the open began (the open clears the kit's last refusal).
   // The open failure's text, with why on a line of its own: a picture
-  // refused as too large, or a file (`path`) that is not there, is empty or
-  // cannot be read.
+  // refused as too large since the open began (the open clears the kit's
+  // last refusal), or a file (`path`) that is not there, is a folder, is no
+  // file but a pipe or device, is empty, cannot be read or is a PDF; else
+  // one the imaging kit finds damaged or cut short.
   void OpenErrorBox(const char* key, const std::string& path = {});
   // The page shown is at most the page count (the pages went by an undo).
   void ClampCurrentPage() { doc_->ClampCurrentPage(); }

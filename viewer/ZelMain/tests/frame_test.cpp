@@ -12,6 +12,7 @@
 #include <plat/ui/script.h>
 #include <plat/ui/testing.h>
 #include <testkit/full_disk.h>
+#include <testkit/pipe_wait.h>
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
@@ -177,9 +178,10 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
   // picture cut short, as a copy that did not finish, is told as damaged.
   const std::string empty = rootPath("empty.tif");
   std::ofstream{empty};
-  const std::string folder = rootPath("folder.tif"), pipe = rootPath("pipe.tif");
+  const std::string folder = rootPath("folder.tif"), pipe = rootPath("pipe.tif"), vpfPipe = rootPath("pipe.vpf");
   std::filesystem::create_directory(folder);
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(vpfPipe.c_str(), 0600), 0);
   const std::string cut = rootPath("cut.tif");
   {
     const std::string whole = testkit::readFile(faxDocument("whole.tif", 1));
@@ -195,6 +197,7 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
       {empty, "The file \"" + empty + "\" is empty."},
       {folder, "\"" + folder + "\" is a folder, not a file."},
       {pipe, "\"" + pipe + "\" is not a file but a pipe or a device, which the viewer does not read from."},
+      {vpfPipe, "\"" + vpfPipe + "\" is not a file but a pipe or a device, which the viewer does not read from."},
       {pdf, "The file \"" + pdf +
                 "\" is a PDF document. The viewer saves pages as PDF but does not open PDF files: open it with a PDF "
                 "reader, or open its pages saved as TIFF, JPEG, PNG or bitmap files."},
@@ -205,10 +208,26 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
   for (const auto& c : faults) {
     SCOPED_TRACE(c.path);
     s.messageBox(id::Ok);
-    ASSERT_TRUE(start({c.path}));
+    bool started = false;
+    EXPECT_TRUE(testkit::endsWithoutWaitingOn(c.path, [&] { started = start({c.path}); }));
+    ASSERT_TRUE(started);
     ASSERT_FALSE(s.asked().empty());
     EXPECT_EQ(s.asked().back().text, cfgText(program_, "ErrMsgStr", "NonSupportFile") + "\n" + c.why);
     EXPECT_EQ(frame().Document(), nullptr);
+    stop();
+  }
+  // A cfg without the text of the fault tells the failure alone, and the
+  // path still goes to no reader (the imaging kit's probe would wait on a
+  // pipe).
+  setCfg("ZelSet.cfg", "ErrMsgStr", "FileNotAFile", "");
+  for (const std::string& path : {pipe, vpfPipe}) {
+    SCOPED_TRACE(path);
+    s.messageBox(id::Ok);
+    bool started = false;
+    EXPECT_TRUE(testkit::endsWithoutWaitingOn(path, [&] { started = start({path}); }));
+    ASSERT_TRUE(started);
+    ASSERT_FALSE(s.asked().empty());
+    EXPECT_EQ(s.asked().back().text, cfgText(program_, "ErrMsgStr", "NonSupportFile"));
     stop();
   }
   // Chosen in the Open dialog, a file is told the same way.
