@@ -203,7 +203,8 @@ TEST_F(DialbookOnTheShippedDevice, AReadWhileTheServiceIsStoppedSaysSoAndTheServ
 
 // A logout during a read: the dialog closes once the read is over.
 TEST_F(DialbookOnTheShippedDevice, ALogoutDuringAReadClosesTheEditorOnceTheReadIsOver) {
-  expectLogoutDuringAReadClosesAfterIt<dialbook::CDialbookApp>(std::string(kDevice) + " - Device Address Book", CDialbookDlg::kReadMfpId, "read the addresses");
+  expectLogoutDuringAReadClosesAfterIt<dialbook::CDialbookApp>(std::string(kDevice) + " - Device Address Book",
+                                                               CDialbookDlg::kReadMfpId, "read the addresses");
 }
 
 // The data service stopped and started again while the editor is open.

@@ -147,16 +147,19 @@ TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInAFileOfTheModelFolder) {
   testkit::SignalledProgram program;
   sc::Script script;
   std::string kept;
-  runEditor({"MFP"}, [&](sc::DialogDriver& d, prefs::CPrefsApp& app) {
-    program.application.markMainWindow(d.dialog());
-    kept = app.ModelFolder() + "Unsent.DAT";
-    d.type(kRingsId, "5");
-    ::raise(SIGTERM);
-    EXPECT_TRUE(testkit::waitUntil([&] {
-      QCoreApplication::processEvents();
-      return !d.isOpen();
-    }));
-  }, script);
+  runEditor(
+      {"MFP"},
+      [&](sc::DialogDriver& d, prefs::CPrefsApp& app) {
+        program.application.markMainWindow(d.dialog());
+        kept = app.ModelFolder() + "Unsent.DAT";
+        d.type(kRingsId, "5");
+        ::raise(SIGTERM);
+        EXPECT_TRUE(testkit::waitUntil([&] {
+          QCoreApplication::processEvents();
+          return !d.isOpen();
+        }));
+      },
+      script);
   program.application.markMainWindow(nullptr);
   EXPECT_FALSE(sent(deviceCommands()));
   const std::string file = readFile(kept);

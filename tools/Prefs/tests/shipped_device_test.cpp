@@ -147,7 +147,8 @@ TEST_F(PrefsOnTheShippedDevice, AReadWhileTheServiceIsStoppedSaysSoAndTheService
 
 // A logout during a read: the dialog closes once the read is over.
 TEST_F(PrefsOnTheShippedDevice, ALogoutDuringAReadClosesTheEditorOnceTheReadIsOver) {
-  expectLogoutDuringAReadClosesAfterIt<prefs::CPrefsApp>(std::string(kDevice) + " - Device Settings", CPrefsDlg::kReadMfpId, "Read the settings from the device?");
+  expectLogoutDuringAReadClosesAfterIt<prefs::CPrefsApp>(std::string(kDevice) + " - Device Settings",
+                                                         CPrefsDlg::kReadMfpId, "Read the settings from the device?");
 }
 
 // The data service stopped and started again while the editor is open.
