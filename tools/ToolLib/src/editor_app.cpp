@@ -1,7 +1,6 @@
 #include <toollib/editor_app.h>
 
 #include <toollib/busy_close.h>
-
 #include <toollib/mfp_registry.h>
 #include <toollib/service_watch.h>
 #include <toollib/tool_dialogs.h>
