@@ -78,6 +78,8 @@ int g_signalPipe = -1;
 // Set in the event loop once the program is to end without its user: a
 // signal asked for it, or another client destroyed its main window.
 bool g_endForced = false;
+// Set with it when a signal asked for the end.
+bool g_endSignalled = false;
 void onEndSignal(int) {
   const int saved = errno;
   const char c = 1;
@@ -366,7 +368,7 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
 Application::~Application() {
   // An end forced on this application is over with it: a later one in the
   // same process (a test's) starts with its user.
-  g_endForced = false;
+  g_endForced = g_endSignalled = false;
   signals_.reset();
   instance_.reset();
   pump_.reset();
@@ -623,7 +625,7 @@ void Application::closeOnSignals(std::function<void()> close) {
     char buf[16];
     while (::read(readEnd, buf, sizeof buf) > 0) {
     }
-    g_endForced = true;
+    g_endForced = g_endSignalled = true;
     if (close) {
       close();
       return;
@@ -651,6 +653,8 @@ void Application::closeOnSignals(std::function<void()> close) {
 }
 
 bool Application::endForced() { return g_endForced; }
+
+bool Application::endSignalled() { return g_endSignalled; }
 
 void Application::onThreadMessage(std::function<void(const message::Msg&)> handler) {
   onThreadMessage_ = std::move(handler);

@@ -483,11 +483,21 @@ void CDialbookDlg::OnCancel() {
   const int id = CurrentPageId();
   endEditing(id);
   // Ended with no one to answer (a signal, a session's logout, the window
-  // destroyed): no question and nothing sent, as a No would leave it.
+  // destroyed): no question and nothing sent.  Edits the send question would
+  // have guarded are kept: at a logout in an address file of the model
+  // folder, every table's block; a destroyed window refuses the end, so that
+  // it is shown again with them.
   if (!plat::ui::Application::endForced()) {
     if (id >= 0 && modifiedCheck(id) < 0) return;
     app_.Data().ClearModified();
     if (ask("Exit", plat::ui::mb::OkCancel) != plat::ui::id::Ok) return;
+  } else if (app_.Online() && app_.Data().IsModified()) {
+    if (!plat::ui::Application::endSignalled()) return;
+    app_.KeepUnsentEdits([this](const std::string& path) {
+      for (int page = 0; page < kPageCount; ++page)
+        if (!ObjectOf(page).empty() && app_.Data().WriteFile(path, ObjectOf(page)) < 0) return -1;
+      return 0;
+    });
   }
   if (app_.Online()) {
     if (deviceState_ == 0) app_.Session().SetOnOffLine(true, false);

@@ -201,6 +201,12 @@ TEST_F(DialbookOnTheShippedDevice, AReadWhileTheServiceIsStoppedSaysSoAndTheServ
   expectReconnectAfterAFailedCommand<dialbook::CDialbookApp>(std::string(kDevice) + " - Device Address Book", CDialbookDlg::kReadMfpId, "read the addresses", CDialbookDlg::kExitId);
 }
 
+// A logout during a read: the dialog closes once the read is over.
+TEST_F(DialbookOnTheShippedDevice, ALogoutDuringAReadClosesTheEditorOnceTheReadIsOver) {
+  expectLogoutDuringAReadClosesAfterIt<dialbook::CDialbookApp>(std::string(kDevice) + " - Device Address Book",
+                                                               CDialbookDlg::kReadMfpId, "read the addresses");
+}
+
 // The data service stopped and started again while the editor is open.
 TEST_F(DialbookOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReachesTheDevice) {
   expectReadAfterRestart<dialbook::CDialbookApp>(std::string(kDevice) + " - Device Address Book",

@@ -3,6 +3,7 @@
 #include <prefs/item_controls.h>
 #include <prefs/prefs_app.h>
 #include <prefs/prefs_dlg.h>
+#include <prefs/settings_file.h>
 #include <prefs/service_dlg.h>
 #include <prefs/setting_cfg.h>
 #include <prefs/setting_store.h>
@@ -406,13 +407,25 @@ void CPrefsDlg::OnGoUser() {
 
 void CPrefsDlg::OnCancel() {
   // Ended with no one to answer (a signal, a session's logout, the window
-  // destroyed): no check, no question and nothing sent, as a No to the send
-  // question leaves unsent edits; the fields check nothing while the page
-  // goes (a refused value's box would wait for an answer too).  The device
-  // is still put online again.
+  // destroyed): no check, no question and nothing sent; the fields check
+  // nothing while the page goes (a refused value's box would wait for an
+  // answer too).  Edits the send question would have guarded are kept: at
+  // a logout in a file of the model folder, and a destroyed window refuses
+  // the end, so that it is shown again with them.  The device is still put
+  // online again.
   const bool forced = plat::ui::Application::endForced();
   if (forced) CMfpItemValidator::SetBusy(1);
   GotoDlgCtrl(app_.ServiceMode() ? kGoUserId : kExitId);
+  if (forced && app_.Online()) {
+    page_->Store();
+    if (app_.Store().IsModified()) {
+      if (!plat::ui::Application::endSignalled()) {
+        CMfpItemValidator::SetBusy(0);
+        return;
+      }
+      app_.KeepUnsentEdits([this](const std::string& path) { return SaveSettingsFile(app_.Store(), path); });
+    }
+  }
   if (!forced) {
     // A checked field that has just refused its value keeps the focus: this
     // exit is swallowed.

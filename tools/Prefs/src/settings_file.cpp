@@ -11,15 +11,19 @@ namespace prefs {
 
 namespace {
 
-// A settings file is text: its lines hold names, keys and values, never a
-// control character other than a tab or a line end (nor the end-of-file mark
-// of old text files).  Any other one says the file is an image, a program or
-// some other binary file, whose bytes would otherwise be taken for objects
-// and keys by chance.
+// A settings file is text, though a device value may hold a control byte
+// (an escape, a form feed) that the file keeps as it stands.  What says the
+// file is an image, a program or some other binary file, whose bytes would
+// otherwise be taken for objects and keys by chance, is a NUL byte or
+// control bytes (other than a tab, a line end or the end-of-file mark of old
+// text files) in more than a quarter of the file.
 bool LooksLikeText(const std::vector<uint8_t>& bytes) {
-  for (const uint8_t b : bytes)
-    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != 0x1a) return false;
-  return true;
+  size_t control = 0;
+  for (const uint8_t b : bytes) {
+    if (b == 0) return false;
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != 0x1a) ++control;
+  }
+  return control * 4 <= bytes.size();
 }
 
 }  // namespace

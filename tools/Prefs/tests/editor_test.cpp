@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <csignal>
+
 namespace {
 
 namespace reg = prefs_test::reg;
@@ -136,6 +138,35 @@ TEST_F(EditorFixture, SettingsFilesHoldEveryObjectAndReadBackOverThePage) {
   const std::vector<sc::Asked> asked = script.asked();
   ASSERT_GE(asked.size(), 3u);
   EXPECT_EQ(asked[2].kind, sc::Kind::SaveFile);
+}
+
+// A logout with an edit not sent: the editor ends without a question or a
+// send, and the edit is kept in a settings file of the model folder.
+TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInAFileOfTheModelFolder) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  testkit::SignalledProgram program;
+  sc::Script script;
+  std::string kept;
+  runEditor(
+      {"MFP"},
+      [&](sc::DialogDriver& d, prefs::CPrefsApp& app) {
+        program.application.markMainWindow(d.dialog());
+        kept = app.ModelFolder() + "Unsent.DAT";
+        d.type(kRingsId, "5");
+        ::raise(SIGTERM);
+        EXPECT_TRUE(testkit::waitUntil([&] {
+          QCoreApplication::processEvents();
+          return !d.isOpen();
+        }));
+      },
+      script);
+  program.application.markMainWindow(nullptr);
+  EXPECT_FALSE(sent(deviceCommands()));
+  const std::string file = readFile(kept);
+  EXPECT_EQ(file.rfind("FAX_SET\r\n", 0), 0u) << file;
+  EXPECT_NE(file.find("\r\nRINGS=5\r\n"), std::string::npos) << file;
+  EXPECT_NE(readFile(folder + prefs::kCommLogName).find("kept in " + kept), std::string::npos);
+  EXPECT_EQ(script.unanswered(), 0u);
 }
 
 TEST_F(EditorFixture, ButtonStatesFollowThePageAndTheMode) {

@@ -37,15 +37,20 @@ class SettingsFile : public prefs_test::PrefsFixture {
 };
 
 TEST_F(SettingsFile, SavedBlocksReadBackAsTheyWere) {
-  store.StoreDeviceText("FAX", {"STATION_ID=NORVALENT", "RING_COUNT=2", "URL=a=b"});
+  // A device value may hold control bytes (an escape, a form feed): the file
+  // keeps them and reads back all the same.
+  store.StoreDeviceText("FAX", {"STATION_ID=NORVALENT", "RING_COUNT=2", "URL=a=b",
+                                "INIT=\x1b"
+                                "E\x0c\x1b(s0P"});
   store.StoreDeviceText("CLOCK", {"NAME=" + plat::text::toShiftJis("表示"), "EMPTY="});  // the device's code page
   ASSERT_EQ(prefs::SaveSettingsFile(store, path()), 0);
   EXPECT_EQ(slurp(path()),
-            "FAX\r\nSTATION_ID=NORVALENT\r\nRING_COUNT=2\r\nURL=a=b\r\n\r\n"
+            "FAX\r\nSTATION_ID=NORVALENT\r\nRING_COUNT=2\r\nURL=a=b\r\nINIT=\x1b"
+            "E\x0c\x1b(s0P\r\n\r\n"
             "CLOCK\r\nNAME=表示\r\nEMPTY=\r\n\r\n");
   CSettingValueStore again(setting);
   SettingsFileError error;
-  EXPECT_EQ(prefs::ReadSettingsFile(again, path(), error), 5);
+  EXPECT_EQ(prefs::ReadSettingsFile(again, path(), error), 6);
   EXPECT_EQ(error, SettingsFileError::None);
   EXPECT_EQ(contents(again), contents(store));
   ASSERT_EQ(prefs::SaveSettingsFile(again, folder + "copy.dat"), 0);
@@ -76,6 +81,8 @@ TEST_F(SettingsFile, TheFilesLinesAsTheyStand) {
       {"FAX\r\nLONG=" + longValue + "=B\r\n", 1, {{"FAX", "[LONG]=[" + longValue + "=B]"}}},
       // Shift_JIS text is read in the Japanese code page.
       {"FAX\r\nNAME=\x95\x5c\x8e\xa6\r\n", 1, {{"FAX", "[NAME]=[表示]"}}},
+      // Control bytes in values, short of a binary file's share, are values.
+      {"FAX\r\nESC=\x1b\x1b\x1b\r\nFF=\x0c\r\n", 2, {{"FAX", "[ESC]=[\x1b\x1b\x1b]", "[FF]=[\x0c]"}}},
   };
   for (const Case& c : cases) {
     spill(path(), c.file);
@@ -95,10 +102,14 @@ TEST_F(SettingsFile, AFileWithoutKeyLinesOrThatCannotBeReadKeepsTheStore) {
   const std::vector<Lines> before = contents(store);
   SettingsFileError error;
   // An empty file, one of names without keys, and binary files whose bytes
-  // happen to hold line ends and "=" (a picture's header, a program's).
+  // happen to hold line ends and "=" (a picture's header, a program's, and
+  // one without a NUL byte but mostly control bytes).
   const std::string files[] = {std::string(), std::string("FAX\r\n\r\nCLOCK\r\nNOTE\r\n"),
                                std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR=\x01\r\nFAX\r\nA=1\r\n", 30),
-                               std::string("\x7f" "ELF\x02\x01\x01\r\nFAX\r\nRINGS=9\r\n\x03\x00=\n", 27)};
+                               std::string("\x7f"
+                                           "ELF\x02\x01\x01\r\nFAX\r\nRINGS=9\r\n\x03\x00=\n",
+                                           27),
+                               std::string("\x01\x02\x03\x04\x05\r\nFAX\r\nA=\x06\x07\x08\x0b\x0c\x0e\x1b\r\n")};
   for (const std::string& file : files) {
     spill(path(), file);
     EXPECT_EQ(prefs::ReadSettingsFile(store, path(), error), 0);

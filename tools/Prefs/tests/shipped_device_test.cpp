@@ -145,6 +145,12 @@ TEST_F(PrefsOnTheShippedDevice, AReadWhileTheServiceIsStoppedSaysSoAndTheService
   expectReconnectAfterAFailedCommand<prefs::CPrefsApp>(std::string(kDevice) + " - Device Settings", CPrefsDlg::kReadMfpId, "Read the settings from the device?", CPrefsDlg::kExitId);
 }
 
+// A logout during a read: the dialog closes once the read is over.
+TEST_F(PrefsOnTheShippedDevice, ALogoutDuringAReadClosesTheEditorOnceTheReadIsOver) {
+  expectLogoutDuringAReadClosesAfterIt<prefs::CPrefsApp>(std::string(kDevice) + " - Device Settings",
+                                                         CPrefsDlg::kReadMfpId, "Read the settings from the device?");
+}
+
 // The data service stopped and started again while the editor is open.
 TEST_F(PrefsOnTheShippedDevice, AfterTheDataServiceStartsAgainTheNextReadReachesTheDevice) {
   expectReadAfterRestart<prefs::CPrefsApp>(std::string(kDevice) + " - Device Settings", CPrefsDlg::kReadMfpId,

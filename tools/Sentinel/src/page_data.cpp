@@ -63,20 +63,20 @@ std::string DevicePicturePath(const CSentinelConfig& config, const std::string& 
   return {};
 }
 
+StatusEntry TextStatusEntry(const std::string& cfgFolder, const std::string& icon, const std::string& text) {
+  const size_t cut = text.find_first_of("\r\n");
+  const size_t rest = text.find_first_not_of("\r\n", cut);
+  return {icon.empty() ? std::string() : cfgFolder + icon, "", text.substr(0, cut), "",
+          rest == std::string::npos ? std::string() : text.substr(rest)};
+}
+
 std::vector<StatusEntry> ComposeStatusEntries(const CSentinelConfig& config, const std::string& cfgFolder,
                                               const std::string& modelFolder,
                                               const std::vector<PrinterStatusEntry>& codes, const ConfigPairs& pairs,
                                               const std::string& offlineText) {
   const int row = DevicePictureRow(config, pairs);
   std::vector<StatusEntry> out;
-  if (!offlineText.empty()) {
-    // Its first line is the status, the rest what to do.
-    const std::string& icon = config.StatusBitmap.Warning;
-    const size_t cut = offlineText.find_first_of("\r\n");
-    const size_t rest = offlineText.find_first_not_of("\r\n", cut);
-    out.push_back({icon.empty() ? std::string() : cfgFolder + icon, "", offlineText.substr(0, cut), "",
-                   rest == std::string::npos ? std::string() : offlineText.substr(rest)});
-  }
+  if (!offlineText.empty()) out.push_back(TextStatusEntry(cfgFolder, config.StatusBitmap.Warning, offlineText));
   for (const PrinterStatusEntry& e : codes) {
     std::string letter = config.SpecialColor(e.code);
     if (letter.empty()) letter = config.Level(e.code);

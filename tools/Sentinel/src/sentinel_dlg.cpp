@@ -847,12 +847,8 @@ void CSentinelDlg::FillStatusPage() {
   const PrinterInfoData& d = printer_.m_PrinterInfoData;
   if (!problem_.empty()) {
     // The last status is not the device's now: the page says what keeps it.
-    const size_t cut = problem_.find_first_of("\r\n");
-    const size_t rest = problem_.find_first_not_of("\r\n", cut);
     const std::string& icon = problemLevel_ == "W" ? config_.StatusBitmap.Warning : config_.StatusBitmap.Error;
-    status_->SetContents(ComposeHeader(config_, ModelFolder()),
-                         {{icon.empty() ? std::string() : CfgFolder() + icon, "", problem_.substr(0, cut), "",
-                           rest == std::string::npos ? std::string() : problem_.substr(rest)}});
+    status_->SetContents(ComposeHeader(config_, ModelFolder()), {TextStatusEntry(CfgFolder(), icon, problem_)});
     return;
   }
   status_->SetContents(

@@ -1,5 +1,6 @@
 #include <toollib/editor_app.h>
 
+#include <toollib/busy_close.h>
 #include <toollib/mfp_registry.h>
 #include <toollib/service_watch.h>
 #include <toollib/tool_dialogs.h>
@@ -8,6 +9,7 @@
 #include <plat/path.h>
 #include <plat/ui/application.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace toollib {
@@ -75,6 +77,17 @@ plat::ui::InstanceRule CMfpEditorApp::InstanceRule() {
 
 void CMfpEditorApp::MarkMainWindow(QWidget* window) {
   if (application_) application_->markMainWindow(window);
+  if (window) new CBusyCloseGuard(*window, [this, window] { return !window->isEnabled() || session_.Busy(); });
+}
+
+int CMfpEditorApp::KeepUnsentEdits(const std::function<int(const std::string& path)>& save) {
+  const std::string path = modelFolder_ + "Unsent." + Text("FileDialog", "Extension");
+  const bool kept = save(path) >= 0;
+  const std::string told = kept ? "The edits not sent to the device were kept in " + path
+                                : "The edits not sent to the device could not be kept in " + path;
+  commLog_.Write(told);
+  std::fprintf(stderr, "%s\n", told.c_str());
+  return kept ? 0 : -1;
 }
 
 int CMfpEditorApp::ConnectDevice() {

@@ -159,11 +159,8 @@ int CMfpSession::Exchange(uint32_t msgId, const void* data, size_t length, std::
   if (SendMsg(MakeMessage(msgId, reqId, data, length), express) != kMfpOk) return kMfpSendFailed;
   for (;;) {
     if (!RecvMsg(reply, rounds_)) {
-      // The service ended with the request: nothing will answer its id.
-      if (!client_) {
-        FreeReqID(reqId);
-        return kMfpServiceStopped;
-      }
+      // The service ended with the request: its channels and ids are gone.
+      if (!client_) return kMfpServiceStopped;
       if (ReportError(kMfpNoReply, 0, 0)) continue;
       return kMfpNoReply;
     }
@@ -302,6 +299,7 @@ int CMfpSession::Close() {
   if (connected_) client_->Disconnect();
   connected_ = started_ = registered_ = false;
   client_.reset();
+  ids_.clear();
   sessionId_ = 0;
   // A service that ended during the goodbyes leaves nothing to open again.
   letGo_ = false;
@@ -312,6 +310,9 @@ void CMfpSession::LetGoOfChannels(const char* why) {
   Log(why);
   // Nothing is sent: nobody would read it, and nothing may wait for a reply.
   client_.reset();
+  // No reply reaches a request of these channels on new ones: their ids
+  // are free again, however many went without a reply.
+  ids_.clear();
   connected_ = started_ = registered_ = false;
   sessionId_ = 0;
   letGo_ = true;
@@ -442,10 +443,7 @@ int CMfpSession::DCTransfer(int mode, const void* command, size_t length, std::v
     }
     if (final) break;
     PumpMessages();
-    if (ServiceEnded()) {
-      FreeReqID(reqId);
-      return kMfpServiceStopped;
-    }
+    if (ServiceEnded()) return kMfpServiceStopped;
   }
   if (progress_ && !writing) progress_(lastTotal, -1);
 

@@ -320,3 +320,33 @@ TEST_F(SessionBytes, WhatTheServiceSentJustBeforeItEndedIsReadBeforeItsEndIsTold
 }
 
 }  // namespace
+
+TEST_F(SessionBytes, TheIdsOfUnansweredRequestsAreFreeOnceTheChannelsGo) {
+  // A request that went without a reply keeps its id while the channels
+  // stay; once they close or are let go of a stopped service, no reply to
+  // it can come, and a session that meets many time-outs and restarts
+  // would otherwise run out of its hundred ids.
+  for (const bool serviceStops : {true, false}) {
+    SCOPED_TRACE(serviceStops ? "the service stops" : "the session closes");
+    StandInService service(name, [](const IPC_MSG_HEAD& h, const Bytes& r) {
+      return h.dwMsgId == MSG_ID_PRN_ONOFFLINE_SET_REQ ? Bytes{} : Sound(h, r);
+    });
+    service.Announce();
+    ASSERT_EQ(session.Open(), 0);
+    session.SetReceiveTimeOut(0, 0);
+    sc::Script script;
+    script.messageBox(plat::ui::id::Cancel, "No reply");
+    EXPECT_EQ(session.SetOnOffLine(true), toollib::kMfpNoReply);
+    EXPECT_EQ(script.unanswered(), 0u);
+    EXPECT_EQ(session.RequestIdsInUse().size(), 1u) << "kept for a late reply";
+    session.SetReceiveTimeOut(1, 1);  // the goodbyes are answered
+    if (serviceStops) {
+      service.End();
+      EXPECT_TRUE(session.LetGoOfStoppedService());
+    } else {
+      session.Close();
+    }
+    EXPECT_TRUE(session.RequestIdsInUse().empty());
+    session.Close();
+  }
+}

@@ -16,8 +16,9 @@ enum class SettingsFileError { None, Open, Read };
 // or -1 with `error`.  The store is replaced only when the file gave key
 // lines, so a file that cannot be read or holds none keeps the values and
 // their marks; after a replacement the modified flag is clear.  A binary
-// file (a control character other than a tab, a line end or the end-of-file
-// mark) gives 0 and changes nothing.  Lines are taken whole, however long.
+// file (a NUL byte, or other control characters than a tab, a line end or
+// the end-of-file mark in more than a quarter of its bytes) gives 0 and
+// changes nothing; a device value's escape or form feed reads back.  Lines are taken whole, however long.
 int ReadSettingsFile(CSettingValueStore& store, const std::string& path, SettingsFileError& error);
 // The file's bytes for the store (an empty store gives none).
 std::string SettingsFileText(const CSettingValueStore& store);

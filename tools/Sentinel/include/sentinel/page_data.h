@@ -39,6 +39,10 @@ int DevicePictureRow(const CSentinelConfig& config, const ConfigPairs& pairs);
 std::string DevicePicturePath(const CSentinelConfig& config, const std::string& modelFolder, int row,
                               std::string_view code);
 
+// An entry made of a text: the icon (a file of the configuration folder, none
+// when empty), the text's first line as the status and the rest, after its
+// line ends, as the comment.
+StatusEntry TextStatusEntry(const std::string& cfgFolder, const std::string& icon, const std::string& text);
 // One entry per status code, in the reply's order; first, for a device that
 // reports itself offline, `offlineText` with the warning icon (its first
 // line the status, the rest the comment).

@@ -11,6 +11,7 @@
 #include <toollib/mfp_log.h>
 #include <toollib/mfp_session.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,15 @@ class CMfpEditorApp {
   const std::string& DeviceId() const { return deviceId_; }
   const std::string& InstanceName() const { return instanceName_; }
   // Marks the editor's main dialog: a later start for the same device
-  // brings it forward (null unmarks it).
+  // brings it forward (null unmarks it).  A close that comes while the
+  // dialog is disabled or the session is in an exchange waits for the end
+  // of it (CBusyCloseGuard).
   void MarkMainWindow(QWidget* window);
+  // A forced end's edits that were not sent: `save` writes them, as FILE
+  // SAVE does, to "Unsent" with the files' extension in the model folder
+  // (where the file dialogs open), and where they went, or that they could
+  // not be kept, is logged and printed.  0, or -1 when `save` failed.
+  int KeepUnsentEdits(const std::function<int(const std::string& path)>& save);
   bool Online() const { return online_; }
   const std::string& ProgramFolder() const { return programFolder_; }
   const std::string& CfgFolder() const { return cfgFolder_; }

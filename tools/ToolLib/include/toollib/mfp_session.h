@@ -162,8 +162,8 @@ class CMfpSession {
 
   // The ids of requests in flight, 100 from the base.  A reply frees its
   // id; one that never came keeps it (a late reply is then known and
-  // dropped), except when the service ended with the request: no reply can
-  // come, and the id is free again.
+  // dropped) until the channels close or are let go: no reply can come
+  // on new ones, and every id is free again.
   uint32_t NewReqID();
   void FreeReqID(uint32_t id);
 

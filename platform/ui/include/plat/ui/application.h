@@ -165,6 +165,10 @@ class PLAT_EXPORT Application {
   // after a destroyed window that is refused all the same (a question's
   // Cancel) makes the window anew and shows it, and this is false again.
   static bool endForced();
+  // True once a signal asked for the end (a logout): the program is ending
+  // and its window will not come back; with endForced() alone the end came
+  // from a destroyed window, which a refused close shows again.
+  static bool endSignalled();
 
   // Offers every message of the main thread's queue to `filter` before it
   // is dispatched; one it takes (true) goes no further (after start()).
