@@ -161,9 +161,10 @@ function(_norvalent_into_bin target)
     BUILD_RPATH "$ORIGIN")
   # A program or library of a tests folder or of the test kit serves the
   # tests alone: it joins the build's helpers, which the installer leaves
-  # out of an installed suite.
-  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/testkit/" in_testkit)
-  if(in_testkit EQUAL 0 OR "${CMAKE_CURRENT_SOURCE_DIR}/" MATCHES "/tests/")
+  # out of an installed suite.  The folder is taken relative to the source
+  # tree: a checkout inside a folder named tests is no test folder.
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if("/${rel}/" MATCHES "^/testkit/" OR "/${rel}/" MATCHES "/tests/")
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "SHARED_LIBRARY")
       set_property(GLOBAL APPEND PROPERTY NORVALENT_TEST_HELPERS ${target}.so)

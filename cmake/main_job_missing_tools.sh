@@ -4,7 +4,7 @@
 # before it starts anything (no suite root is made).
 #   main_job_missing_tools.sh <source folder> <build folder>
 set -uo pipefail
-top=$1 build=$2
+top=$1 build=$2 seen=""
 work=$(mktemp -d "${TMPDIR:-/tmp}/main-job-tools-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # A PATH with only what the script needs before its check.
@@ -13,11 +13,22 @@ for tool in bash dirname; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; do
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY PATH="$work/bin" NORVALENT_BUILD_DIR="$build" NORVALENT_ROOT="$work/root" \
   "$work/bin/bash" "$top/scripts/run" --no-build 2>&1)
 status=$?
-fail() { echo "FAILED: $*" >&2; echo "$out" >&2; exit 1; }
+fail() { echo "FAILED: $*" >&2; echo "$out${seen:+ / $seen}" >&2; exit 1; }
 ((status == 1)) || fail "status $status, not 1"
 for named in "timeout (package coreutils)" "Xvfb (package xvfb)" "xdotool (package xdotool)" \
   "xwd (package x11-apps)" "xwdtopnm (package netpbm)" "ps (package procps)"; do
   [[ $out == *"$named"* ]] || fail "the missing $named is not named"
 done
 [[ ! -e $work/root ]] || fail "a suite root was made"
+# The scripts' default root is the programs' own: without HOME the user
+# database's home, and a relative XDG_DATA_HOME (not valid) ignored.
+own=$(getent passwd "$(id -u)" | cut -d: -f6)
+for data in "" rel/data; do
+  seen=$(env -u HOME -u NORVALENT_ROOT XDG_DATA_HOME="$data" bash -c \
+    'set -euo pipefail; source "$1/scripts/user-folders.bash"; default_root' _ "$top" 2>&1)
+  [[ $seen == "$own/.local/share/norvalent" ]] || fail "the default root without HOME (XDG_DATA_HOME '$data')"
+done
+seen=$(env -u NORVALENT_ROOT HOME=/h/one XDG_DATA_HOME=/d/two bash -c \
+  'set -euo pipefail; source "$1/scripts/user-folders.bash"; default_root' _ "$top" 2>&1)
+[[ $seen == /d/two/norvalent ]] || fail "the default root in an absolute XDG_DATA_HOME"
 echo "$out"

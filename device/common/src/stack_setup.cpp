@@ -15,6 +15,7 @@ InstalledStack installDeviceStack(const StackSetup& setup) {
   out.folder = plat::path::join(plat::path::suiteRoot(), setup.folder);
   if (!plat::path::ensureFolder(out.folder)) {
     out.error = "cannot make " + out.folder;
+    out.onFileSystem = true;
     return out;
   }
   const std::string cfg = plat::path::join(out.folder, kPtlCtrlFileName);
@@ -31,6 +32,7 @@ InstalledStack installDeviceStack(const StackSetup& setup) {
       Key::create(plat::registry::Hive::LocalMachine, keys.mfpSubkey, mfpKey) != plat::registry::Result::Ok ||
       Key::create(plat::registry::Hive::LocalMachine, keys.faxSubkey, faxKey) != plat::registry::Result::Ok) {
     out.error = "cannot write the registry";
+    out.onFileSystem = true;
     return out;
   }
   sub.setString("Directory Path", out.folder);
@@ -53,6 +55,7 @@ InstalledStack installDeviceStack(const StackSetup& setup) {
     *into = plat::path::join(plat::path::suiteRoot(), *relative);
     if (!plat::path::ensureFolder(*into)) {
       out.error = "cannot make " + *into;
+      out.onFileSystem = true;
       return out;
     }
     mfpKey.setString(name, *into + "/");

@@ -139,7 +139,7 @@ std::string moduleFolder(const void* address) {
 std::string homeFolder() {
   if (const char* v = std::getenv("HOME"); v && *v) return v;
   // Without HOME the user's own folder still is the place, never a folder
-  // every user shares.
+  // every user shares: a user with neither has no home folder.
   const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
   passwd entry{};
@@ -147,17 +147,19 @@ std::string homeFolder() {
   if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
       *found->pw_dir == '/')
     return found->pw_dir;
-  return "/tmp";
+  return "";
 }
 
 std::string userDataFolder() {
   if (const char* v = std::getenv("XDG_DATA_HOME"); v && *v == '/') return v;
-  return join(homeFolder(), ".local/share");
+  const std::string home = homeFolder();
+  return home.empty() ? "" : join(home, ".local/share");
 }
 
 std::string suiteRoot() {
   if (const char* v = std::getenv("NORVALENT_ROOT"); v && *v) return v;
-  return join(userDataFolder(), "norvalent");
+  const std::string data = userDataFolder();
+  return data.empty() ? "" : join(data, "norvalent");
 }
 
 namespace {

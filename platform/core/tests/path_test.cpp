@@ -60,6 +60,38 @@ TEST_F(PathTest, TheDefaultRootIsInTheUsersOwnDataFolder) {
     EXPECT_EQ(plat::path::userDataFolder(), expected) << c.home << " " << c.data;
     EXPECT_EQ(plat::path::suiteRoot(), expected + "/norvalent") << c.home << " " << c.data;
   }
+  // A user the user database does not know, without HOME, has no home
+  // folder: no data folder and no default root ("", not a shared folder);
+  // an absolute XDG_DATA_HOME or NORVALENT_ROOT still names one.  Run in a
+  // child that takes such a user id, which only root can.
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can take a user id the user database does not know";
+  uid_t unknown = 54321;
+  while (::getpwuid(unknown)) ++unknown;
+  const testkit::EnvironmentVariable home("HOME", ""), suite("NORVALENT_ROOT", "");
+  for (const Case& c : {Case{"", "", ""}, Case{"", "rel/data", ""}, Case{"", "/d/two", "/d/two"}}) {
+    const testkit::EnvironmentVariable data("XDG_DATA_HOME", c.data);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(out[0]);
+      if (::setuid(unknown) != 0) ::_exit(2);
+      const std::string seen =
+          plat::path::homeFolder() + "|" + plat::path::userDataFolder() + "|" + plat::path::suiteRoot();
+      ::_exit(::write(out[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size()) ? 0 : 3);
+    }
+    ::close(out[1]);
+    std::string seen;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string expected = *c.expected ? std::string(c.expected) : "";
+    EXPECT_EQ(seen, "|" + expected + "|" + (expected.empty() ? "" : expected + "/norvalent")) << c.data;
+  }
 }
 
 }  // namespace

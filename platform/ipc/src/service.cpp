@@ -203,8 +203,10 @@ Result waitUntilRunning(std::string_view name, uint32_t ms) {
 
 std::string defaultUnitFolder() {
   const char* config = ::getenv("XDG_CONFIG_HOME");
-  std::string base = config && *config == '/' ? config : path::join(path::homeFolder(), ".config");
-  return path::join(base, "systemd/user");
+  if (config && *config == '/') return path::join(config, "systemd/user");
+  // Without a home folder there is no user unit folder: no unit is written.
+  const std::string home = path::homeFolder();
+  return home.empty() ? "" : path::join(home, ".config/systemd/user");
 }
 
 Result install(std::string_view name, const InstallOptions& o) {

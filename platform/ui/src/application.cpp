@@ -398,6 +398,13 @@ Application::Start Application::start() {
 // stderr.
 bool Application::suiteRootUsable() const {
   const std::string root = path::suiteRoot();
+  if (root.empty()) {
+    const std::string text = info_.name + " cannot start: no home folder, where the suite root is by default: set " +
+                             "HOME, or name a suite root in NORVALENT_ROOT, then start it again.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    messageBox(nullptr, text, info_.name, mb::Ok | mb::IconError);
+    return false;
+  }
   std::string why;
   if (!path::ensureFolder(root)) {
     std::error_code ec;

@@ -13,6 +13,7 @@
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -564,6 +565,30 @@ TEST(Application, AStartOnASuiteRootItCannotWriteSaysWhichAndFails) {
     EXPECT_NE(err.find("name another suite root in NORVALENT_ROOT"), std::string::npos) << err;
   }
   ::chmod(locked.c_str(), 0755);
+}
+
+// A user without a home folder (unknown to the user database, no HOME) and
+// without NORVALENT_ROOT has no suite root: the start says what to set and
+// fails, rather than keep the suite in a folder every user shares.  Only
+// root can take such a user id.
+TEST(Application, AStartWithoutAHomeFolderSaysWhatToSetAndFails) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can take a user id the user database does not know";
+  testkit::qtApp();
+  uid_t unknown = 54321;
+  while (::getpwuid(unknown)) ++unknown;
+  Helper helper("handover", {{"NORVALENT_UI_ANSWERS", "1"}});
+  QProcessEnvironment e = helper.p.processEnvironment();
+  for (const char* name : {"HOME", "NORVALENT_ROOT", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) e.remove(name);
+  helper.p.setProcessEnvironment(e);
+  const QString id = QString::number(unknown);
+  helper.p.start("setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups", INSTANCE_HELPER});
+  ASSERT_TRUE(helper.p.waitForFinished(15000));
+  const std::string err = helper.p.readAllStandardError().toStdString();
+  EXPECT_EQ(helper.p.exitCode(), 4) << err;
+  EXPECT_NE(err.find("InstanceHelper cannot start: no home folder, where the suite root is by default: set HOME, or "
+                     "name a suite root in NORVALENT_ROOT"),
+            std::string::npos)
+      << err;
 }
 
 // A system library the program binds at its first use and that is not

@@ -5,9 +5,11 @@
 #include <plat/path.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace devsim {
 
@@ -35,19 +37,33 @@ bool linkFolderContents(const std::string& from, const std::string& to, std::str
     error = "cannot read " + from;
     return false;
   }
+  std::vector<std::string> names;
   while (dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
-    if (name == "." || name == ".." || leftByARun(name)) continue;
-    const std::string target = plat::path::join(from, name);
+    if (name != "." && name != ".." && !leftByARun(name)) names.push_back(name);
+  }
+  ::closedir(d);
+  // Only a link of an earlier set-up is replaced: a real file there (an
+  // installed suite's fax database, its settings) is the user's and stays.
+  // Checked for every name first, so that a refusal changes nothing.
+  std::string kept;
+  for (const std::string& name : names) {
+    const std::string link = plat::path::join(to, name);
+    struct stat st {};
+    if (::lstat(link.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) kept += (kept.empty() ? "" : ", ") + link;
+  }
+  if (!kept.empty()) {
+    error = "not a link of the build, left as it is: " + kept + "; nothing was linked";
+    return false;
+  }
+  for (const std::string& name : names) {
     const std::string link = plat::path::join(to, name);
     ::unlink(link.c_str());
-    if (::symlink(target.c_str(), link.c_str()) != 0) {
+    if (::symlink(plat::path::join(from, name).c_str(), link.c_str()) != 0) {
       error = "cannot link " + link;
-      ::closedir(d);
       return false;
     }
   }
-  ::closedir(d);
   return true;
 }
 

@@ -144,4 +144,22 @@ TEST(DeviceStackInstall, LinksNothingIntoTheFolderItLinksFrom) {
   }
 }
 
+// Over an installed suite (DevSetup started on a user's root), the build is
+// not linked over the user's real files: the run fails naming them, and
+// links nothing.
+TEST(DeviceStackInstall, ReplacesNoRealFileOfTheFolderItLinksInto) {
+  testkit::TempRoot root;
+  const std::string installed = root.at("c/Norvalent/Program");
+  ASSERT_TRUE(plat::path::ensureFolder(installed));
+  for (const char* name : {"DeDid.mdb", "Language.ini"}) ASSERT_TRUE(testkit::writeFile(installed + "/" + name, name));
+  const devsim::Installed result = devsim::installDeviceStack({});
+  EXPECT_FALSE(result.ok);
+  for (const char* name : {"DeDid.mdb", "Language.ini"}) {
+    EXPECT_NE(result.error.find(installed + "/" + name), std::string::npos) << result.error;
+    EXPECT_FALSE(std::filesystem::is_symlink(installed + "/" + name)) << name;
+    EXPECT_EQ(testkit::readFile(installed + "/" + name), name);
+  }
+  EXPECT_FALSE(plat::path::exists(installed + "/PtlCtrl.cfg"));
+}
+
 }  // namespace

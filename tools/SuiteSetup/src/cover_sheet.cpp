@@ -61,12 +61,10 @@ bool installCoverSheet(Installation& out) {
   const std::string common = plat::path::join(out.programFolder, "common");
   const std::string sheet = plat::path::join(common, kSheet);
   if (!plat::path::ensureFolder(common)) {
-    out.error = "cannot make " + common;
-    return false;
+    return failOnFileSystem(out, "cannot make " + common);
   }
   if (!plat::path::exists(sheet) && coverlet::writeCoverSheet(sheet, quickSheet()) != coverlet::WriteStatus::Ok) {
-    out.error = "cannot write " + sheet;
-    return false;
+    return failOnFileSystem(out, "cannot write " + sheet);
   }
   plat::db::Database db;
   if (plat::db::Database::open(plat::path::join(out.programFolder, "DeDid.mdb"), db) != plat::db::Result::Ok) {

@@ -253,10 +253,18 @@ HandedBack handBack(const DesktopEntry& e, const fs::path& file, const std::stri
 
 }  // namespace
 
-std::string applicationsFolder() { return plat::path::join(userDataHome(), "applications"); }
+std::string applicationsFolder() {
+  return userDataHome().empty() ? "" : plat::path::join(userDataHome(), "applications");
+}
 std::string iconTheme() { return plat::path::join(userDataHome(), "icons/hicolor"); }
 
 bool installDesktopEntries(const Options& options, Installation& out) {
+  // A user without a home folder has no data folder for them: the suite
+  // root itself is whole, started from its program folder.
+  if (userDataHome().empty()) {
+    out.report.push_back("Desktop: no entries written: no home folder (set HOME or XDG_DATA_HOME)");
+    return true;
+  }
   const fs::path applications = applicationsFolder(), theme = iconTheme();
   const fs::path pictures = fs::path(options.sourceFolder) / "app_icons";
   size_t written = 0;
@@ -281,8 +289,7 @@ bool installDesktopEntries(const Options& options, Installation& out) {
         if (r != out.root && std::ranges::find(earlier, r) == earlier.end()) earlier.push_back(r);
     }
     if (!writeFile(file, entryText(e, out.root, programFolder(e, out.root), earlier))) {
-      out.error = "cannot write " + file.string();
-      return false;
+      return failOnFileSystem(out, "cannot write " + file.string());
     }
     ++written;
     if (!placeIcon(pictures / (std::string(e.id) + ".svg"), theme, e.id))
@@ -297,6 +304,7 @@ bool installDesktopEntries(const Options& options, Installation& out) {
 
 std::vector<std::string> otherInstalledRoots(const std::string& root) {
   std::vector<std::string> roots;
+  if (userDataHome().empty()) return roots;
   for (const DesktopEntry& e : kDesktopEntries) {
     const EntryRoots named = entryRoots(fs::path(applicationsFolder()) / (std::string(e.id) + ".desktop"));
     if (!named.suite) continue;
@@ -311,6 +319,7 @@ std::vector<std::string> otherInstalledRoots(const std::string& root) {
 RemovedEntries removeDesktopEntries(const std::string& root) {
   const fs::path applications = applicationsFolder(), theme = iconTheme();
   RemovedEntries out;
+  if (userDataHome().empty()) return out;
   bool othersLeft = false;
   for (const DesktopEntry& e : kDesktopEntries) {
     const fs::path file = applications / (std::string(e.id) + ".desktop");

@@ -68,8 +68,8 @@ bool installDeviceStack(const Options& options, Installation& out) {
   o.usbDllName = kUsbDriver;
   const mfp::InstalledStack installed = mfp::installDeviceStack(o);
   if (!installed.ok) {
-    out.error = installed.error;
-    return false;
+    if (installed.onFileSystem) return failOnFileSystem(out, installed.error);
+    return failOnSettingsFile(out, mfp::kPtlCtrlFileName, "names no registry keys");
   }
   out.inFolder = installed.inFolder;
   out.outFolder = installed.outFolder;
@@ -96,11 +96,11 @@ bool installDeviceStack(const Options& options, Installation& out) {
   chooseString(mfpKey, "Ring3 DLL Name for Service", kRedirector);
   // In its Windows form: the firmware wizard joins "\\Porter.exe" to it.
   product.setString("COMREDIRECTOR", "C:\\Norvalent\\Program");
-  out.report.push_back("Device stack: port " + out.portName + ", send poll every " +
-                       std::to_string(kSendPollSeconds) + " s, receive poll every " +
-                       std::to_string(kReceivePollSeconds) + " s, " + std::to_string(kSendTries) + " tries of a fax " +
-                       std::to_string(kSendRetrySeconds) + " s apart, received faxes and scans announced; In " +
-                       out.inFolder + ", Out " + out.outFolder + ", Scan " + out.scanFolder);
+  out.report.push_back("Device stack: port " + out.portName + ", send poll every " + std::to_string(kSendPollSeconds) +
+                       " s, receive poll every " + std::to_string(kReceivePollSeconds) + " s, " +
+                       std::to_string(kSendTries) + " tries of a fax " + std::to_string(kSendRetrySeconds) +
+                       " s apart, received faxes and scans announced; In " + out.inFolder + ", Out " + out.outFolder +
+                       ", Scan " + out.scanFolder);
   return true;
 }
 

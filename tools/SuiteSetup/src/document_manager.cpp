@@ -61,8 +61,7 @@ bool nameSample(const std::string& cfg, Installation& out) {
   std::ofstream append(cfg, std::ios::binary | std::ios::app);
   append << "\r\n[Sample Document]\r\nCreateSample=1\r\nNumberOfDocumentsOfDesktop=1\r\n"
          << "DocumentOfDesktop_1=" << kSample << "\r\n";
-  if (!append) out.error = "cannot write " + cfg;
-  return static_cast<bool>(append);
+  return append ? true : failOnFileSystem(out, "cannot write " + cfg);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "steps.h"
 
 #include <ledger/journal.h>
+#include <mfp/settings.h>
 
 #include <plat/path.h>
 #include <plat/profile.h>
@@ -23,8 +24,7 @@ bool makeJournal(const std::string& folder, const char* file, const plat::db::Ta
   ledger::JournalDb db;
   const std::string path = plat::path::join(folder, file);
   if (db.CreateIfMissing(path, table)) return true;
-  out.error = "cannot make the journal " + path;
-  return false;
+  return failOnFileSystem(out, "cannot make the journal " + path);
 }
 
 }  // namespace
@@ -32,14 +32,12 @@ bool makeJournal(const std::string& folder, const char* file, const plat::db::Ta
 bool installFaxTools(const Options&, Installation& out) {
   plat::registry::Key fax;
   if (out.faxSubkey.empty()) {
-    out.error = "PtlCtrl.cfg names no fax_subkey";
-    return false;
+    return failOnSettingsFile(out, mfp::kPtlCtrlFileName, "names no fax_subkey");
   }
   if (!machineKey(out.faxSubkey, fax, out)) return false;
   const std::string tools = plat::path::join(out.root, "c/Norvalent/FaxTools");
   if (!plat::path::ensureFolder(tools)) {
-    out.error = "cannot make " + tools;
-    return false;
+    return failOnFileSystem(out, "cannot make " + tools);
   }
   const std::string viewer = plat::path::join(out.programFolder, "ZelMain");
   fax.setString("TIFFFILE NAME", plat::path::join(tools, "FaxDocument.tif"));

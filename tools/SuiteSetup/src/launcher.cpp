@@ -55,8 +55,7 @@ bool installLauncher(const Options&, Installation& out) {
       if (*c == '/') up += "/..";
     std::string script = "#!/bin/sh\nprogram=$(cd \"$(dirname \"$0\")" + up + "\" && pwd) || exit 1\n";
     script += std::string("exec \"$program\"/") + shellWord(e.program);
-    if (e.thisRoot)
-      script += " --root \"$(cd \"$program/../../..\" && pwd)\"";
+    if (e.thisRoot) script += " --root \"$(cd \"$program/../../..\" && pwd)\"";
     script += "\n";
     // Replaced whole, so that an entry the disk has no room for fails the
     // run and the entry an earlier run wrote stays.
@@ -64,15 +63,17 @@ bool installLauncher(const Options&, Installation& out) {
     const bool written =
         plat::file::replaceContent(place.string(), std::span(bytes, script.size()), 0755) == plat::file::Status::Ok;
     if (written)
-      fs::permissions(place, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec, ec);
+      fs::permissions(place,
+                      fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                          fs::perms::others_exec,
+                      ec);
     if (!written || ec) {
-      out.error = "cannot write the launcher's entry " + place.string();
-      return false;
+      return failOnFileSystem(out, "cannot write the launcher's entry " + place.string());
     }
   }
-  out.report.push_back("Launcher: its installer strips start the installed document manager, gateway manager and "
-                       "firmware wizard, and this installer again for the printers");
+  out.report.push_back(
+      "Launcher: its installer strips start the installed document manager, gateway manager and "
+      "firmware wizard, and this installer again for the printers");
   return true;
 }
 

@@ -93,6 +93,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SuiteSetup: --with-documents goes with --remove\n");
     return 2;
   }
+  if (plat::path::suiteRoot().empty()) {
+    std::fprintf(stderr,
+                 "SuiteSetup: no home folder, where the suite root is by default: set HOME, or name a suite "
+                 "root in NORVALENT_ROOT or with --root\n");
+    return 1;
+  }
   // The registry values and desktop entries name the root to programs that
   // start in other folders: a relative root is taken from this folder.
   if (const std::string root = plat::path::suiteRoot(); !root.starts_with('/')) {
@@ -136,11 +142,13 @@ int main(int argc, char** argv) {
     const bool done = step(options, installation);
     for (size_t i = reported; i < installation.report.size(); ++i) std::printf("%s\n", installation.report[i].c_str());
     if (!done) {
-      // What was placed stays; a later run finishes the rest.
-      std::fprintf(stderr,
-                   "SuiteSetup: %s\nThe suite is not completely installed: mend that (free disk space, the rights "
-                   "to the folder, or another --root), then run SuiteSetup again, which finishes the installation.\n",
-                   installation.error.c_str());
+      // What was placed stays; a later run finishes the rest once what
+      // stopped this one is mended.  Disk space or rights are the advice
+      // only where the file system failed.
+      std::fprintf(stderr, "SuiteSetup: %s\nThe suite is not completely installed%s\n", installation.error.c_str(),
+                   installation.onFileSystem ? ": mend that (free disk space, the rights to the folder, or another "
+                                               "--root), then run SuiteSetup again, which finishes the installation."
+                                             : ".");
       return 1;
     }
   }

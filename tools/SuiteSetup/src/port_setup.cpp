@@ -69,8 +69,7 @@ bool installPortSetup(const Options&, Installation& out) {
   const std::string text = definition(out.subkey, out.portName);
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   if (plat::file::replaceContent(file, std::span(bytes, text.size())) != plat::file::Status::Ok) {
-    out.error = "cannot write " + file;
-    return false;
+    return failOnFileSystem(out, "cannot write " + file);
   }
   out.report.push_back("Port setup: " + file);
   return true;

@@ -204,8 +204,7 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
       ++counts.copies;
     }
     if (!failed.empty()) {
-      out.error = "cannot place " + to.string() + ": " + failed;
-      return false;
+      return failOnFileSystem(out, "cannot place " + to.string() + ": " + failed);
     }
   }
   if (ec) {
@@ -222,8 +221,7 @@ bool placeFolder(const std::string& from, const std::string& folder, Installatio
   if (!plat::path::ensureFolder(folder)) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    out.error = "cannot make " + folder + (ec ? ": " + ec.message() : std::string());
-    return false;
+    return failOnFileSystem(out, "cannot make " + folder + (ec ? ": " + ec.message() : std::string()));
   }
   Counts c;
   const Placing placing{buildHelpers(from), onlyProgram};

@@ -1,6 +1,9 @@
 #include "steps.h"
 
+#include <plat/path.h>
 #include <plat/profile.h>
+
+#include <utility>
 
 namespace suitesetup {
 
@@ -23,7 +26,21 @@ void chooseCfg(const std::string& cfg, const char* section, const char* key, con
 
 bool machineKey(const std::string& path, reg::Key& key, Installation& out) {
   if (reg::Key::create(reg::Hive::LocalMachine, path, key) == reg::Result::Ok) return true;
-  out.error = "cannot make the registry key " + path;
+  return failOnFileSystem(out, "cannot make the registry key " + path);
+}
+
+bool failOnFileSystem(Installation& out, std::string error) {
+  out.error = std::move(error);
+  out.onFileSystem = true;
+  return false;
+}
+
+bool failOnSettingsFile(Installation& out, const std::string& file, const std::string& what) {
+  // A settings file the user kept is never replaced by the installer:
+  // removed, the next run places the shipped copy.
+  out.error = plat::path::join(out.programFolder, file) + " " + what +
+              ": restore it, or remove it so that the next run of SuiteSetup places the shipped copy";
+  out.onFileSystem = false;
   return false;
 }
 

@@ -45,7 +45,8 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
   const bool suite = isSuiteRoot(root);
   const std::vector<std::string> otherRoots = otherInstalledRoots(root);
   const RemovedEntries entries = removeDesktopEntries(root);
-  std::printf("Desktop: %zu entries removed from %s\n", entries.removed, applicationsFolder().c_str());
+  if (!applicationsFolder().empty())
+    std::printf("Desktop: %zu entries removed from %s\n", entries.removed, applicationsFolder().c_str());
   for (const auto& [other, count] : entries.handedBack)
     std::printf("Desktop: %zu entries start the programs of the suite root %s again\n", count, other.c_str());
   for (const std::string& file : entries.failed)
@@ -54,8 +55,10 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
   std::error_code ec;
   if (withDocuments) {
     if (!suite) {
-      std::fprintf(stderr, "SuiteSetup: %s is not a suite root (it holds no registry.sqlite and no c/Norvalent); "
-                   "nothing of it was removed\n", root.c_str());
+      std::fprintf(stderr,
+                   "SuiteSetup: %s is not a suite root (it holds no registry.sqlite and no c/Norvalent); "
+                   "nothing of it was removed\n",
+                   root.c_str());
       return 1;
     }
     // The root's named objects go with it (their folder is named after the
@@ -75,9 +78,10 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
   size_t links = 0;
   for (const char* folder : {"c/Norvalent/Program", "c/Norvalent/Paperdesk"})
     links += removeLinks(fs::path(plat::path::join(root, folder)));
-  std::printf("Programs: %zu links removed; the documents, journals and settings stay in %s "
-              "(SuiteSetup --remove --with-documents removes them too)\n",
-              links, root.c_str());
+  std::printf(
+      "Programs: %zu links removed; the documents, journals and settings stay in %s "
+      "(SuiteSetup --remove --with-documents removes them too)\n",
+      links, root.c_str());
   return 0;
 }
 

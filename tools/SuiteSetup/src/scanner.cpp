@@ -27,8 +27,7 @@ bool installScanner(const Options&, Installation& out) {
                     family = plat::profile::getText(info, "ProductFamily", "", cfg),
                     name = plat::profile::getText(info, "Name", "", cfg);
   if (maker.empty() || family.empty() || name.empty()) {
-    out.error = "drvcfg.cfg names no driver";
-    return false;
+    return failOnSettingsFile(out, "drvcfg.cfg", "names no driver");
   }
   plat::registry::Key driver, twain;
   if (!machineKey("SOFTWARE\\" + maker + "\\" + family + "\\" + name, driver, out) ||

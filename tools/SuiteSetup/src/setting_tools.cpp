@@ -71,8 +71,7 @@ bool placeModelFolder(const std::string& cfgFolder, Installation& out) {
     std::error_code failed;
     fs::copy(e.path(), to, fs::copy_options::recursive, failed);
     if (failed) {
-      out.error = "cannot copy " + e.path().string() + " to " + to.string();
-      return false;
+      return failOnFileSystem(out, "cannot copy " + e.path().string() + " to " + to.string());
     }
   }
   return true;
@@ -82,7 +81,8 @@ bool placeModelFolder(const std::string& cfgFolder, Installation& out) {
 
 bool installSettingTools(const Options&, Installation& out) {
   const std::string cfg = plat::path::join(out.programFolder, "CFG");
-  const std::string prefsCfg = plat::path::join(cfg, "MFPSETCM.CFG"), dialbookCfg = plat::path::join(cfg, "MFPADDCM.CFG");
+  const std::string prefsCfg = plat::path::join(cfg, "MFPSETCM.CFG"),
+                    dialbookCfg = plat::path::join(cfg, "MFPADDCM.CFG");
   const std::string sentinelCfg = plat::path::join(out.programFolder, "cfg/Mfpstsc.cfg");
   std::string lists;
   for (const std::string& file : {prefsCfg, dialbookCfg, sentinelCfg}) {
@@ -99,8 +99,8 @@ bool installSettingTools(const Options&, Installation& out) {
     out.report.push_back("Setting tools: not built, no device registered");
     return true;
   }
-  out.report.push_back(std::string("Setting tools: the device \"") + kDeviceName + "\" on " + out.portName +
-                       " in " + lists + ", its model folder CFG/" + kDeviceId);
+  out.report.push_back(std::string("Setting tools: the device \"") + kDeviceName + "\" on " + out.portName + " in " +
+                       lists + ", its model folder CFG/" + kDeviceId);
   return true;
 }
 

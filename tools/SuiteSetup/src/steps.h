@@ -34,6 +34,9 @@ struct Installation {
   std::string faxPrinter;  // the fax tools' "PRINTER DRIVER NAME"
   std::vector<std::string> report;
   std::string error;
+  // The step failed on the file system (a folder or file that cannot be
+  // made, written or placed): once that is mended, a next run finishes.
+  bool onFileSystem = false;
 };
 
 using Step = bool (*)(const Options&, Installation&);
@@ -104,5 +107,11 @@ void chooseDword(const plat::registry::Key& key, const char* name, uint32_t valu
 void chooseCfg(const std::string& cfg, const char* section, const char* key, const std::string& value);
 // A key of HKEY_LOCAL_MACHINE, made when missing.
 bool machineKey(const std::string& path, plat::registry::Key& key, Installation& out);
+
+// Fails a step on the file system with `error`; returns false.
+bool failOnFileSystem(Installation& out, std::string error);
+// Fails a step on the settings file `file` of the program folder, which
+// `what` (it names no ...): the user is told to restore it; returns false.
+bool failOnSettingsFile(Installation& out, const std::string& file, const std::string& what);
 
 }  // namespace suitesetup

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <pwd.h>
 #include <unistd.h>
 #include <stdlib.h>
 
@@ -243,6 +244,25 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsLeavesAFolderThatIsNoSuiteR
   EXPECT_EQ(empty.exitCode, 2) << empty.out << empty.err;
   EXPECT_NE(empty.err.find("--root names no folder"), std::string::npos) << empty.err;
   EXPECT_TRUE(fs::is_directory(own + "/c/Norvalent"));
+}
+
+// A user without a home folder (unknown to the user database, no HOME) has
+// no default root: the installer says what to set, rather than install into
+// a folder every user shares.  Only root can take such a
+// user id.
+TEST_F(DesktopEntriesTest, WithoutAHomeFolderTheInstallerSaysWhatToSet) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can take a user id the user database does not know";
+  uid_t unknown = 54321;
+  while (::getpwuid(unknown)) ++unknown;
+  const std::string id = std::to_string(unknown);
+  const testkit::ToolRun run = testkit::runTool({"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "env",
+                                                 "-u", "HOME", "-u", "XDG_DATA_HOME", "-u", "NORVALENT_ROOT", "-C", "/",
+                                                 plat::path::join(testkit::buildProgramFolder(), "SuiteSetup")});
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find("SuiteSetup: no home folder, where the suite root is by default: set HOME, or name a suite "
+                         "root in NORVALENT_ROOT or with --root"),
+            std::string::npos)
+      << run.err;
 }
 
 // A first run stopped before it wrote the desktop entries and icons, then

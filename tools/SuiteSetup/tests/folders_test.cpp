@@ -50,6 +50,10 @@ TEST_F(FoldersTest, EachFolderHoldsTheProgramsStartedFromItAndEachStartsThere) {
   // folder, would link that folder into itself.
   for (const char* name : {"DevSetup", "LedgerClient", "SbClient", "ProtoClient", "DevSimLpt.so", "FaxStepsLacking.so"})
     EXPECT_TRUE(leftOut.contains(name)) << name;
+  // The suite's own programs and libraries are no helpers, wherever the
+  // build's source lies.
+  for (const char* name : {"SuiteSetup", "Porter", "Paperdesk", "Dispatcher", "PlatCore.so"})
+    EXPECT_FALSE(leftOut.contains(name)) << name;
   // An earlier installer linked every program into both folders.
   const std::string program = rootPath("c/Norvalent/Program"), desk = rootPath("c/Norvalent/Paperdesk");
   fs::create_directories(program);

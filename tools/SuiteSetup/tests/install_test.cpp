@@ -423,6 +423,28 @@ TEST_F(InstallTest, ACopyCutShortByAFullDiskIsPlacedWholeByTheNextRun) {
   EXPECT_TRUE(fs::exists(users));
 }
 
+// A kept settings file that is not valid is no fault of the disk: the run
+// names the file and says to restore it, and once it is removed the next run
+// places the shipped copy and finishes.
+TEST_F(InstallTest, AKeptSettingsFileThatIsNotValidIsNamedWithHowToRestoreIt) {
+  ASSERT_TRUE(install().ok());
+  const struct {
+    const char* file;
+    const char* said;
+  } cases[] = {{"PtlCtrl.cfg", "names no registry keys"}, {"drvcfg.cfg", "names no driver"}};
+  for (const auto& c : cases) {
+    std::ofstream(program(c.file), std::ios::trunc) << "[none]\r\n";
+    const testkit::ToolRun broken = install();
+    EXPECT_EQ(broken.exitCode, 1) << c.file << ": " << broken.out << broken.err;
+    EXPECT_NE(broken.err.find(program(c.file) + " " + c.said + ": restore it, or remove it"), std::string::npos)
+        << broken.err;
+    EXPECT_EQ(broken.err.find("free disk space"), std::string::npos) << broken.err;
+    fs::remove(program(c.file));
+    const testkit::ToolRun again = install();
+    EXPECT_TRUE(again.ok()) << c.file << ": " << again.out << again.err;
+  }
+}
+
 // A program whose place the run cannot clear (a folder of the user's in
 // it here, as a read-only disk stops the removal too) fails the run with
 // why, not with the link's own "File exists"; the folder stays.

@@ -29,12 +29,13 @@ struct StackSetup {
 };
 
 struct InstalledStack {
-  std::string folder;  // the "Directory Path"
+  std::string folder;                           // the "Directory Path"
   std::string inFolder, outFolder, scanFolder;  // the data folders, without a final separator
-  std::string subkey;  // the registry key paths of PtlCtrl.cfg [initialization]
+  std::string subkey;                           // the registry key paths of PtlCtrl.cfg [initialization]
   std::string mfpSubkey;
   bool ok = false;
   std::string error;
+  bool onFileSystem = false;  // `error` is a folder or the registry that cannot be made or written
 };
 
 // Writes the settings and makes the data folders; the program folder must

@@ -21,15 +21,17 @@ PLAT_EXPORT std::string programFolder();
 PLAT_EXPORT std::string moduleFolder(const void* address);
 
 // The user's home folder: HOME, else the home the user database names for
-// this user (a session or service started without HOME), else "/tmp".
+// this user (a session or service started without HOME), else "" (no home
+// folder: never a folder that every user shares).
 PLAT_EXPORT std::string homeFolder();
 
 // The user's data folder: XDG_DATA_HOME when it names an absolute folder
-// (a relative one is not valid), else <home>/.local/share.
+// (a relative one is not valid), else <home>/.local/share; "" without a
+// home folder.
 PLAT_EXPORT std::string userDataFolder();
 
-// The suite root: NORVALENT_ROOT, else <user's data folder>/norvalent.  Read
-// anew on every call.
+// The suite root: NORVALENT_ROOT, else <user's data folder>/norvalent; ""
+// without either (the user has no home folder).  Read anew on every call.
 PLAT_EXPORT std::string suiteRoot();
 
 // A runtime folder for sessions that have none.  When XDG_RUNTIME_DIR is

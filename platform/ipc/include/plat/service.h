@@ -65,7 +65,8 @@ PLAT_EXPORT Result install(std::string_view name, const InstallOptions& options)
 // Stops the service when it runs, then deletes its record and its unit.
 PLAT_EXPORT Result uninstall(std::string_view name, uint32_t stopMilliseconds = 10000);
 PLAT_EXPORT bool installed(std::string_view name);
-// The systemd user unit folder of the user ($XDG_CONFIG_HOME/systemd/user).
+// The systemd user unit folder of the user ($XDG_CONFIG_HOME/systemd/user);
+// "" when the user has no home folder.
 PLAT_EXPORT std::string defaultUnitFolder();
 
 PLAT_EXPORT State query(std::string_view name);
