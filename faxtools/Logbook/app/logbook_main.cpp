@@ -1,8 +1,7 @@
 // Logbook, the journal viewer: the start-up, the login form on a Server,
 // then the journal window.  A later start hands its command line to the
-// running instance: the login form comes forward (the line is acted on
-// after the login), or the window comes forward restored and refreshes for
-// "-r".
+// running instance: the login form comes forward, or the window comes
+// forward restored and refreshes for "-r".
 #include <logbook/admin_forms.h>
 #include <logbook/main_window.h>
 #include <logbook/settings.h>
@@ -39,10 +38,12 @@ int main(int argc, char** argv) {
   });
   if (!run) return another ? 0 : 1;
 
-  // The login form is the window a later start brings forward; a command
-  // line handed over meanwhile waits and is acted on once the journal
-  // window shows after the login (a Cancel ends the program, and it with
-  // it).
+  // The login form is the window a later start brings forward, and hands
+  // nothing to: the journal the login leads to is read fresh anyway.
+  logbook::MainWindow* shown = nullptr;
+  app.onCommandLine([&](const std::string& line) {
+    if (shown != nullptr) shown->handOver(line);
+  });
   if (settings.needsLogin()) {
     logbook::LoginDialog form(settings, labels);
     app.markMainWindow(&form);
@@ -54,8 +55,8 @@ int main(int argc, char** argv) {
   logbook::MainWindow window(settings, labels);
   if (!window.load()) return 1;
   app.markMainWindow(&window);
+  shown = &window;
   window.show();
   window.activateWindow();
-  app.onCommandLine([&](const std::string& line) { window.handOver(line); });
   return app.exec();
 }

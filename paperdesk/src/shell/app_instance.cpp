@@ -57,8 +57,10 @@ plat::ui::InstanceRule CPaperdeskApp::instanceRule() {
   r.name = "Paperdesk";
   r.atStart = false;
   // A later start waits for a first one that has not shown its window yet
-  // (it may be importing its own files), so that its files are not lost.
+  // (it may be importing its own files), so that its files are not lost;
+  // one that waited in vain tells the user its files were not taken.
   r.markWaitMs = 60000;
+  r.boxWhenNeverMarked = true;
   return r;
 }
 

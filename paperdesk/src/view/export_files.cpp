@@ -20,10 +20,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "document_area.h"
@@ -145,11 +147,16 @@ class FolderSaves {
   // True when no other save builds a copy in the folder: this one may
   // sweep until it shares the lock.
   bool alone() const { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
-  // Held from before the copy is made to the save's end; a sweep that runs
-  // now is waited for.
+  // Held from before the copy is made to the save's end.  A sweep that
+  // runs now (a few system calls) is waited for, up to about a second; a
+  // lock held alone for longer (a program's working folder, a save stopped
+  // in its sweep) is not, and the save goes on without it: a sweep of its
+  // copy then fails the save cleanly (the copy's hold and watch).
   void share() const {
-    while (fd_ >= 0 && ::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
-    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (fd_ >= 0 && ::flock(fd_, LOCK_SH | LOCK_NB) != 0 && (errno == EINTR || errno == EWOULDBLOCK) &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
  private:

@@ -23,11 +23,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -521,8 +523,9 @@ TEST_F(Import, SaveAsOriginalKilledAtEachStepLeavesTheOldFileOrTheWholeDocument)
 
 // While another save builds its copy in the folder, a save sweeps none of
 // the copies there: one that looks left by a stopped save may be the
-// running save's, at a step where nothing shows it in use.  The next save
-// that runs alone sweeps it.
+// running save's, at a step where nothing shows it in use.  A folder held
+// alone for long does not keep the save waiting.  The next save that runs
+// alone sweeps the copy.
 TEST_F(Import, ASaveBesideAnotherSweepsNoCopyOfTheFolder) {
   ASSERT_EQ(importFile(multiPageTiff("two.tif", {testkit::greyPage(40, 30, 4), testkit::colourPage(120, 30, 9)})), 1);
   fs::create_directories(at("out"));
@@ -536,7 +539,6 @@ TEST_F(Import, ASaveBesideAnotherSweepsNoCopyOfTheFolder) {
     SCOPED_TRACE(c.target);
     const std::string target = at(c.target);
     ASSERT_TRUE(testkit::writeFile(target, "an older document\n"));
-    ASSERT_TRUE(testkit::writeFile(at(c.copy), "II*"));
     const auto save = [&] {
       script::Script s;
       s.saveFile(target, c.format).messageBox(1, "replace");
@@ -544,16 +546,40 @@ TEST_F(Import, ASaveBesideAnotherSweepsNoCopyOfTheFolder) {
       EXPECT_EQ(area().ExportDocumentToFile(), 1);
       EXPECT_EQ(s.unanswered(), 0u);
     };
-    {
-      // The other save holds the folder as every save does.
+    // The other save holds the folder as every save does; a program that
+    // keeps it as its working folder, or a save stopped in its sweep, holds
+    // it alone for as long as it likes: the save goes on without the lock.
+    for (const int lock : {LOCK_SH, LOCK_EX}) {
+      SCOPED_TRACE(lock == LOCK_SH ? "shared" : "alone");
+      ASSERT_TRUE(testkit::writeFile(at(c.copy), "II*"));
       const int other = ::open(at("out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       ASSERT_GE(other, 0);
-      ASSERT_EQ(::flock(other, LOCK_SH), 0);
+      ASSERT_EQ(::flock(other, lock), 0);
+      // A save that waits for the lock is let go, much later, so that the
+      // test fails rather than hangs.
+      std::mutex m;
+      std::condition_variable saved;
+      bool done = false, letGo = false;
+      std::thread watch([&] {
+        std::unique_lock<std::mutex> l(m);
+        if (!saved.wait_for(l, std::chrono::seconds(60), [&] { return done; })) {
+          letGo = true;
+          ::flock(other, LOCK_UN);
+        }
+      });
       save();
+      {
+        std::lock_guard<std::mutex> l(m);
+        done = true;
+      }
+      saved.notify_one();
+      watch.join();
       ::close(other);
+      EXPECT_FALSE(letGo) << "the save waited for the folder's lock";
+      EXPECT_NE(testkit::readFile(target), "an older document\n");
+      EXPECT_TRUE(fs::exists(at(c.copy)));
+      ASSERT_TRUE(testkit::writeFile(target, "an older document\n"));
     }
-    EXPECT_NE(testkit::readFile(target), "an older document\n");
-    EXPECT_TRUE(fs::exists(at(c.copy)));
     save();
     EXPECT_FALSE(fs::exists(at(c.copy)));
     fs::remove(target);

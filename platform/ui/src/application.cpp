@@ -550,10 +550,11 @@ Application::Start Application::takeInstanceByRule() {
           first = firstWindow();
         }
         // A first that is still ending, or shows no window again, by the
-        // deadline, or one that was waited for and never showed its window:
-        // this start's line is not taken, and the user is told.
-        if (!first)
-          return (ending || rule.markWaitMs > 0) && !commandLine_.empty() ? notTaken() : Start::AlreadyRunning;
+        // deadline, or one that was waited for and never showed its window
+        // (where the rule asks): this start's line is not taken, and the
+        // user is told.
+        const bool tell = ending || (rule.boxWhenNeverMarked && rule.markWaitMs > 0);
+        if (!first) return tell && !commandLine_.empty() ? notTaken() : Start::AlreadyRunning;
         switch (handOver(first)) {
           case Handed::Taken: return Start::HandedOver;
           case Handed::NotTaken: return notTaken();

@@ -2,7 +2,8 @@
 // from NV_INSTANCE_RULE ("handover" by default, "refuse", "end", "ask"),
 // the retry time from NV_INSTANCE_WAIT, the hand-over's answer wait from
 // NV_HANDOVER_TIMEOUT, the wait for a first's marked window from
-// NV_MARK_WAIT, the first's window by its class from
+// NV_MARK_WAIT (told, when waited in vain, with NV_MARK_BOX), the first's
+// window by its class from
 // NV_INSTANCE_CLASS (not the marked one); boxes take the answers of
 // NORVALENT_UI_ANSWERS.  The first instance prints "ready" and its thread
 // id, marks its window (not with NV_INSTANCE_UNMARKED), then prints every
@@ -50,6 +51,7 @@ plat::ui::InstanceRule ruleFromEnvironment() {
   if (const char* found = std::getenv("NV_INSTANCE_CLASS")) out.windowClass = found;
   if (const char* wait = std::getenv("NV_HANDOVER_TIMEOUT")) out.handOverTimeoutMs = uint32_t(std::atoi(wait));
   if (const char* wait = std::getenv("NV_MARK_WAIT")) out.markWaitMs = std::atoi(wait);
+  out.boxWhenNeverMarked = std::getenv("NV_MARK_BOX") != nullptr;
   out.quietWhileBox = std::getenv("NV_INSTANCE_QUIET") != nullptr;
   return out;
 }

@@ -27,6 +27,7 @@
 #include <csignal>
 #include <filesystem>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -191,15 +192,31 @@ TEST(Application, RulesForALaterStart) {
   testkit::qtApp();
   {
     // A first instance that has not marked its window takes nothing.  One
-    // that was waited for in vain: a command line's start says so.
+    // that was waited for in vain: a command line's start says so where the
+    // rule asks for it (unanswered, the box would abort the start).
     Helper first("handover", {{"NV_INSTANCE_UNMARKED", "1"}});
     first.startFirst();
-    EXPECT_EQ(Helper("handover").runLater({"x"}), 6);
-    EXPECT_EQ(Helper("handover", {{"NV_MARK_WAIT", "200"}}).runLater(), 6);
-    Helper waited("handover", {{"NV_MARK_WAIT", "200"}, {"NORVALENT_UI_ANSWERS", "1"}});
-    EXPECT_EQ(waited.runLater({"x"}), 4);
-    EXPECT_NE(waited.p.readAllStandardError().toStdString().find("did not take the command in time"),
-              std::string::npos);
+    struct Case {
+      std::vector<std::pair<const char*, const char*>> env;
+      std::vector<std::string> line;
+      int code;
+      bool told;
+    };
+    const Case cases[] = {
+        {{}, {"x"}, 6, false},
+        {{{"NV_MARK_WAIT", "200"}, {"NV_MARK_BOX", "1"}}, {}, 6, false},
+        {{{"NV_MARK_WAIT", "200"}}, {"x"}, 6, false},
+        {{{"NV_MARK_WAIT", "200"}, {"NV_MARK_BOX", "1"}, {"NORVALENT_UI_ANSWERS", "1"}}, {"x"}, 4, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(i);
+      const Case& c = cases[i];
+      Helper later("handover", c.env);
+      EXPECT_EQ(later.runLater(c.line), c.code);
+      EXPECT_EQ(later.p.exitStatus(), QProcess::NormalExit);
+      const std::string err = later.p.readAllStandardError().toStdString();
+      EXPECT_EQ(err.find("did not take the command in time") != std::string::npos, c.told) << err;
+    }
   }
   {
     Helper first("refuse");

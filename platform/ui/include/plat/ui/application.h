@@ -59,9 +59,13 @@ struct InstanceRule {
   uint64_t handOverWParam = 0;  // the message's word parameter
   // HandOver: a later start that finds the name held but no marked window
   // yet (the first instance still starting) looks again for this long
-  // before it ends (with a command line, telling the user it was not
-  // taken); 0 ends at once.
+  // before it ends quietly; 0 ends at once.
   int markWaitMs = 0;
+  // HandOver: a later start with a command line that waited markWaitMs in
+  // vain tells the user its command was not taken, and fails.  For a
+  // program a user starts with files or a command; one that another
+  // program starts (a notice) ends quietly.
+  bool boxWhenNeverMarked = false;
   uint64_t handOverTag = 0;  // the WM_COPYDATA's data word
   uint32_t handOverTimeoutMs = 30000;
   // start() applies the rule; false leaves it to takeInstance, for a
