@@ -72,6 +72,13 @@ std::string cupsRefusal(const std::string& server, const std::string& printer, u
          "); it needs the backend \"" + backend + "\", a link to " + program + " in its backend folder";
 }
 
+std::string rootNotNamed(uint32_t err) {
+  return "; its queue could not be given this suite root (error " + std::to_string(err) + ", " +
+         (cupsLastErrorString() ? cupsLastErrorString() : "") +
+         "), so a system-wide print server prints its jobs into no suite root: run SuiteSetup with this --root "
+         "again as root or as a member of the group lpadmin";
+}
+
 namespace {
 
 // A server of this machine (its socket, the loopback), whose filters run

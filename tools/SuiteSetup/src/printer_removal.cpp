@@ -141,17 +141,27 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
     // queue, which prints into that root.
     const std::string owner = plat::spool::backend::suiteRootOfUri(device);
     const bool ownedHere = owner.empty() || sameFolder(owner, root);
-    if (!q.fax && !ownedHere && plat::path::exists(plat::path::join(owner, reg::kStoreFileName))) {
+    if (!ownedHere && !plat::spool::backend::suiteRootGone(owner)) {
       std::printf("%s stays: it prints into the suite root %s, whose queue it is\n", named(q).c_str(), owner.c_str());
       continue;
     }
     if (q.fax && !otherRoots.empty()) {
       // The shared queue prints into the root that installed it last: one
       // that stays, rather than this one.
-      if (!owner.empty() && ownedHere)
-        plat::spool::setDeviceOfQueue(q.queue, plat::spool::backend::withSuiteRoot(device, otherRoots.front()));
-      std::printf("%s stays: the suite root %s, installed too, prints to it\n", named(q).c_str(),
-                  otherRoots.front().c_str());
+      if (owner.empty()) {
+        std::printf("%s stays: the suite root %s, installed too, prints to it\n", named(q).c_str(),
+                    otherRoots.front().c_str());
+      } else if (const uint32_t err = plat::spool::setDeviceOfQueue(
+                     q.queue, plat::spool::backend::withSuiteRoot(device, otherRoots.front()))) {
+        std::printf(
+            "%s stays, but still prints into this removed root: the CUPS server (%s) did not let it print "
+            "into the suite root %s (error %u, %s); run SuiteSetup --remove again as root or as a member of "
+            "the group lpadmin\n",
+            named(q).c_str(), server.c_str(), otherRoots.front().c_str(), err, cupsLastErrorString());
+      } else {
+        std::printf("%s stays: it now prints into the suite root %s, installed too\n", named(q).c_str(),
+                    otherRoots.front().c_str());
+      }
       continue;
     }
     if (const uint32_t err = plat::spool::deleteQueue(q.queue)) {

@@ -648,6 +648,35 @@ TEST_F(InstallTest, TheCapturePrinterTurnsWhatIsPrintedIntoImageFiles) {
   EXPECT_EQ(plat::profile::getText("Document Manager", iniSetting, "", cfg), "mine.ini");
 }
 
+std::string rootOfQueue(const std::string& queue);
+
+// A queue of an earlier install names no suite root.  When the server does
+// not let a later run write the root into it, that run's line says so and
+// what to do, rather than "there already" alone.
+TEST_F(InstallTest, AQueueThatCannotBeGivenItsRootIsSaidAsSuch) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  for (const char* queue : {"Norvalent_Capture", "Norvalent_MFP"}) {
+    std::string device;
+    ASSERT_EQ(plat::spool::queueDevice(queue, device), 0u) << queue;
+    const std::string earlier(plat::spool::backend::withoutSuiteRoot(device));
+    ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", queue, "-v", earlier}).ok()) << queue;
+  }
+  ASSERT_TRUE(cupsd.restart(false)) << cupsd.failure();
+  const testkit::ToolRun run = install();
+  ASSERT_TRUE(run.ok()) << run.err;
+  for (const char* printer : {"Capture printer: \"Norvalent Capture\"", "Firmware printer: \"Norvalent MFP\""})
+    EXPECT_NE(run.out.find(std::string(printer) + " (there already; its queue could not be given this suite root "
+                                                  "(error "),
+              std::string::npos)
+        << printer << run.out;
+  EXPECT_NE(run.out.find("run SuiteSetup with this --root again as root or as a member of the group lpadmin"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(rootOfQueue("Norvalent_MFP"), "");
+}
+
 // A server that lets only its administrators add printers is said as such
 // for each printer, with what the user can do, and the rest of the suite is
 // installed.
@@ -1017,6 +1046,28 @@ TEST_F(InstallTest, RemovalFromAServerThatRefusesToDeletePrintersIsSaidAsMissing
   EXPECT_NE(queues.find("Norvalent_MFP"), std::string::npos) << queues;
 }
 
+// The fax queue prints into the root removed, and the server does not let
+// it be pointed at the root that stays: the line says where it prints
+// still and what to do, not that the other root has it.
+TEST_F(InstallTest, AFaxQueueThatCannotBePointedAtTheRootThatStaysIsSaidAsSuch) {
+  const OwnDataHome data(rootPath("data"));
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const std::string other = rootPath("other root");
+  ASSERT_TRUE(installAt(other).ok());
+  ASSERT_TRUE(install().ok());  // the fax queue prints into the root installed last
+  ASSERT_TRUE(cupsd.restart(false)) << cupsd.failure();
+  const testkit::ToolRun run = install({"--remove"});
+  ASSERT_TRUE(run.ok()) << run.out << run.err;
+  EXPECT_NE(run.out.find(std::string("Printer: ") + kFaxQueue +
+                         " stays, but still prints into this removed root: the CUPS server (127.0.0.1:" +
+                         std::to_string(cupsd.port()) + ") did not let it print into the suite root " + other),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("installed too, prints to it"), std::string::npos) << run.out;
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax"), root());
+}
+
 // Two roots of one home on one server: each makes its own device printer's
 // queue, and both the one fax printer's queue.  Removing one takes its own
 // device queue and leaves the fax queue to the other, still installed; the
@@ -1035,8 +1086,8 @@ TEST_F(InstallTest, RemovingOneOfTwoRootsLeavesTheFaxQueueToTheOther) {
   const testkit::ToolRun first = install({"--remove"});
   ASSERT_TRUE(first.ok()) << first.out << first.err;
   EXPECT_NE(first.out.find(std::string("Printer: ") + kMfpQueue + " removed"), std::string::npos) << first.out;
-  EXPECT_NE(first.out.find(std::string("Printer: ") + kFaxQueue + " stays: the suite root " + other +
-                           ", installed too, prints to it"),
+  EXPECT_NE(first.out.find(std::string("Printer: ") + kFaxQueue + " stays: it prints into the suite root " + other +
+                           ", whose queue it is"),
             std::string::npos)
       << first.out;
   queues = testkit::runTool({"lpstat", "-v"}).out;
@@ -1105,9 +1156,12 @@ TEST_F(InstallTest, AServerWithoutTheSuitesEnvironmentPrintsIntoTheRootTheQueueN
       << cupsd.errorLog().substr(cupsd.errorLog().size() > 4000 ? cupsd.errorLog().size() - 4000 : 0);
   EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 2);
   EXPECT_EQ(plat::profile::getInt("Store", "Page Count", 0, sts), 1);
-  ASSERT_TRUE(
-      testkit::waitUntil([&] { return cupsd.errorLog().find("The pages stay in " + import) != std::string::npos; },
-                         std::chrono::seconds(90)));
+  ASSERT_TRUE(testkit::waitUntil(
+      [&] {
+        return cupsd.errorLog().find("The pages could not be handed to the document manager and stay in " + import) !=
+               std::string::npos;
+      },
+      std::chrono::seconds(90)));
 
   // The line stands inside a margin, not at the paper's edge.
   const std::string file = plat::profile::getText("Store", "Output File", "", sts);
