@@ -1046,6 +1046,30 @@ TEST_F(InstallTest, RemovalFromAServerThatRefusesToDeletePrintersIsSaidAsMissing
   EXPECT_NE(queues.find("Norvalent_MFP"), std::string::npos) << queues;
 }
 
+// Two users' roots on one server (each with its own desktop, so neither
+// knows the other): the fax queue prints into the root installed last, and
+// the other's removal leaves it to that root.
+TEST_F(InstallTest, RemovalLeavesTheFaxQueueThatPrintsIntoAnotherUsersRoot) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const std::string other = rootPath("other user");
+  {
+    const OwnDataHome data(rootPath("data"));
+    ASSERT_TRUE(install().ok());
+  }
+  {
+    const OwnDataHome data(rootPath("other data"));
+    ASSERT_TRUE(installAt(other).ok());
+  }
+  const OwnDataHome data(rootPath("data"));
+  const testkit::ToolRun run = install({"--remove"});
+  ASSERT_TRUE(run.ok()) << run.out << run.err;
+  EXPECT_NE(run.out.find(std::string("Printer: ") + kFaxQueue + " stays: it prints into the suite root " + other),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax"), other);
+}
+
 // The fax queue prints into the root removed, and the server does not let
 // it be pointed at the root that stays: the line says where it prints
 // still and what to do, not that the other root has it.
