@@ -129,6 +129,8 @@ bool queueOfAnotherRoot(std::string_view queue) {
 
 }  // namespace detail
 
+bool queuePrintsIntoAnotherRoot(std::string_view queue) { return detail::queueOfAnotherRoot(queue); }
+
 uint32_t claimQueue(std::string_view printer) {
   std::string queue;
   bool suite = false;

@@ -145,23 +145,11 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
       std::printf("%s stays: it prints into the suite root %s, whose queue it is\n", named(q).c_str(), owner.c_str());
       continue;
     }
-    if (q.fax && !otherRoots.empty()) {
-      // The shared queue prints into the root that installed it last: one
-      // that stays, rather than this one.
-      if (owner.empty()) {
-        std::printf("%s stays: the suite root %s, installed too, prints to it\n", named(q).c_str(),
-                    otherRoots.front().c_str());
-      } else if (const uint32_t err = plat::spool::setDeviceOfQueue(
-                     q.queue, plat::spool::backend::withSuiteRoot(device, otherRoots.front()))) {
-        std::printf(
-            "%s stays, but still prints into this removed root: the CUPS server (%s) did not let it print "
-            "into the suite root %s (error %u, %s); run SuiteSetup --remove again as root or as a member of "
-            "the group lpadmin\n",
-            named(q).c_str(), server.c_str(), otherRoots.front().c_str(), err, cupsLastErrorString());
-      } else {
-        std::printf("%s stays: it now prints into the suite root %s, installed too\n", named(q).c_str(),
-                    otherRoots.front().c_str());
-      }
+    if (q.fax && owner.empty() && !otherRoots.empty()) {
+      // A fax queue of an earlier install names no root: the roots
+      // installed then print to it all.
+      std::printf("%s stays: the suite root %s, installed too, prints to it\n", named(q).c_str(),
+                  otherRoots.front().c_str());
       continue;
     }
     if (const uint32_t err = plat::spool::deleteQueue(q.queue)) {

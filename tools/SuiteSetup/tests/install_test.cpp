@@ -1047,8 +1047,9 @@ TEST_F(InstallTest, RemovalFromAServerThatRefusesToDeletePrintersIsSaidAsMissing
 }
 
 // Two users' roots on one server (each with its own desktop, so neither
-// knows the other): the fax queue prints into the root installed last, and
-// the other's removal leaves it to that root.
+// knows the other), and the fax queue of the first prints into the second,
+// as an earlier build shared one fax queue among all roots: the first's
+// removal leaves it to the second.
 TEST_F(InstallTest, RemovalLeavesTheFaxQueueThatPrintsIntoAnotherUsersRoot) {
   testkit::Cupsd cupsd(testkit::suiteBackends(), root());
   ASSERT_TRUE(cupsd.running()) << cupsd.failure();
@@ -1061,6 +1062,11 @@ TEST_F(InstallTest, RemovalLeavesTheFaxQueueThatPrintsIntoAnotherUsersRoot) {
     const OwnDataHome data(rootPath("other data"));
     ASSERT_TRUE(installAt(other).ok());
   }
+  std::string device;
+  ASSERT_EQ(plat::spool::queueDevice("Norvalent_Fax", device), 0u);
+  ASSERT_TRUE(
+      testkit::runTool({"lpadmin", "-p", "Norvalent_Fax", "-v", plat::spool::backend::withSuiteRoot(device, other)})
+          .ok());
   const OwnDataHome data(rootPath("data"));
   const testkit::ToolRun run = install({"--remove"});
   ASSERT_TRUE(run.ok()) << run.out << run.err;
@@ -1070,33 +1076,11 @@ TEST_F(InstallTest, RemovalLeavesTheFaxQueueThatPrintsIntoAnotherUsersRoot) {
   EXPECT_EQ(rootOfQueue("Norvalent_Fax"), other);
 }
 
-// The fax queue prints into the root removed, and the server does not let
-// it be pointed at the root that stays: the line says where it prints
-// still and what to do, not that the other root has it.
-TEST_F(InstallTest, AFaxQueueThatCannotBePointedAtTheRootThatStaysIsSaidAsSuch) {
-  const OwnDataHome data(rootPath("data"));
-  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
-  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
-  const std::string other = rootPath("other root");
-  ASSERT_TRUE(installAt(other).ok());
-  ASSERT_TRUE(install().ok());  // the fax queue prints into the root installed last
-  ASSERT_TRUE(cupsd.restart(false)) << cupsd.failure();
-  const testkit::ToolRun run = install({"--remove"});
-  ASSERT_TRUE(run.ok()) << run.out << run.err;
-  EXPECT_NE(run.out.find(std::string("Printer: ") + kFaxQueue +
-                         " stays, but still prints into this removed root: the CUPS server (127.0.0.1:" +
-                         std::to_string(cupsd.port()) + ") did not let it print into the suite root " + other),
-            std::string::npos)
-      << run.out;
-  EXPECT_EQ(run.out.find("installed too, prints to it"), std::string::npos) << run.out;
-  EXPECT_EQ(rootOfQueue("Norvalent_Fax"), root());
-}
-
 // Two roots of one home on one server: each makes its own device printer's
-// queue, and both the one fax printer's queue.  Removing one takes its own
-// device queue and leaves the fax queue to the other, still installed; the
-// last removal takes the rest.
-TEST_F(InstallTest, RemovingOneOfTwoRootsLeavesTheFaxQueueToTheOther) {
+// queue and its own fax printer's ("Norvalent Fax 2" for the second, which
+// its fax tools print to).  Removing one takes its own queues and leaves
+// the other's; the last removal takes the rest.
+TEST_F(InstallTest, RemovingOneOfTwoRootsLeavesTheOthersQueues) {
   const OwnDataHome data(rootPath("data"));
   testkit::Cupsd cupsd(testkit::suiteBackends(), root());
   ASSERT_TRUE(cupsd.running()) << cupsd.failure();
@@ -1104,26 +1088,27 @@ TEST_F(InstallTest, RemovingOneOfTwoRootsLeavesTheFaxQueueToTheOther) {
   ASSERT_TRUE(install().ok());
   ASSERT_TRUE(installAt(other).ok());
   std::string queues = testkit::runTool({"lpstat", "-v"}).out;
-  for (const char* queue : {"Norvalent_MFP:", "Norvalent_MFP_2:", "Norvalent_Fax:"})
+  for (const char* queue : {"Norvalent_MFP:", "Norvalent_MFP_2:", "Norvalent_Fax:", "Norvalent_Fax_2:"})
     ASSERT_NE(queues.find(queue), std::string::npos) << queues;
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax"), root());
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax_2"), other);
 
   const testkit::ToolRun first = install({"--remove"});
   ASSERT_TRUE(first.ok()) << first.out << first.err;
   EXPECT_NE(first.out.find(std::string("Printer: ") + kMfpQueue + " removed"), std::string::npos) << first.out;
-  EXPECT_NE(first.out.find(std::string("Printer: ") + kFaxQueue + " stays: it prints into the suite root " + other +
-                           ", whose queue it is"),
-            std::string::npos)
-      << first.out;
+  EXPECT_NE(first.out.find(std::string("Printer: ") + kFaxQueue + " removed"), std::string::npos) << first.out;
   queues = testkit::runTool({"lpstat", "-v"}).out;
   EXPECT_EQ(queues.find("Norvalent_MFP:"), std::string::npos) << queues;
   EXPECT_NE(queues.find("Norvalent_MFP_2: norvalent:/LPT1%3A"), std::string::npos) << queues;
-  EXPECT_NE(queues.find("Norvalent_Fax: nvfax:"), std::string::npos) << queues;
+  EXPECT_EQ(queues.find("Norvalent_Fax:"), std::string::npos) << queues;
+  EXPECT_NE(queues.find("Norvalent_Fax_2: nvfax:"), std::string::npos) << queues;
 
   const testkit::ToolRun last = installAt(other, {"--remove"});
   ASSERT_TRUE(last.ok()) << last.out << last.err;
   EXPECT_NE(last.out.find("Printer: the CUPS queue Norvalent_MFP_2 of \"Norvalent MFP\" removed"), std::string::npos)
       << last.out;
-  EXPECT_NE(last.out.find(std::string("Printer: ") + kFaxQueue + " removed"), std::string::npos) << last.out;
+  EXPECT_NE(last.out.find("Printer: the CUPS queue Norvalent_Fax_2 of \"Norvalent Fax 2\" removed"), std::string::npos)
+      << last.out;
   queues = testkit::runTool({"lpstat", "-v"}).out;
   EXPECT_EQ(queues.find("Norvalent_"), std::string::npos) << queues;
 }
@@ -1224,7 +1209,7 @@ TEST_F(InstallTest, ACopiedRootGetsQueuesOfItsOwn) {
   ASSERT_TRUE(copied.ok()) << copied.err;
   EXPECT_NE(copied.out.find("Capture printer: \"Norvalent Capture\", the CUPS queue"), std::string::npos) << copied.out;
   EXPECT_EQ(copied.out.find("(there already"), std::string::npos) << copied.out;
-  for (const char* queue : {"Norvalent_Capture", "Norvalent_MFP"}) {
+  for (const char* queue : {"Norvalent_Capture", "Norvalent_MFP", "Norvalent_Fax"}) {
     EXPECT_EQ(rootOfQueue(queue), original) << queue;
     EXPECT_EQ(rootOfQueue(queue + std::string("_2")), copy) << queue;
   }
