@@ -138,7 +138,8 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
       continue;
     }
     // A record that came with a copy of another root names that root's
-    // queue, which prints into that root.
+    // queue, which prints into that root; so does the fax queue an earlier
+    // build shared among roots, when another root installed it last.
     const std::string owner = plat::spool::backend::suiteRootOfUri(device);
     const bool ownedHere = owner.empty() || sameFolder(owner, root);
     if (!ownedHere && !plat::spool::backend::suiteRootGone(owner)) {
