@@ -81,10 +81,12 @@ uint32_t signalNamed(const char* caller, const std::string& name) {
   return err;
 }
 
-// How long a finish program started without a display is waited for: a
-// hand-over to the running document manager takes a moment, a start that
-// finds none ends at once.
-constexpr uint32_t kFinishWaitMs = 60000;
+// How long a finish program started without a display is waited for.  A
+// start that finds no document manager ends at once; one that finds it
+// still starting waits for its window (Paperdesk: up to 60 s), then hands
+// over (bring forward and the command line, up to 30 s each).  The wait is
+// longer than all of that, so that a hand-over is not left unsaid.
+constexpr uint32_t kFinishWaitMs = 60000 + 2 * 30000 + 15000;
 
 bool displayNamed() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -136,13 +138,18 @@ void endJob(CCDRVHANDLE* rec, const char* caller, bool finishApp) {
     // and ends at once otherwise.  Its end says which (waited for once the
     // signals are given, which that instance may be waiting for); the job's
     // state tells the user where the pages wait.
-    const bool taken = app.wait(kFinishWaitMs).signalled() && app.exitCode() == 0;
-    if (!taken)
-      plat::spool::spoolerMessageBox(
-          "The pages stay in " + nativePath(plat::text::terminatedText(rec->szOutputDir)) +
-              ": no document manager was running to take them, and it cannot be started without a display here; "
-              "Paperdesk takes them in at its next start.",
-          "", 0);
+    // The server's user may not be the user whose document manager runs
+    // (a system-wide server runs the backend as its own user), so a failed
+    // hand-over does not tell that none was running.
+    const std::string folder = nativePath(plat::text::terminatedText(rec->szOutputDir));
+    if (!app.wait(kFinishWaitMs).signalled())
+      plat::spool::spoolerMessageBox("The document manager did not answer in time, so the pages may stay in " + folder +
+                                         "; Paperdesk takes them in at its next start.",
+                                     "", 0);
+    else if (app.exitCode() != 0)
+      plat::spool::spoolerMessageBox("The pages could not be handed to the document manager and stay in " + folder +
+                                         "; Paperdesk takes them in at its next start.",
+                                     "", 0);
   }
 }
 

@@ -37,6 +37,12 @@ std::string withSuiteRoot(std::string_view uri, std::string_view root) {
 
 std::string_view withoutSuiteRoot(std::string_view uri) { return uri.substr(0, uri.find('?')); }
 
+bool suiteRootGone(const std::string& root) {
+  struct stat st {};
+  if (::stat(path::join(root, registry::kStoreFileName).c_str(), &st) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
+}
+
 std::string suiteRootOfUri(std::string_view uri) {
   const size_t at = uri.find(kRootQuery);
   return at == std::string_view::npos ? std::string() : detail::percentDecoded(uri.substr(at + kRootQuery.size()));
@@ -118,10 +124,12 @@ bool queueOfAnotherRoot(std::string_view queue) {
   if (queueDevice(queue, device) != error::Ok) return false;
   const std::string root = backend::suiteRootOfUri(device);
   if (root.empty() || comparable(root) == comparable(path::suiteRoot())) return false;
-  return path::exists(path::join(root, registry::kStoreFileName));
+  return !backend::suiteRootGone(root);
 }
 
 }  // namespace detail
+
+bool queuePrintsIntoAnotherRoot(std::string_view queue) { return detail::queueOfAnotherRoot(queue); }
 
 uint32_t claimQueue(std::string_view printer) {
   std::string queue;

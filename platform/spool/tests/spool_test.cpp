@@ -470,6 +470,29 @@ TEST(SpoolBackend, AQueuesDeviceUriCarriesItsSuiteRoot) {
 // Started by a server that hands it no NORVALENT_ROOT, the backend works in
 // the root its queue names; a root it cannot work in fails the job with the
 // reason, and nothing is made where the root was to be.
+// A queue of another root is taken over only when that root is not there:
+// one this user cannot look into (another user's 0700 home) still lives.
+// A loop of links stands in for any such error: it fails the same way
+// whoever runs the test.
+TEST(SpoolBackend, AnotherRootIsGoneOnlyWhenItIsNotThere) {
+  const std::string base = testkit::makeTemporaryFolder("norvalent-root-gone-");
+  std::filesystem::create_directories(base + "/living");
+  ASSERT_TRUE(testkit::writeFile(base + "/living/registry.sqlite", ""));
+  std::filesystem::create_directories(base + "/no registry");
+  ASSERT_TRUE(testkit::writeFile(base + "/a file", ""));
+  std::filesystem::create_symlink(base + "/loop", base + "/loop");
+  struct Case {
+    std::string root;
+    bool gone;
+  };
+  const Case cases[] = {
+      {base + "/living", false},     {base + "/moved away", true}, {base + "/no registry", true},
+      {base + "/a file/root", true}, {base + "/loop/root", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::spool::backend::suiteRootGone(c.root), c.gone) << c.root;
+  testkit::removeTree(base);
+}
+
 TEST(SpoolBackend, ARootTheQueueNamesThatCannotBeUsedFailsTheJobWithItsReason) {
   const std::string base = testkit::makeTemporaryFolder("norvalent-queue-root-");
   const std::string locked = base + "/locked root";

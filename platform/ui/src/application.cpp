@@ -38,6 +38,8 @@
 #include <utility>
 #include <vector>
 
+#include "script_internal.h"
+
 namespace plat::ui {
 
 namespace {
@@ -339,6 +341,10 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
     if (noDisplay_) qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc, argv);
     if (noDisplay_) qunsetenv("QT_QPA_PLATFORM");
+    // A box of this start (another instance runs, a library is missing)
+    // would wait off screen for an answer nobody can give: it says its
+    // text on stderr and is cancelled.
+    if (noDisplay_) script::detail::setNoDisplay(true);
     qInstallMessageHandler(g_messagesBeforeStart);
     // A machine without a single font shows every text as empty boxes and
     // says nothing; the user reads why once the first loop runs (the first
@@ -369,6 +375,7 @@ Application::~Application() {
   // An end forced on this application is over with it: a later one in the
   // same process (a test's) starts with its user.
   g_endForced = g_endSignalled = false;
+  if (noDisplay_) script::detail::setNoDisplay(false);
   signals_.reset();
   instance_.reset();
   pump_.reset();
@@ -432,7 +439,7 @@ bool Application::neededLibrariesThere() const {
   const std::string text = info_.name + " cannot start: these system libraries it needs are not installed:\n" +
                            missing + "Install the packages named, then start it again.";
   std::fprintf(stderr, "%s\n", text.c_str());
-  messageBox(nullptr, text, info_.name, mb::Ok | mb::IconError);
+  if (!noDisplay_) messageBox(nullptr, text, info_.name, mb::Ok | mb::IconError);
   return false;
 }
 
@@ -496,7 +503,7 @@ Application::Start Application::takeInstanceByRule() {
                   " has finished its work, then give the same command again.";
     std::fprintf(stderr, "%s: %s\nThe command line not taken: %s\n", info_.name.c_str(), text.c_str(),
                  commandLine_.c_str());
-    messageBox(nullptr, text, caption, mb::Ok | mb::IconWarning);
+    if (!noDisplay_) messageBox(nullptr, text, caption, mb::Ok | mb::IconWarning);
     return Start::Failed;
   };
 

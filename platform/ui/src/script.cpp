@@ -38,6 +38,7 @@ struct Shared {
   std::deque<DialogAnswer> dialogs;
   std::vector<Asked> asked;
   std::function<void(const std::string&)> failure;
+  bool noDisplay = false;  // the toolkit runs off screen because no display is named
 };
 
 Shared& shared() {
@@ -183,6 +184,11 @@ bool active() {
 
 namespace detail {
 
+void setNoDisplay(bool none) {
+  std::lock_guard lock(shared().mutex);
+  shared().noDisplay = none;
+}
+
 void fail(const std::string& what) {
   std::function<void(const std::string&)> handler;
   {
@@ -219,6 +225,13 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
     s.asked.push_back(std::move(rec));
     std::string asked = std::string(kindName(kind)) + " \"" + std::string(caption) + "\"" +
                         (text.empty() ? "" : ": \"" + std::string(text) + "\"");
+    if (s.answers.empty() && s.noDisplay) {
+      // Nobody could see the box: its text goes where the user reads
+      // about this start, and the box is cancelled.
+      std::fprintf(stderr, "%s: %s\n", std::string(caption).c_str(), std::string(text).c_str());
+      std::fflush(stderr);
+      return d;
+    }
     if (s.answers.empty()) {
       problem = "no scripted answer for the " + asked;
     } else {

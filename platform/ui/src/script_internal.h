@@ -15,11 +15,11 @@ namespace plat::ui::script::detail {
 
 struct Decision {
   bool showForReal = false;
-  int result = 0;                   // for boxes
-  std::optional<std::string> path;  // for file and folder dialogs
-  std::vector<std::string> paths;   // all paths of a file dialog's answer
-  int filterIndex = 0;              // the filter a file dialog's answer chose, 0 for none
-  std::optional<FontChoice> font;   // for the font dialog
+  int result = 0;                    // for boxes
+  std::optional<std::string> path;   // for file and folder dialogs
+  std::vector<std::string> paths;    // all paths of a file dialog's answer
+  int filterIndex = 0;               // the filter a file dialog's answer chose, 0 for none
+  std::optional<FontChoice> font;    // for the font dialog
   std::optional<PrintChoice> print;  // for the print dialog
 };
 
@@ -39,6 +39,10 @@ void answered(std::string_view answer);
 // The scripted function for a dialog that opens, bound to a driver of it;
 // empty when the script has none for its title.
 std::function<void()> driverFor(Dialog& dialog);
+// While the program runs off screen because no display is named, a box or
+// dialog the script has no answer for writes its text to stderr and is
+// cancelled.
+void setNoDisplay(bool none);
 // Runs the failure handler.
 void fail(const std::string& what);
 

@@ -77,6 +77,13 @@ struct Helper {
       p.waitForFinished(10000);
     }
   }
+  // Started as a print server starts it: no display is named.
+  Helper& withoutDisplay() {
+    QProcessEnvironment e = p.processEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(name);
+    p.setProcessEnvironment(e);
+    return *this;
+  }
   // Starts it as the first instance; its main thread's id.
   uint32_t startFirst() {
     p.start(INSTANCE_HELPER, {});
@@ -550,9 +557,7 @@ TEST(Application, AStartWithoutADisplayHandsItsLineToTheFirstInstance) {
   Helper first("handover");
   first.startFirst();
   Helper later("handover");
-  QProcessEnvironment e = later.p.processEnvironment();
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(name);
-  later.p.setProcessEnvironment(e);
+  later.withoutDisplay();
   EXPECT_EQ(later.runLater({"-c", "/S", "status file.sts"}), 3) << later.p.readAllStandardError().toStdString();
   EXPECT_EQ(first.nextLine(), "received: -c /S status file.sts");
 }
@@ -606,6 +611,54 @@ TEST(Application, AStartWithoutAHomeFolderSaysWhatToSetAndFails) {
                      "name a suite root in NORVALENT_ROOT"),
             std::string::npos)
       << err;
+}
+
+// Without a display a box of the start cannot be answered: its text goes
+// to stderr, it takes its cancel answer, and the start ends with the
+// status of that answer.
+TEST(Application, AStartWithoutADisplaySaysWhatItsBoxWouldHaveSaid) {
+  testkit::qtApp();
+  using Env = std::vector<std::pair<const char*, const char*>>;
+  struct Case {
+    const char* rule;
+    std::optional<Env> first;  // the first instance's environment; none: no first runs
+    Env later;
+    std::vector<std::string> args;
+    int code;
+    std::vector<const char*> says;
+  };
+  const std::vector<Case> cases = {
+      {"refuse", Env{}, {{"NV_INSTANCE_WAIT", "0"}}, {}, 6, {"InstanceHelper runs already"}},
+      // "No" to the question: this start would run beside the first, which it cannot.
+      {"ask", Env{}, {}, {}, 1, {"InstanceHelper runs already", "no display to show its windows on"}},
+      {"handover",
+       Env{{"NV_INSTANCE_UNMARKED", "1"}},
+       {{"NV_MARK_WAIT", "200"}, {"NV_MARK_BOX", "1"}},
+       {"x"},
+       4,
+       {"did not take the command in time"}},
+      {"handover",
+       std::nullopt,
+       {{"NV_NEEDS_LIBRARY", "libnorvalent-none.so.0"}},
+       {},
+       4,
+       {"these system libraries it needs are not installed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rule) + " " + c.says.front());
+    std::optional<Helper> first;
+    if (c.first) {
+      first.emplace(c.rule, *c.first);
+      first->startFirst();
+    }
+    Helper later(c.rule, c.later);
+    const int code = later.withoutDisplay().runLater(c.args);
+    const std::string err = later.p.readAllStandardError().toStdString();
+    EXPECT_EQ(later.p.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_EQ(code, c.code) << err;
+    for (const char* said : c.says) EXPECT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_EQ(err.find("no scripted answer"), std::string::npos) << err;
+  }
 }
 
 // A system library the program binds at its first use and that is not

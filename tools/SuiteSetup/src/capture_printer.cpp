@@ -126,13 +126,14 @@ bool installCapturePrinter(const Options&, Installation& out) {
   // A record that came with a copy of another suite root names that
   // root's queue, which prints into that root: this root gets its own.
   if (plat::spool::openPrinter(kCapturePrinter, h) == plat::spool::error::Ok) {
-    const uint32_t policy = plat::spool::claimQueue(kCapturePrinter) == plat::spool::error::InvalidPrinterName
-                                ? plat::spool::error::InvalidPrinterName
-                                : plat::spool::setAbortJobOnError(h);
+    const uint32_t claim = plat::spool::claimQueue(kCapturePrinter);
+    const uint32_t policy =
+        claim == plat::spool::error::InvalidPrinterName ? claim : plat::spool::setAbortJobOnError(h);
     const uint32_t err = policy == plat::spool::error::InvalidPrinterName ? policy : nameCaptureModule(h);
     plat::spool::closePrinter(h);
     if (policy != plat::spool::error::InvalidPrinterName) {
       out.report.push_back("Capture printer: \"" + std::string(kCapturePrinter) + "\" (there already" +
+                           (claim ? rootNotNamed(claim) : "") +
                            (err ? "; its spooler module could not be named, error " + std::to_string(err) : "") + ")");
       return true;
     }

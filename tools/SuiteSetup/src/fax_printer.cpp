@@ -6,6 +6,7 @@
 
 #include <plat/process.h>
 #include <plat/spool.h>
+#include <plat/spool_drivers.h>
 #include <plat/spool_fax.h>
 
 #include <cups/cups.h>
@@ -78,6 +79,13 @@ std::string cupsRefusal(const std::string& server, const std::string& printer, u
          "); it needs the backend \"" + backend + "\", a link to " + program + " in its backend folder";
 }
 
+std::string rootNotNamed(uint32_t err) {
+  return "; its queue could not be given this suite root (error " + std::to_string(err) + ", " +
+         (cupsLastErrorString() ? cupsLastErrorString() : "") +
+         "), so a system-wide print server prints its jobs into no suite root: run SuiteSetup with this --root "
+         "again as root or as a member of the group lpadmin";
+}
+
 namespace {
 
 // A server of this machine (its socket, the loopback), whose filters run
@@ -88,6 +96,18 @@ bool serverOfThisMachine(const std::string& server) {
   return server.empty();
 }
 
+// The fax printer this root prints to.  The queue of its name may print
+// into another suite root that is still there (this root a copy of that
+// one, or another user's root on the same server): that queue stays the
+// other root's, and this root gets one of its own, named with the first
+// number free ("Norvalent Fax 2", its queue Norvalent_Fax_2).
+std::string ownFaxPrinter(const std::string& name) {
+  std::string candidate = name;
+  for (int n = 2; n < 100 && plat::spool::queuePrintsIntoAnotherRoot(plat::spool::faxPrinterQueue(candidate)); ++n)
+    candidate = name + " " + std::to_string(n);
+  return candidate;
+}
+
 }  // namespace
 
 bool installFaxPrinter(const Options&, Installation& out) {
@@ -96,6 +116,13 @@ bool installFaxPrinter(const Options&, Installation& out) {
     out.report.push_back("Fax printer: no CUPS server is reachable (" + server + "), so the fax printer \"" +
                          out.faxPrinter + "\" is not made; run SuiteSetup again once CUPS runs");
     return true;
+  }
+  if (const std::string own = ownFaxPrinter(out.faxPrinter); own != out.faxPrinter) {
+    // The fax tools print to the printer their key names.
+    plat::registry::Key fax;
+    if (!machineKey(out.faxSubkey, fax, out)) return false;
+    fax.setString("PRINTER DRIVER NAME", own);
+    out.faxPrinter = own;
   }
   if (const uint32_t err = plat::spool::addFaxPrinter(out.faxPrinter, out.faxSubkey)) {
     out.report.push_back("Fax printer: " +

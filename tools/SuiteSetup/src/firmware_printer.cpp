@@ -116,6 +116,7 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   // A printer of an earlier run whose queue the server no longer has (the
   // queue deleted there, the server set up anew) is made again below.
   uint32_t policyErr = plat::spool::error::InvalidPrinterName;
+  uint32_t claim = plat::spool::error::Ok;
   if (plat::spool::openPrinter(kPrinter, h) == plat::spool::error::Ok) {
     // A firmware job that cannot reach the device (the device off, its
     // cable out) ends with the port's error, which the wizard's queue
@@ -124,9 +125,8 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
     // later run would get through; a queue an earlier run's job stopped is
     // started again.
     // A queue of a root this one was copied from stays that root's.
-    policyErr = plat::spool::claimQueue(kPrinter) == plat::spool::error::InvalidPrinterName
-                    ? plat::spool::error::InvalidPrinterName
-                    : plat::spool::setAbortJobOnError(h);
+    claim = plat::spool::claimQueue(kPrinter);
+    policyErr = claim == plat::spool::error::InvalidPrinterName ? claim : plat::spool::setAbortJobOnError(h);
     plat::spool::closePrinter(h);
   }
   if (policyErr != plat::spool::error::InvalidPrinterName) {
@@ -139,7 +139,8 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
     // went meanwhile is made again below.
     const uint32_t ppdErr = err == plat::spool::error::Ok ? plat::spool::refreshQueuePpd(kPrinter) : err;
     if (ppdErr != plat::spool::error::InvalidPrinterName) {
-      out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + policy +
+      out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" +
+                           (claim ? rootNotNamed(claim) : "") + policy +
                            (err == plat::spool::error::Ok
                                 ? queuePpdReport(ppdErr)
                                 : "; its driver's files were not placed, error " + std::to_string(err)) +

@@ -138,18 +138,17 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
       continue;
     }
     // A record that came with a copy of another root names that root's
-    // queue, which prints into that root.
+    // queue, which prints into that root; so does the fax queue an earlier
+    // build shared among roots, when another root installed it last.
     const std::string owner = plat::spool::backend::suiteRootOfUri(device);
     const bool ownedHere = owner.empty() || sameFolder(owner, root);
-    if (!q.fax && !ownedHere && plat::path::exists(plat::path::join(owner, reg::kStoreFileName))) {
+    if (!ownedHere && !plat::spool::backend::suiteRootGone(owner)) {
       std::printf("%s stays: it prints into the suite root %s, whose queue it is\n", named(q).c_str(), owner.c_str());
       continue;
     }
-    if (q.fax && !otherRoots.empty()) {
-      // The shared queue prints into the root that installed it last: one
-      // that stays, rather than this one.
-      if (!owner.empty() && ownedHere)
-        plat::spool::setDeviceOfQueue(q.queue, plat::spool::backend::withSuiteRoot(device, otherRoots.front()));
+    if (q.fax && owner.empty() && !otherRoots.empty()) {
+      // A fax queue of an earlier install names no root: the roots
+      // installed then print to it all.
       std::printf("%s stays: the suite root %s, installed too, prints to it\n", named(q).c_str(),
                   otherRoots.front().c_str());
       continue;

@@ -98,6 +98,10 @@ bool cupsReachable(std::string& server);
 // request is named as such, without the server's last words.
 std::string cupsRefusal(const std::string& server, const std::string& printer, uint32_t err, const std::string& backend,
                         const std::string& program);
+// The words added to a "there already" line when the queue's device URI
+// could not be given this suite root (claimQueue's `err`): under a
+// system-wide server its jobs then print into no root.
+std::string rootNotNamed(uint32_t err);
 
 // A registry value the installer chooses: written when the key lacks it, so
 // that a second run keeps what the user set since.

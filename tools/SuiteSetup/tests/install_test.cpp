@@ -667,6 +667,35 @@ TEST_F(InstallTest, TheCapturePrinterTurnsWhatIsPrintedIntoImageFiles) {
   EXPECT_EQ(plat::profile::getText("Document Manager", iniSetting, "", cfg), "mine.ini");
 }
 
+std::string rootOfQueue(const std::string& queue);
+
+// A queue of an earlier install names no suite root.  When the server does
+// not let a later run write the root into it, that run's line says so and
+// what to do, rather than "there already" alone.
+TEST_F(InstallTest, AQueueThatCannotBeGivenItsRootIsSaidAsSuch) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  for (const char* queue : {"Norvalent_Capture", "Norvalent_MFP"}) {
+    std::string device;
+    ASSERT_EQ(plat::spool::queueDevice(queue, device), 0u) << queue;
+    const std::string earlier(plat::spool::backend::withoutSuiteRoot(device));
+    ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", queue, "-v", earlier}).ok()) << queue;
+  }
+  ASSERT_TRUE(cupsd.restart(false)) << cupsd.failure();
+  const testkit::ToolRun run = install();
+  ASSERT_TRUE(run.ok()) << run.err;
+  for (const char* printer : {"Capture printer: \"Norvalent Capture\"", "Firmware printer: \"Norvalent MFP\""})
+    EXPECT_NE(run.out.find(std::string(printer) + " (there already; its queue could not be given this suite root "
+                                                  "(error "),
+              std::string::npos)
+        << printer << run.out;
+  EXPECT_NE(run.out.find("run SuiteSetup with this --root again as root or as a member of the group lpadmin"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(rootOfQueue("Norvalent_MFP"), "");
+}
+
 // A server that lets only its administrators add printers is said as such
 // for each printer, with what the user can do, and the rest of the suite is
 // installed.
@@ -1036,11 +1065,41 @@ TEST_F(InstallTest, RemovalFromAServerThatRefusesToDeletePrintersIsSaidAsMissing
   EXPECT_NE(queues.find("Norvalent_MFP"), std::string::npos) << queues;
 }
 
+// Two users' roots on one server (each with its own desktop, so neither
+// knows the other), and the fax queue of the first prints into the second,
+// as an earlier build shared one fax queue among all roots: the first's
+// removal leaves it to the second.
+TEST_F(InstallTest, RemovalLeavesTheFaxQueueThatPrintsIntoAnotherUsersRoot) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const std::string other = rootPath("other user");
+  {
+    const OwnDataHome data(rootPath("data"));
+    ASSERT_TRUE(install().ok());
+  }
+  {
+    const OwnDataHome data(rootPath("other data"));
+    ASSERT_TRUE(installAt(other).ok());
+  }
+  std::string device;
+  ASSERT_EQ(plat::spool::queueDevice("Norvalent_Fax", device), 0u);
+  ASSERT_TRUE(
+      testkit::runTool({"lpadmin", "-p", "Norvalent_Fax", "-v", plat::spool::backend::withSuiteRoot(device, other)})
+          .ok());
+  const OwnDataHome data(rootPath("data"));
+  const testkit::ToolRun run = install({"--remove"});
+  ASSERT_TRUE(run.ok()) << run.out << run.err;
+  EXPECT_NE(run.out.find(std::string("Printer: ") + kFaxQueue + " stays: it prints into the suite root " + other),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax"), other);
+}
+
 // Two roots of one home on one server: each makes its own device printer's
-// queue, and both the one fax printer's queue.  Removing one takes its own
-// device queue and leaves the fax queue to the other, still installed; the
-// last removal takes the rest.
-TEST_F(InstallTest, RemovingOneOfTwoRootsLeavesTheFaxQueueToTheOther) {
+// queue and its own fax printer's ("Norvalent Fax 2" for the second, which
+// its fax tools print to).  Removing one takes its own queues and leaves
+// the other's; the last removal takes the rest.
+TEST_F(InstallTest, RemovingOneOfTwoRootsLeavesTheOthersQueues) {
   const OwnDataHome data(rootPath("data"));
   testkit::Cupsd cupsd(testkit::suiteBackends(), root());
   ASSERT_TRUE(cupsd.running()) << cupsd.failure();
@@ -1048,26 +1107,27 @@ TEST_F(InstallTest, RemovingOneOfTwoRootsLeavesTheFaxQueueToTheOther) {
   ASSERT_TRUE(install().ok());
   ASSERT_TRUE(installAt(other).ok());
   std::string queues = testkit::runTool({"lpstat", "-v"}).out;
-  for (const char* queue : {"Norvalent_MFP:", "Norvalent_MFP_2:", "Norvalent_Fax:"})
+  for (const char* queue : {"Norvalent_MFP:", "Norvalent_MFP_2:", "Norvalent_Fax:", "Norvalent_Fax_2:"})
     ASSERT_NE(queues.find(queue), std::string::npos) << queues;
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax"), root());
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax_2"), other);
 
   const testkit::ToolRun first = install({"--remove"});
   ASSERT_TRUE(first.ok()) << first.out << first.err;
   EXPECT_NE(first.out.find(std::string("Printer: ") + kMfpQueue + " removed"), std::string::npos) << first.out;
-  EXPECT_NE(first.out.find(std::string("Printer: ") + kFaxQueue + " stays: the suite root " + other +
-                           ", installed too, prints to it"),
-            std::string::npos)
-      << first.out;
+  EXPECT_NE(first.out.find(std::string("Printer: ") + kFaxQueue + " removed"), std::string::npos) << first.out;
   queues = testkit::runTool({"lpstat", "-v"}).out;
   EXPECT_EQ(queues.find("Norvalent_MFP:"), std::string::npos) << queues;
   EXPECT_NE(queues.find("Norvalent_MFP_2: norvalent:/LPT1%3A"), std::string::npos) << queues;
-  EXPECT_NE(queues.find("Norvalent_Fax: nvfax:"), std::string::npos) << queues;
+  EXPECT_EQ(queues.find("Norvalent_Fax:"), std::string::npos) << queues;
+  EXPECT_NE(queues.find("Norvalent_Fax_2: nvfax:"), std::string::npos) << queues;
 
   const testkit::ToolRun last = installAt(other, {"--remove"});
   ASSERT_TRUE(last.ok()) << last.out << last.err;
   EXPECT_NE(last.out.find("Printer: the CUPS queue Norvalent_MFP_2 of \"Norvalent MFP\" removed"), std::string::npos)
       << last.out;
-  EXPECT_NE(last.out.find(std::string("Printer: ") + kFaxQueue + " removed"), std::string::npos) << last.out;
+  EXPECT_NE(last.out.find("Printer: the CUPS queue Norvalent_Fax_2 of \"Norvalent Fax 2\" removed"), std::string::npos)
+      << last.out;
   queues = testkit::runTool({"lpstat", "-v"}).out;
   EXPECT_EQ(queues.find("Norvalent_"), std::string::npos) << queues;
 }
@@ -1124,9 +1184,12 @@ TEST_F(InstallTest, AServerWithoutTheSuitesEnvironmentPrintsIntoTheRootTheQueueN
       << cupsd.errorLog().substr(cupsd.errorLog().size() > 4000 ? cupsd.errorLog().size() - 4000 : 0);
   EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), 2);
   EXPECT_EQ(plat::profile::getInt("Store", "Page Count", 0, sts), 1);
-  ASSERT_TRUE(
-      testkit::waitUntil([&] { return cupsd.errorLog().find("The pages stay in " + import) != std::string::npos; },
-                         std::chrono::seconds(90)));
+  ASSERT_TRUE(testkit::waitUntil(
+      [&] {
+        return cupsd.errorLog().find("The pages could not be handed to the document manager and stay in " + import) !=
+               std::string::npos;
+      },
+      std::chrono::seconds(90)));
 
   // The line stands inside a margin, not at the paper's edge.
   const std::string file = plat::profile::getText("Store", "Output File", "", sts);
@@ -1165,7 +1228,7 @@ TEST_F(InstallTest, ACopiedRootGetsQueuesOfItsOwn) {
   ASSERT_TRUE(copied.ok()) << copied.err;
   EXPECT_NE(copied.out.find("Capture printer: \"Norvalent Capture\", the CUPS queue"), std::string::npos) << copied.out;
   EXPECT_EQ(copied.out.find("(there already"), std::string::npos) << copied.out;
-  for (const char* queue : {"Norvalent_Capture", "Norvalent_MFP"}) {
+  for (const char* queue : {"Norvalent_Capture", "Norvalent_MFP", "Norvalent_Fax"}) {
     EXPECT_EQ(rootOfQueue(queue), original) << queue;
     EXPECT_EQ(rootOfQueue(queue + std::string("_2")), copy) << queue;
   }

@@ -82,6 +82,10 @@ inline constexpr const char* kScheme = "norvalent";
 PLAT_EXPORT std::string withSuiteRoot(std::string_view uri, std::string_view root);
 PLAT_EXPORT std::string suiteRootOfUri(std::string_view uri);
 PLAT_EXPORT std::string_view withoutSuiteRoot(std::string_view uri);
+// True only when the suite root a queue names, or its registry, is not
+// there at all (moved or removed).  A root this user may not look into
+// (another user's home) is living: its queue stays that root's.
+PLAT_EXPORT bool suiteRootGone(const std::string& root);
 // Makes the root that the job's DEVICE_URI names this backend's suite root
 // (NORVALENT_ROOT); a queue of an earlier install, which names none, keeps
 // the root of the environment.  "" when that root can be worked in, else
