@@ -137,7 +137,9 @@ class PLAT_EXPORT DialogForm {
   QRect MapDialogRect(const DlgRect& r) const;
   DialogUnits units() const { return units_; }
   // Places a control in pixels (MoveWindow); later layouts leave it there,
-  // as they leave a control the program moved or sized itself.
+  // as they leave a control the program moved or sized itself.  The pixels
+  // are the form's as laid out: on a form widened past that (for its
+  // title) they move with the centred controls.
   void placeItem(QWidget* control, const QRect& pixels);
   void placeItem(int id, const QRect& pixels) { placeItem(GetDlgItem(id), pixels); }
   // A control of the program's own class as item `id` (0 for none), placed
@@ -148,6 +150,14 @@ class PLAT_EXPORT DialogForm {
     placeItem(control, pixels);
     return control;
   }
+
+  // Keeps the controls of a form wider than they were laid out for (a form
+  // widened for its title) centred across it, the menu bar stretched over
+  // its top; moves them back when it is narrowed again.  `widthBefore` is
+  // the form's width before the widening, taken as the laid-out width of a
+  // form without a template size (0: not known).  A form with a layout of
+  // its own is left to it.
+  void centreControls(int widthBefore = 0);
 
   // --- notifications ---------------------------------------------------------
   // Runs `handler` when control `id` reports `code` (a message map line).
@@ -196,6 +206,8 @@ class PLAT_EXPORT DialogForm {
   std::map<std::pair<int, int>, std::function<void()>> handlers_;
   DialogUnits units_;
   int cx_ = 0, cy_ = 0;
+  int laidOutWidth_ = 0;  // the pixels the controls were laid out across
+  int shiftX_ = 0;        // how far they were moved right to stay centred
   bool resizable_ = false;
   int groupNumber_ = 0;
   std::map<int, QButtonGroup*> radioGroups_;
