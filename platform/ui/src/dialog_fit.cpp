@@ -365,8 +365,9 @@ QString titleWidthStrip(const QWidget& dialog, int windowWidth, const std::vecto
   if (right <= left) return {};
   const int strip = dialog.width() - right;
   if (strip - left <= 2 * dialog.fontMetrics().height()) return {};
-  return QStringLiteral("the dialog is as wide as its title, its controls keep to %1 px of its %2: an empty strip of "
-                        "%3 px on the right")
+  return QStringLiteral(
+             "the dialog is as wide as its title, its controls keep to %1 px of its %2: an empty strip of "
+             "%3 px on the right")
       .arg(right - left)
       .arg(dialog.width())
       .arg(strip);
