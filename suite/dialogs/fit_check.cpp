@@ -63,6 +63,25 @@ bool untitledOnPurpose(const std::string& dialog, const std::string& fault) {
   });
 }
 
+// Letters two controls share on purpose: the texts the dialog reads from
+// its configuration file as they stand.
+struct SharedLetter {
+  const char* dialog;
+  const char* letter;  // as the fault names it, "Alt+C"
+  const char* why;
+};
+constexpr SharedLetter kSharedLetters[] = {
+    {"Adjunct/Sending place", "Alt+C", "its configuration's \"&Compression\" and \"&Cancel\""},
+    {"Adjunct/Sending place", "Alt+D", "its configuration's \"Up&date\" and \"Close  &detail\""},
+};
+
+bool sharedOnPurpose(const std::string& dialog, const std::string& fault) {
+  return std::any_of(std::begin(kSharedLetters), std::end(kSharedLetters), [&](const SharedLetter& s) {
+    const std::string d = s.dialog, l = std::string(s.letter) + ' ';
+    return (dialog == d || dialog.starts_with(d + '/')) && fault.starts_with(l);
+  });
+}
+
 // Dialogs that open on their row of tabs on purpose: the annotation
 // properties, whose first page holds font choices rather than a text.
 bool opensOnTabsOnPurpose(const std::string& dialog, const QWidget* focused) {
@@ -104,6 +123,8 @@ void checkFit(const std::string& name, double scale, QWidget& dialog, bool check
   std::vector<std::string> faults = plat::ui::dialogFitFaults(dialog);
   for (std::string& f : plat::ui::controlsWithoutText(dialog))
     if (!untitledOnPurpose(name, f)) faults.push_back(std::move(f));
+  for (std::string& f : plat::ui::mnemonicClashes(dialog))
+    if (!sharedOnPurpose(name, f)) faults.push_back(std::move(f));
   const std::string picture = plainName(name) + (scale > 1.0 ? "_larger_font" : "");
   testkit::keepScreenshot("dialogs/" + picture, dialog);
   const std::vector<std::string>& most = mostUsed();
