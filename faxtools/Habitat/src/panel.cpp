@@ -246,8 +246,8 @@ void EnvironmentPanel::load() {
       const int left = area.width() / 2 - size.width() / 2;
       // Before it shows, the frame's title bar is not in its size yet.
       const QSize frame = isVisible() ? size : size + QSize(0, plat::ui::kTitleBarRoom);
-      const QRect placed(QPoint(left + plat::ui::twipsToPixelsX(*this, 400), top + plat::ui::twipsToPixelsY(*this, 400)),
-                         frame);
+      const QRect placed(
+          QPoint(left + plat::ui::twipsToPixelsX(*this, 400), top + plat::ui::twipsToPixelsY(*this, 400)), frame);
       move(plat::ui::fitOnScreens(placed).topLeft());
     }
     tracking_ = false;
