@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 
@@ -31,10 +32,29 @@ QChar mnemonicOf(const QString& text) {
 
 QString plain(QString text) { return text.remove(QLatin1Char('&')).left(40); }
 
+// Letters two items of one menu (and of each menu below it) share: the
+// letter only moves between them, choosing none.
+void menuClashes(const QMenu& menu, const QString& path, std::vector<std::string>& faults) {
+  std::map<QChar, QStringList> items;
+  for (QAction* a : menu.actions()) {
+    if (!a->isVisible() || a->isSeparator()) continue;
+    // The text before a tab; after it stands the shortcut.
+    const QString text = a->text().section(QLatin1Char('\t'), 0, 0);
+    if (const QChar c = mnemonicOf(text); !c.isNull() && !c.isSpace()) items[c] << QLatin1Char('"') + plain(text) + QLatin1Char('"');
+    if (a->menu()) menuClashes(*a->menu(), path + QStringLiteral(" > ") + plain(text), faults);
+  }
+  for (const auto& [letter, texts] : items)
+    if (texts.size() > 1)
+      faults.push_back(QStringLiteral("%1 in menu \"%2\" reaches %3")
+                           .arg(QString(letter.toUpper()), path, texts.join(QStringLiteral(", ")))
+                           .toStdString());
+}
+
 }  // namespace
 
 std::vector<std::string> mnemonicClashes(QWidget& window) {
   std::map<QChar, QStringList> reached;
+  std::vector<std::string> menuFaults;
   const auto note = [&](const QString& text, const QString& kind) {
     if (const QChar c = mnemonicOf(text); !c.isNull() && !c.isSpace())
       reached[c] << kind + QStringLiteral(" \"") + plain(text) + QLatin1Char('"');
@@ -54,8 +74,11 @@ std::vector<std::string> mnemonicClashes(QWidget& window) {
       for (int i = 0; i < t->count(); ++i)
         if (t->isTabEnabled(i) && t->isTabVisible(i)) note(t->tabText(i), QStringLiteral("tab"));
     } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
-      for (QAction* a : bar->actions())
-        if (a->isVisible() && a->isEnabled() && !a->isSeparator()) note(a->text(), QStringLiteral("menu"));
+      for (QAction* a : bar->actions()) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        if (a->isEnabled()) note(a->text(), QStringLiteral("menu"));
+        if (a->menu()) menuClashes(*a->menu(), plain(a->text()), menuFaults);
+      }
     }
   }
   std::vector<std::string> faults;
@@ -63,6 +86,7 @@ std::vector<std::string> mnemonicClashes(QWidget& window) {
     if (controls.size() > 1)
       faults.push_back((QStringLiteral("Alt+%1 reaches %2").arg(letter.toUpper(), controls.join(QStringLiteral(", "))))
                            .toStdString());
+  faults.insert(faults.end(), menuFaults.begin(), menuFaults.end());
   return faults;
 }
 

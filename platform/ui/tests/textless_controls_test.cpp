@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,14 +49,20 @@ TEST(TextlessControls, NamesTheButtonsAndBoxesThatSayNothing) {
 }
 
 // Alt and a letter two controls of a window share: a button and a label's
-// buddy, a menu and a tab are named with their letter; "&&", a control on
-// a page not shown, a disabled one and a label without a buddy are not.
+// buddy, a menu and a tab are named with their letter, as are two items of
+// one menu; "&&", a control on a page not shown, a disabled one, a label
+// without a buddy and an item of a menu below another are not.
 TEST(MnemonicClashes, NamesTheLettersTwoControlsShare) {
   testkit::qtApp();
   QWidget window;
   window.resize(400, 300);
   auto* bar = new QMenuBar(&window);
-  bar->addMenu("&File");
+  QMenu* file = bar->addMenu("&File");
+  // Two items of one menu, the second's shortcut after a tab; one below.
+  file->addAction("&Open...");
+  file->addAction("&Options\tCtrl+O");
+  file->addMenu("&Recent")->addAction("&Recent files");
+  file->addAction("E&xit");
   (new QPushButton("&Cancel", &window))->setGeometry(10, 30, 80, 20);
   auto* label = new QLabel("&Compression", &window);
   label->setBuddy(new QLineEdit(&window));
@@ -72,16 +79,17 @@ TEST(MnemonicClashes, NamesTheLettersTwoControlsShare) {
   tabs->addTab(hidden, "&Go on");
   window.show();
   const std::vector<std::string> faults = plat::ui::mnemonicClashes(window);
-  ASSERT_EQ(faults.size(), 2u) << testing::PrintToString(faults);
+  ASSERT_EQ(faults.size(), 3u) << testing::PrintToString(faults);
   EXPECT_NE(faults[0].find("Alt+C reaches"), std::string::npos) << faults[0];
   EXPECT_NE(faults[0].find("\"Cancel\""), std::string::npos) << faults[0];
   EXPECT_NE(faults[0].find("\"Compression\""), std::string::npos) << faults[0];
   EXPECT_NE(faults[1].find("Alt+F reaches"), std::string::npos) << faults[1];
   EXPECT_NE(faults[1].find("menu \"File\""), std::string::npos) << faults[1];
+  EXPECT_EQ(faults[2], "O in menu \"File\" reaches \"Open...\", \"Options\"");
   // The other page shown: its button meets the tab that leads to it.
   tabs->setCurrentIndex(1);
   const std::vector<std::string> other = plat::ui::mnemonicClashes(window);
-  ASSERT_EQ(other.size(), 2u) << testing::PrintToString(other);
+  ASSERT_EQ(other.size(), 3u) << testing::PrintToString(other);
   EXPECT_NE(other[1].find("Alt+G reaches"), std::string::npos) << other[1];
 }
 
