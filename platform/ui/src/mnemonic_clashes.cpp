@@ -40,7 +40,8 @@ void menuClashes(const QMenu& menu, const QString& path, std::vector<std::string
     if (!a->isVisible() || a->isSeparator()) continue;
     // The text before a tab; after it stands the shortcut.
     const QString text = a->text().section(QLatin1Char('\t'), 0, 0);
-    if (const QChar c = mnemonicOf(text); !c.isNull() && !c.isSpace()) items[c] << QLatin1Char('"') + plain(text) + QLatin1Char('"');
+    if (const QChar c = mnemonicOf(text); !c.isNull() && !c.isSpace())
+      items[c] << QLatin1Char('"') + plain(text) + QLatin1Char('"');
     if (a->menu()) menuClashes(*a->menu(), path + QStringLiteral(" > ") + plain(text), faults);
   }
   for (const auto& [letter, texts] : items)
