@@ -337,22 +337,12 @@ TEST_F(OptionPanelTest, FolderWritesWaitingForAHeldLockShowTheWaitCursor) {
 
 // The send options on a screen of 800 x 600 pixels, in a process of their
 // own; the test's own process only starts it.
-class OptionPanelOnASmallScreen : public OptionPanelTest {
- protected:
-  void SetUp() override {
-    here_ = testkit::inOwnProcessOnScreen(800, 600);
-    if (here_) OptionPanelTest::SetUp();
-  }
-  void TearDown() override {
-    if (here_) OptionPanelTest::TearDown();
-  }
-  bool here_ = false;
-};
+using OptionPanelOnASmallScreen = testkit::OnScreen<OptionPanelTest, 800, 600>;
 
 // The window opens over the panel at the size its controls need, whole on
 // the screen wherever the panel stands, a panel at the screen's corner too.
 TEST_F(OptionPanelOnASmallScreen, OpensOverThePanelWholeOnTheScreen) {
-  if (!here_) return;
+  if (!here) return;
   openPanel();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   for (const QPoint corner : {screen.topLeft() + QPoint(20, 20), screen.bottomRight() - QPoint(60, 60)}) {

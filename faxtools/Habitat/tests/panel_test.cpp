@@ -321,22 +321,12 @@ TEST_F(PanelTest, AFailedWriteIsReportedAndThePanelStays) {
 
 // The panel on a screen of 800 x 600 pixels, in a process of its own; the
 // test's own process only starts it.
-class PanelOnASmallScreen : public PanelTest {
- protected:
-  void SetUp() override {
-    here_ = testkit::inOwnProcessOnScreen(800, 600);
-    if (here_) PanelTest::SetUp();
-  }
-  void TearDown() override {
-    if (here_) PanelTest::TearDown();
-  }
-  bool here_ = false;
-};
+using PanelOnASmallScreen = testkit::OnScreen<PanelTest, 800, 600>;
 
 // A screen with no room for the step down and right from the middle: the
 // window stays whole on it, its close box and Apply in reach.
 TEST_F(PanelOnASmallScreen, TheWindowOpensWholeOnTheScreen) {
-  if (!here_) return;
+  if (!here) return;
   open();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   ASSERT_LE(panel->width(), screen.width());
