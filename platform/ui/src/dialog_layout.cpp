@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSizeGrip>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -212,7 +213,8 @@ void DialogForm::centreControls(int widthBefore) {
   shiftX_ = shift;
   for (QObject* o : form_->children()) {
     auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w->isWindow()) continue;
+    // A size grip stays in the corner its dialog keeps it in.
+    if (!w || w->isWindow() || qobject_cast<QSizeGrip*>(w)) continue;
     if (auto* bar = qobject_cast<QMenuBar*>(w)) {
       bar->setGeometry(0, bar->y(), form_->width(), bar->height());
       continue;
