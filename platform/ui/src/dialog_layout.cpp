@@ -204,10 +204,13 @@ void DialogForm::sizeForm() {
   centreControls();
 }
 
-void DialogForm::centreControls(int widthBefore) {
-  if (form_->layout()) return;
-  if (laidOutWidth_ <= 0) laidOutWidth_ = widthBefore;
-  if (laidOutWidth_ <= 0) return;
+void DialogForm::centreControls() {
+  // A form the user may resize places its controls across its width itself,
+  // as does a form without a template size.
+  if (form_->layout() || resizable_ || laidOutWidth_ <= 0) return;
+  // A program that places controls itself works out their pixels from the
+  // form's width: they are its own.
+  if (shiftX_ == 0 && std::any_of(items_.begin(), items_.end(), [](const Item& i) { return i.placedByProgram; })) return;
   const int shift = std::max(0, (form_->width() - laidOutWidth_) / 2);
   const int by = shift - shiftX_;
   shiftX_ = shift;

@@ -1,5 +1,4 @@
 #include <plat/ui/screen.h>
-#include <plat/ui/dialog_form.h>
 
 #include <QFont>
 #include <QFontInfo>
@@ -43,15 +42,9 @@ int titleBarWidth(std::string_view caption) {
 
 void keepTitleWhole(QWidget& window) {
   const int need = std::min(titleBarWidth(window.windowTitle().toStdString()), primaryScreenSize().width);
-  // A window never sized has Qt's default width, not one it was laid out for.
-  const int before = window.testAttribute(Qt::WA_Resized) ? window.width() : 0;
   // A dialog of a fixed size grows with its bounds.
   if (window.maximumWidth() < need) window.setMaximumWidth(need);
   if (window.minimumWidth() < need) window.setMinimumWidth(need);
-  // Its controls, placed in pixels, stay centred across the new width
-  // rather than leaving an empty strip on the right.
-  if (auto* form = dynamic_cast<DialogForm*>(&window); form && form->formWidget() == &window)
-    form->centreControls(before);
 }
 
 }  // namespace plat::ui

@@ -151,13 +151,12 @@ class PLAT_EXPORT DialogForm {
     return control;
   }
 
-  // Keeps the controls of a form wider than they were laid out for (a form
-  // widened for its title) centred across it, the menu bar stretched over
-  // its top; moves them back when it is narrowed again.  `widthBefore` is
-  // the form's width before the widening, taken as the laid-out width of a
-  // form without a template size (0: not known).  A form with a layout of
-  // its own is left to it.
-  void centreControls(int widthBefore = 0);
+  // Keeps the controls of a template form wider than they were laid out for
+  // (a form widened for its title) centred across it, the menu bar stretched
+  // over its top; moves them back when it is narrowed again.  A form with a
+  // layout, one the user may resize, or one without a template size places
+  // its controls itself.
+  void centreControls();
 
   // --- notifications ---------------------------------------------------------
   // Runs `handler` when control `id` reports `code` (a message map line).
