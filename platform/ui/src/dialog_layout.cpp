@@ -161,8 +161,8 @@ void DialogForm::placeAll() {
   for (size_t n = 1; n < items_.size(); ++n) {
     Item& arrows = items_[n];
     const Item& buddy = items_[n - 1];
-    if (arrows.line.ctl != Ctl::UpDown || !arrows.widget ||
-        arrows.placedByProgram || buddy.given.isNull() || !arrows.given.intersects(buddy.given))
+    if (arrows.line.ctl != Ctl::UpDown || !arrows.widget || arrows.placedByProgram || buddy.given.isNull() ||
+        !arrows.given.intersects(buddy.given))
       continue;
     QRect r = arrows.given;
     r.moveLeft(buddy.given.right() + 1);
@@ -208,9 +208,6 @@ void DialogForm::centreControls() {
   // A form the user may resize places its controls across its width itself,
   // as does a form without a template size.
   if (form_->layout() || resizable_ || laidOutWidth_ <= 0) return;
-  // A program that places controls itself works out their pixels from the
-  // form's width: they are its own.
-  if (shiftX_ == 0 && std::any_of(items_.begin(), items_.end(), [](const Item& i) { return i.placedByProgram; })) return;
   const int shift = std::max(0, (form_->width() - laidOutWidth_) / 2);
   const int by = shift - shiftX_;
   shiftX_ = shift;
@@ -277,8 +274,9 @@ void DialogForm::finishLayout() {
   // A menu bar of the form lies across its top, as high as its menus
   // need in the font in use, whatever place the program gave it.
   for (QMenuBar* bar : form_->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly))
-    bar->setGeometry(0, 0, form_->width(), bar->heightForWidth(form_->width()) > 0 ? bar->heightForWidth(form_->width())
-                                                                                    : bar->sizeHint().height());
+    bar->setGeometry(
+        0, 0, form_->width(),
+        bar->heightForWidth(form_->width()) > 0 ? bar->heightForWidth(form_->width()) : bar->sizeHint().height());
 }
 
 }  // namespace plat::ui
