@@ -26,14 +26,25 @@ namespace suite {
 
 namespace {
 
-// Controls that say nothing on purpose: the dialog draws them so, and a
-// text would be one it does not have.  A dialog's name covers its states.
-struct Untitled {
+// A fault a dialog has on purpose: the control or letter the fault starts
+// with, in the dialog or any of its states.
+struct OnPurpose {
   const char* dialog;
-  const char* control;  // as the check names it
+  const char* start;  // as the check names it: a control, "Alt+C"
   const char* why;
 };
-constexpr Untitled kUntitled[] = {
+
+template <size_t N>
+bool onPurpose(const OnPurpose (&table)[N], const std::string& dialog, const std::string& fault) {
+  return std::any_of(std::begin(table), std::end(table), [&](const OnPurpose& o) {
+    const std::string d = o.dialog, start = std::string(o.start) + ' ';
+    return (dialog == d || dialog.starts_with(d + '/')) && fault.starts_with(start);
+  });
+}
+
+// Controls that say nothing on purpose: the dialog draws them so, and a
+// text would be one it does not have.
+constexpr OnPurpose kUntitled[] = {
     {"Prefs", "QGroupBox#1018", "the page area: the page built in it and the tree's entry name it"},
     {"Habitat/Environment Settings", "QGroupBox#511", "a tab page's frame: its tab names it"},
     {"Habitat/Environment Settings", "QGroupBox#512", "a tab page's frame: its tab names it"},
@@ -56,12 +67,12 @@ constexpr Untitled kUntitled[] = {
     {"Coverlet/Line style", "QRadioButton#1152", "each outline's option is shown by its sample shape"},
 };
 
-bool untitledOnPurpose(const std::string& dialog, const std::string& fault) {
-  return std::any_of(std::begin(kUntitled), std::end(kUntitled), [&](const Untitled& u) {
-    const std::string d = u.dialog, c = std::string(u.control) + ' ';
-    return (dialog == d || dialog.starts_with(d + '/')) && fault.starts_with(c);
-  });
-}
+// Letters two controls share on purpose: the texts the dialog reads from
+// its configuration file as they stand.
+constexpr OnPurpose kSharedLetters[] = {
+    {"Adjunct/Sending place", "Alt+C", "its configuration's \"&Compression\" and \"&Cancel\""},
+    {"Adjunct/Sending place", "Alt+D", "its configuration's \"Up&date\" and \"Close  &detail\""},
+};
 
 // Dialogs that open on their row of tabs on purpose: the annotation
 // properties, whose first page holds font choices rather than a text.
@@ -103,7 +114,9 @@ void checkFit(const std::string& name, double scale, QWidget& dialog, bool check
   QApplication::processEvents();
   std::vector<std::string> faults = plat::ui::dialogFitFaults(dialog);
   for (std::string& f : plat::ui::controlsWithoutText(dialog))
-    if (!untitledOnPurpose(name, f)) faults.push_back(std::move(f));
+    if (!onPurpose(kUntitled, name, f)) faults.push_back(std::move(f));
+  for (std::string& f : plat::ui::mnemonicClashes(dialog))
+    if (!onPurpose(kSharedLetters, name, f)) faults.push_back(std::move(f));
   const std::string picture = plainName(name) + (scale > 1.0 ? "_larger_font" : "");
   testkit::keepScreenshot("dialogs/" + picture, dialog);
   const std::vector<std::string>& most = mostUsed();

@@ -16,14 +16,18 @@
 #include <plat/profile.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/script.h>
 #include <testkit/busy_cursors.h>
 #include <testkit/fixture.h>
+#include <testkit/own_process.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -329,6 +333,48 @@ TEST_F(OptionPanelTest, FolderWritesWaitingForAHeldLockShowTheWaitCursor) {
   whileHeld("delete", 1);
   EXPECT_EQ(query("SELECT COUNT(*) FROM datFolda WHERE foldaid = 2 AND countrycode = 1"), "0\n");
   EXPECT_EQ(script.unanswered(), 0u);
+}
+
+// The send options on a screen of 800 x 600 pixels, in a process of their
+// own; the test's own process only starts it.
+using OptionPanelOnASmallScreen = testkit::OnScreen<OptionPanelTest, 800, 600>;
+
+// The window opens over the panel at the size its controls need, whole on
+// the screen wherever the panel stands, a panel at the screen's corner too.
+TEST_F(OptionPanelOnASmallScreen, OpensOverThePanelWholeOnTheScreen) {
+  if (!here) return;
+  openPanel();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const QPoint corner : {screen.topLeft() + QPoint(20, 20), screen.bottomRight() - QPoint(60, 60)}) {
+    panel->window()->move(corner);
+    panel->showOptionPanel();
+    QApplication::processEvents();
+    const QRect shown = options().frameGeometry();
+    SCOPED_TRACE(std::to_string(shown.x()) + "," + std::to_string(shown.y()));
+    EXPECT_TRUE(screen.contains(QRect(shown.topLeft(), options().size()))) << shown.width() << "x" << shown.height();
+    // Every page shown in turn, the window as large as each needs.
+    auto* tabs = control<QTabBar>(op::kTabStrip1);
+    for (int page = 0; page < tabs->count(); ++page) {
+      tabs->setCurrentIndex(page);
+      QApplication::processEvents();
+      EXPECT_TRUE(screen.contains(QRect(options().pos(), options().size()))) << page;
+    }
+    options().close();
+    ASSERT_TRUE(pump([&] { return !panel->optionPanelLoaded(); }));
+  }
+  // Room round it: its middle on the panel's.
+  panel->window()->resize(std::min(screen.width(), 700), std::min(screen.height(), 500));
+  panel->window()->move(screen.topLeft());
+  panel->showOptionPanel();
+  QApplication::processEvents();
+  const QPoint middle = panel->mapToGlobal(panel->rect().center());
+  const QPoint shownMiddle = options().geometry().center();
+  // (Its page may widen it after it shows.)
+  EXPECT_TRUE(std::abs(shownMiddle.x() - middle.x()) < options().width() / 4 &&
+              std::abs(shownMiddle.y() - middle.y()) < options().height() / 4)
+      << shownMiddle.x() << "," << shownMiddle.y() << " against " << middle.x() << "," << middle.y();
+  options().close();
+  ASSERT_TRUE(pump([&] { return !panel->optionPanelLoaded(); }));
 }
 
 TEST_F(OptionPanelTest, TheEditorStartsWithTheSheetAsOneArgumentAndAMissingDatabaseIsReported) {

@@ -8,9 +8,11 @@
 #include <plat/text.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/cursors.h>
+#include <plat/ui/frame.h>
 #include <plat/ui/help.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/twips.h>
 
 #include <QApplication>
@@ -234,13 +236,19 @@ void EnvironmentPanel::load() {
   setWindowTitle(QString::fromStdString(caption));
   {
     plat::ui::CursorOverride hourglass(Qt::WaitCursor);
-    // Centred a little above the middle, then 400 twips down and right.
+    // Centred a little above the middle, then 400 twips down and right;
+    // on a screen too small for that step, as far as the window stays whole
+    // on it.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect area = screen->geometry();
       const QSize size = frameSize();
       const int top = int(area.height() * 0.955) / 2 - size.height() / 2;
       const int left = area.width() / 2 - size.width() / 2;
-      move(left + plat::ui::twipsToPixelsX(*this, 400), top + plat::ui::twipsToPixelsY(*this, 400));
+      // Before it shows, the frame's title bar is not in its size yet.
+      const QSize frame = isVisible() ? size : size + QSize(0, plat::ui::kTitleBarRoom);
+      const QRect placed(
+          QPoint(left + plat::ui::twipsToPixelsX(*this, 400), top + plat::ui::twipsToPixelsY(*this, 400)), frame);
+      move(plat::ui::fitOnScreens(placed).topLeft());
     }
     tracking_ = false;
     setTexts();

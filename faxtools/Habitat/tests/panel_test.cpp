@@ -13,11 +13,15 @@
 #include <plat/ui/clipboard.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/script.h>
+#include <testkit/own_process.h>
 #include <testkit/qt_app.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -313,6 +317,21 @@ TEST_F(PanelTest, AFailedWriteIsReportedAndThePanelStays) {
   ASSERT_EQ(script.asked().size(), 1u);
   EXPECT_EQ(script.asked()[0].text, labels.get(130) + "\r\n\r\n" + labels.get(184));
   EXPECT_EQ(mfpValue("In Data Path"), "/x");
+}
+
+// The panel on a screen of 800 x 600 pixels, in a process of its own; the
+// test's own process only starts it.
+using PanelOnASmallScreen = testkit::OnScreen<PanelTest, 800, 600>;
+
+// A screen with no room for the step down and right from the middle: the
+// window stays whole on it, its close box and Apply in reach.
+TEST_F(PanelOnASmallScreen, TheWindowOpensWholeOnTheScreen) {
+  if (!here) return;
+  open();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_LE(panel->width(), screen.width());
+  const QRect frame(panel->pos(), panel->size() + QSize(0, plat::ui::kTitleBarRoom));
+  EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 TEST_F(PanelTest, TheSendersPageAsAPicture) {

@@ -347,6 +347,32 @@ const Control* touchedOnTheRight(const Control& c, const QRect& text, const std:
   return nullptr;
 }
 
+// A dialog as wide as its title needs whose controls keep to the width
+// they were laid out for, an empty strip beside them on the right; "" when
+// they are spread across it.
+QString titleWidthStrip(const QWidget& dialog, int windowWidth, const std::vector<Control>& controls) {
+  if (!dialog.isWindow() || (dialog.windowFlags() & Qt::FramelessWindowHint)) return {};
+  // The frame's borders beside the client area.
+  constexpr int kBorders = 8;
+  const int need = titleBarWidth(dialog.windowTitle().toStdString());
+  if (need == 0 || windowWidth > need + kBorders) return {};
+  int left = dialog.width(), right = 0;
+  for (const Control& c : controls) {
+    if (qobject_cast<const QMenuBar*>(c.widget) || c.widget->inherits("QStatusBar")) continue;
+    left = std::min(left, c.rect.left());
+    right = std::max(right, c.rect.right() + 1);
+  }
+  if (right <= left) return {};
+  const int strip = dialog.width() - right;
+  if (strip - left <= 2 * dialog.fontMetrics().height()) return {};
+  return QStringLiteral(
+             "the dialog is as wide as its title, its controls keep to %1 px of its %2: an empty strip of "
+             "%3 px on the right")
+      .arg(right - left)
+      .arg(dialog.width())
+      .arg(strip);
+}
+
 }  // namespace
 
 std::vector<std::string> dialogFitFaults(QWidget& dialog) {
@@ -369,6 +395,7 @@ std::vector<std::string> dialogFitFaults(QWidget& dialog) {
   std::vector<Control> controls;
   collect(&dialog, &dialog, controls);
   const QRect area = dialog.rect();
+  if (const QString strip = titleWidthStrip(dialog, window.width(), controls); !strip.isEmpty()) fault(strip);
   for (const Control& c : controls) {
     if (!area.contains(c.rect)) {
       fault(describe(c.widget) + QStringLiteral(" at ") + rectText(c.rect) + QStringLiteral(" lies outside the dialog's ") + rectText(area));

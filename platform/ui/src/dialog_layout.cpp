@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -134,7 +135,7 @@ void DialogForm::applyTemplate(const DialogTemplate& t) {
 void DialogForm::placeItem(QWidget* control, const QRect& pixels) {
   if (!control) return;
   if (Item* i = itemOf(control)) i->placedByProgram = true;
-  control->setGeometry(pixels);
+  control->setGeometry(control->parentWidget() == form_ ? pixels.translated(shiftX_, 0) : pixels);
 }
 
 void DialogForm::place(Item& item) {
@@ -150,6 +151,7 @@ void DialogForm::place(Item& item) {
   }
   // An etched line needs three rows for its dark and light lines.
   if (item.line.ctl == Ctl::EtchedHorz) r.setHeight(std::max(r.height(), 3));
+  if (w->parentWidget() == form_) r.translate(shiftX_, 0);
   w->setGeometry(r);
   item.given = r;
 }
@@ -161,8 +163,8 @@ void DialogForm::placeAll() {
   for (size_t n = 1; n < items_.size(); ++n) {
     Item& arrows = items_[n];
     const Item& buddy = items_[n - 1];
-    if (arrows.line.ctl != Ctl::UpDown || !arrows.widget ||
-        arrows.placedByProgram || buddy.given.isNull() || !arrows.given.intersects(buddy.given))
+    if (arrows.line.ctl != Ctl::UpDown || !arrows.widget || arrows.placedByProgram || buddy.given.isNull() ||
+        !arrows.given.intersects(buddy.given))
       continue;
     QRect r = arrows.given;
     r.moveLeft(buddy.given.right() + 1);
@@ -200,6 +202,30 @@ void DialogForm::sizeForm() {
   const QRect r = mapRect(DlgRect{0, 0, right, bottom}, units_);
   if (resizable_) form_->resize(r.size());
   else form_->setFixedSize(r.size());
+  laidOutWidth_ = r.width();
+  centreControls();
+}
+
+void DialogForm::centreControls() {
+  // A form the user may resize places its controls across its width itself,
+  // as does a form without a template size.
+  if (form_->layout() || resizable_ || laidOutWidth_ <= 0) return;
+  const int shift = std::max(0, (form_->width() - laidOutWidth_) / 2);
+  const int by = shift - shiftX_;
+  shiftX_ = shift;
+  for (QObject* o : form_->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    // A size grip stays in the corner its dialog keeps it in.
+    if (!w || w->isWindow() || qobject_cast<QSizeGrip*>(w)) continue;
+    if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+      bar->setGeometry(0, bar->y(), form_->width(), bar->height());
+      continue;
+    }
+    if (by != 0) w->move(w->pos() + QPoint(by, 0));
+  }
+  if (by == 0) return;
+  for (Item& i : items_)
+    if (!i.given.isNull() && i.widget && i.widget->parentWidget() == form_) i.given.translate(by, 0);
 }
 
 DialogUnits DialogForm::fittedUnits() const {

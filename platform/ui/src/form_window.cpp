@@ -49,6 +49,9 @@ QMenuBar* FormWindow::menuBar() {
 
 void FormWindow::setClientSize(int width, int height) {
   client()->setFixedSize(width, height);
+  // A window wider than its client (widened for its title) shows the
+  // client, with what it paints, in its middle.
+  layout()->setAlignment(client(), Qt::AlignHCenter);
   const int menu = menuBar_ ? menuBar_->sizeHint().height() : 0;
   setFixedSize(width, height + menu);
 }

@@ -1,4 +1,5 @@
 #include <plat/ui/screen.h>
+#include <plat/ui/dialog_form.h>
 
 #include <QFont>
 #include <QFontInfo>
@@ -45,6 +46,9 @@ void keepTitleWhole(QWidget& window) {
   // A dialog of a fixed size grows with its bounds.
   if (window.maximumWidth() < need) window.setMaximumWidth(need);
   if (window.minimumWidth() < need) window.setMinimumWidth(need);
+  // Its controls, placed in pixels, stay centred across the new width
+  // rather than leaving an empty strip on the right.
+  if (auto* form = dynamic_cast<DialogForm*>(&window); form && form->formWidget() == &window) form->centreControls();
 }
 
 }  // namespace plat::ui

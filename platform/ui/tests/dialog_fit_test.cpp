@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <plat/ui/column_titles.h>
 #include <plat/ui/dialog.h>
+#include <plat/ui/form_window.h>
 #include <plat/ui/group_frame.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/testing.h>
 #include <testkit/qt_app.h>
 
@@ -33,6 +35,8 @@ using plat::ui::frameThroughTitle;
 using plat::ui::IDC_STATIC;
 using plat::ui::IDCANCEL;
 using plat::ui::IDOK;
+using plat::ui::keepTitleWhole;
+using plat::ui::titleBarWidth;
 
 std::string fitFaultLines(const std::vector<std::string>& faults) {
   std::string all;
@@ -146,6 +150,13 @@ TEST(DialogFit, FindsEachKindOfFault) {
          d.resize(60, 80);
        },
        "the title \"Go to Page\" needs"},
+      {"widened for its title, controls kept left",
+       [](QWidget& d) {
+         d.setWindowTitle("Printing the pages of a rather long file name");
+         (new QPushButton("Cancel", &d))->setGeometry(10, 10, 80, 30);
+         d.resize(titleBarWidth(d.windowTitle().toStdString()), 60);
+       },
+       "an empty strip of"},
   };
   for (const Case& c : cases) {
     QWidget dialog;
@@ -221,6 +232,65 @@ TEST(DialogFit, TemplateDialogFitsAtALargerFont) {
   EXPECT_EQ(fitFaultLines(dialogFitFaults(d)), "");
   d.close();
   QApplication::setFont(desktop);
+}
+
+// A dialog widened for a long title keeps its controls centred across the
+// width, however often its title grows, places the program gives later
+// among them, and a window of pixels shows its client in the middle.
+TEST(DialogFit, WidenedForItsTitleKeepsControlsCentred) {
+  testkit::qtApp();
+  // The margins of the controls' extent on the left and the right.
+  const auto margins = [](const QWidget& w) {
+    int left = w.width(), right = 0;
+    for (QWidget* c : w.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (c->isWindow() || qobject_cast<QMenuBar*>(c)) continue;
+      left = std::min(left, c->x());
+      right = std::max(right, c->geometry().right() + 1);
+    }
+    return std::pair{left, w.width() - right};
+  };
+  const char* title = "Printing the pages of a rather long file name";
+  // Below a menu bar.
+  const DialogTemplate t{{title, 80, 50},
+                         {{Ctl::LText, IDC_STATIC, "Page 1 of 3", {7, 16, 66, 8}},
+                          {Ctl::PushButton, IDCANCEL, "Cancel", {20, 30, 40, 14}}}};
+  for (const bool titledFirst : {false, true}) {
+    Dialog d(t);
+    auto* bar = new QMenuBar(&d);
+    bar->addMenu("&File");
+    // A program may widen its dialog for a title before it first shows.
+    if (titledFirst) keepTitleWhole(d);
+    d.Create();
+    ASSERT_GE(d.width(), titleBarWidth(title)) << titledFirst;
+    auto [left, right] = margins(d);
+    EXPECT_LE(std::abs(left - right), 1) << titledFirst << ": " << left << " and " << right;
+    EXPECT_EQ(bar->width(), d.width()) << titledFirst;
+    EXPECT_EQ(fitFaultLines(dialogFitFaults(d)), "") << titledFirst;
+    // The same title again moves nothing; a longer one keeps the middle.
+    const QPoint cancel = d.GetDlgItem(IDCANCEL)->pos();
+    keepTitleWhole(d);
+    EXPECT_EQ(d.GetDlgItem(IDCANCEL)->pos(), cancel) << titledFirst;
+    d.setWindowTitle(QString(title) + " and its copies, printed twice");
+    keepTitleWhole(d);
+    std::tie(left, right) = margins(d);
+    EXPECT_LE(std::abs(left - right), 1) << titledFirst << ": " << left << " and " << right;
+    // The program's own pixels are the form's as laid out: its button's
+    // rectangle puts it back where it is.
+    const QPoint centred = d.GetDlgItem(IDCANCEL)->pos();
+    const QRect laidOut = d.MapDialogRect({20, 30, 40, 14});
+    d.placeItem(IDCANCEL, laidOut);
+    EXPECT_EQ(d.GetDlgItem(IDCANCEL)->pos(), centred) << titledFirst;
+    EXPECT_GT(centred.x(), laidOut.x()) << titledFirst;
+    d.close();
+  }
+  plat::ui::FormWindow w;
+  w.setWindowTitle(title);
+  w.setClientSize(120, 40);
+  keepTitleWhole(w);
+  w.show();
+  ASSERT_GE(w.width(), titleBarWidth(title));
+  EXPECT_LE(std::abs(w.client()->x() - (w.width() - w.client()->geometry().right() - 1)), 1) << w.client()->x();
+  w.close();
 }
 
 }  // namespace

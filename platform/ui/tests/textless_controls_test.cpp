@@ -9,8 +9,12 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -42,6 +46,51 @@ TEST(TextlessControls, NamesTheButtonsAndBoxesThatSayNothing) {
   EXPECT_EQ(faults[0], "QPushButton#blank shows neither a text nor a picture");
   EXPECT_EQ(faults[1], "QRadioButton#choice shows neither a text nor a picture");
   EXPECT_EQ(faults[2], "QGroupBox#frame has no title");
+}
+
+// Alt and a letter two controls of a window share: a button and a label's
+// buddy, a menu and a tab are named with their letter, as are two items of
+// one menu; "&&", a control on a page not shown, a disabled one, a label
+// without a buddy and an item of a menu below another are not.
+TEST(MnemonicClashes, NamesTheLettersTwoControlsShare) {
+  testkit::qtApp();
+  QWidget window;
+  window.resize(400, 300);
+  auto* bar = new QMenuBar(&window);
+  QMenu* file = bar->addMenu("&File");
+  // Two items of one menu, the second's shortcut after a tab; one below.
+  file->addAction("&Open...");
+  file->addAction("&Options\tCtrl+O");
+  file->addMenu("&Recent")->addAction("&Recent files");
+  file->addAction("E&xit");
+  (new QPushButton("&Cancel", &window))->setGeometry(10, 30, 80, 20);
+  auto* label = new QLabel("&Compression", &window);
+  label->setBuddy(new QLineEdit(&window));
+  auto* tabs = new QTabWidget(&window);
+  tabs->setGeometry(10, 60, 300, 200);
+  auto* shown = new QWidget;
+  (new QPushButton("&Fax", shown))->setGeometry(10, 10, 60, 20);
+  (new QPushButton("Fax && mail", shown))->setGeometry(10, 40, 80, 20);
+  (new QPushButton("&Mail", shown))->setEnabled(false);
+  (new QLabel("&Mail", shown))->setGeometry(10, 70, 60, 20);
+  auto* hidden = new QWidget;
+  (new QPushButton("&Go", hidden))->setGeometry(10, 10, 60, 20);
+  tabs->addTab(shown, "&Sending");
+  tabs->addTab(hidden, "&Go on");
+  window.show();
+  const std::vector<std::string> faults = plat::ui::mnemonicClashes(window);
+  ASSERT_EQ(faults.size(), 3u) << testing::PrintToString(faults);
+  EXPECT_NE(faults[0].find("Alt+C reaches"), std::string::npos) << faults[0];
+  EXPECT_NE(faults[0].find("\"Cancel\""), std::string::npos) << faults[0];
+  EXPECT_NE(faults[0].find("\"Compression\""), std::string::npos) << faults[0];
+  EXPECT_NE(faults[1].find("Alt+F reaches"), std::string::npos) << faults[1];
+  EXPECT_NE(faults[1].find("menu \"File\""), std::string::npos) << faults[1];
+  EXPECT_EQ(faults[2], "O in menu \"File\" reaches \"Open...\", \"Options\"");
+  // The other page shown: its button meets the tab that leads to it.
+  tabs->setCurrentIndex(1);
+  const std::vector<std::string> other = plat::ui::mnemonicClashes(window);
+  ASSERT_EQ(other.size(), 3u) << testing::PrintToString(other);
+  EXPECT_NE(other[1].find("Alt+G reaches"), std::string::npos) << other[1];
 }
 
 }  // namespace

@@ -12,4 +12,21 @@ bool inOwnProcess();
 // with one screen of `width` x `height` pixels (a small screen's windows).
 bool inOwnProcessOnScreen(int width, int height);
 
+// A test fixture's tests in a process of their own on a screen of `Width` x
+// `Height` pixels: in the test's own process `here` is false (the test body
+// returns at once, the started process having run it) and the fixture is
+// neither set up nor torn down.
+template <class Fixture, int Width, int Height>
+class OnScreen : public Fixture {
+ protected:
+  void SetUp() override {
+    here = inOwnProcessOnScreen(Width, Height);
+    if (here) Fixture::SetUp();
+  }
+  void TearDown() override {
+    if (here) Fixture::TearDown();
+  }
+  bool here = false;
+};
+
 }  // namespace testkit

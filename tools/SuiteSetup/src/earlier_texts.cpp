@@ -26,7 +26,11 @@ constexpr EarlierText kEarlierTexts[] = {
     {"CoverletLabel.ini", "CoverletLabelName", "name104", "Cover sheet editor"},
     {"CoverletLabel.ini", "CoverletLabelName", "name303", "Picture not found"},
     {"CoverletLabel.ini", "CoverletLabelName", "name305", "Replace sheet"},
+    // The Edit menu's items that shared their letter with another item.
+    {"CoverletLabel.ini", "CoverletLabelName", "name321", "&Date frame"},
+    {"CoverletLabel.ini", "CoverletLabelName", "name329", "&Recipient fields"},
     {"CoverletLabel.ini", "CoverletLabelName", "name350", "Date format"},
+    {"CoverletLabel.ini", "CoverletLabelName", "name367", "&Text frame"},
     {"CoverletLabel.ini", "CoverletLabelName", "name380", "Cover-sheet groups"},
     {"CoverletLabel.ini", "CoverletLabelName", "name381", "Group"},
     {"CoverletLabel.ini", "CoverletLabelName", "name384", "Group name"},

@@ -17,7 +17,9 @@
 #include <plat/db.h>
 #include <plat/path.h>
 #include <plat/text.h>
+#include <plat/ui/frame.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -444,6 +446,12 @@ bool OptionPanel::event(QEvent* e) {
       filling_ = true;
       showOptions();
     }
+  }
+  // The window is as large as its page and texts need: when they widen it
+  // past the screen's edge, it moves back whole onto the screen.
+  if (e->type() == QEvent::Resize && isVisible()) {
+    const QRect frame(pos(), size() + QSize(0, plat::ui::kTitleBarRoom));
+    if (const QRect fitted = plat::ui::fitOnScreens(frame); fitted.topLeft() != frame.topLeft()) move(fitted.topLeft());
   }
   return Dialog::event(e);
 }

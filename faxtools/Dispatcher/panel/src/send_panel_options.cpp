@@ -7,6 +7,9 @@
 #include <dispatcher/panel/send_panel.h>
 #include <dispatcher/startup.h>
 
+#include <plat/ui/frame.h>
+#include <plat/ui/screen.h>
+
 #include <QLabel>
 
 namespace dispatcher {
@@ -23,8 +26,19 @@ bool SendPanel::optionPanelLoaded() const { return !optionPanel_.isNull(); }
 
 void SendPanel::showOptionPanel() {
   OptionPanel& options = optionPanel();
-  options.move(geometry().center() - options.rect().center());
+  // Centred over the panel at the size its layout gives it (not yet laid
+  // out, it is a few pixels wide), whole on the screen it lands on; placed
+  // again when showing it changed its size.
+  const auto place = [this, &options] {
+    QRect frame(QPoint(), options.size() + QSize(0, plat::ui::kTitleBarRoom));
+    frame.moveCenter(mapToGlobal(rect().center()));
+    options.move(plat::ui::fitOnScreens(frame).topLeft());
+  };
+  options.adjustSize();
+  const QSize laidOut = options.size();
+  place();
   options.Create();
+  if (options.size() != laidOut) place();
   options.raise();
   options.activateWindow();
 }

@@ -137,7 +137,9 @@ class PLAT_EXPORT DialogForm {
   QRect MapDialogRect(const DlgRect& r) const;
   DialogUnits units() const { return units_; }
   // Places a control in pixels (MoveWindow); later layouts leave it there,
-  // as they leave a control the program moved or sized itself.
+  // as they leave a control the program moved or sized itself.  The pixels
+  // are the form's as laid out: on a form widened past that (for its
+  // title) they move with the centred controls.
   void placeItem(QWidget* control, const QRect& pixels);
   void placeItem(int id, const QRect& pixels) { placeItem(GetDlgItem(id), pixels); }
   // A control of the program's own class as item `id` (0 for none), placed
@@ -148,6 +150,13 @@ class PLAT_EXPORT DialogForm {
     placeItem(control, pixels);
     return control;
   }
+
+  // Keeps the controls of a template form wider than they were laid out for
+  // (a form widened for its title) centred across it, the menu bar stretched
+  // over its top; moves them back when it is narrowed again.  A form with a
+  // layout, one the user may resize, or one without a template size places
+  // its controls itself.
+  void centreControls();
 
   // --- notifications ---------------------------------------------------------
   // Runs `handler` when control `id` reports `code` (a message map line).
@@ -196,6 +205,8 @@ class PLAT_EXPORT DialogForm {
   std::map<std::pair<int, int>, std::function<void()>> handlers_;
   DialogUnits units_;
   int cx_ = 0, cy_ = 0;
+  int laidOutWidth_ = 0;  // the pixels the controls were laid out across
+  int shiftX_ = 0;        // how far they were moved right to stay centred
   bool resizable_ = false;
   int groupNumber_ = 0;
   std::map<int, QButtonGroup*> radioGroups_;

@@ -27,7 +27,9 @@ inline constexpr int kTitleBarRoom = 30;
 // without a QGuiApplication.
 PLAT_EXPORT int titleBarWidth(std::string_view caption);
 // Keeps `window` at least as wide as its title needs in a title bar (no
-// wider than the screen); call it again when the title changes.
+// wider than the screen); call it again when the title changes.  A dialog
+// form's controls stay centred across the added width (a window with a
+// layout is left to its layout).
 PLAT_EXPORT void keepTitleWhole(QWidget& window);
 
 // A stock font's pixel height, made beside a desktop font of 12 pixels,

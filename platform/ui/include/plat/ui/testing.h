@@ -34,6 +34,12 @@ PLAT_EXPORT std::vector<std::string> dialogFitFaults(QWidget& dialog);
 // counts as named.  Empty when every one says what it is.
 PLAT_EXPORT std::vector<std::string> controlsWithoutText(QWidget& dialog);
 
+// The letters that Alt reaches more than one shown, enabled control of the
+// window by (buttons, labels with a buddy, group boxes, tabs and the menu
+// bar's menus), one line each naming them.  Empty when every mnemonic is
+// its control's own.
+PLAT_EXPORT std::vector<std::string> mnemonicClashes(QWidget& window);
+
 // The buttons of the window's tool bars and bars (tool buttons of its own
 // too) that show no picture, one line each naming the button's command
 // text or tip.  Empty when every one has a picture.
