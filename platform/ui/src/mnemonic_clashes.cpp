@@ -91,4 +91,10 @@ std::vector<std::string> mnemonicClashes(QWidget& window) {
   return faults;
 }
 
+std::vector<std::string> mnemonicClashes(const QMenu& menu) {
+  std::vector<std::string> faults;
+  menuClashes(menu, menu.title().isEmpty() ? QStringLiteral("pop-up") : plain(menu.title()), faults);
+  return faults;
+}
+
 }  // namespace plat::ui

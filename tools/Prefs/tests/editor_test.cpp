@@ -212,20 +212,10 @@ TEST_F(EditorFixture, ButtonStatesFollowThePageAndTheMode) {
 
 // The editor in a process of its own on a screen of 800 x 600 pixels; the
 // test's own process only starts it.
-class EditorOnASmallScreen : public EditorFixture {
- protected:
-  void SetUp() override {
-    here_ = testkit::inOwnProcessOnScreen(800, 600);
-    if (here_) EditorFixture::SetUp();
-  }
-  void TearDown() override {
-    if (here_) EditorFixture::TearDown();
-  }
-  bool here_ = false;
-};
+using EditorOnASmallScreen = testkit::OnScreen<EditorFixture, 800, 600>;
 
 TEST_F(EditorOnASmallScreen, TheWindowWithItsButtonsAndPageFitsTheScreen) {
-  if (!here_) return;
+  if (!here) return;
   ASSERT_NO_FATAL_FAILURE(startService());
   sc::Script script;
   runEditor({"MFP"}, [&](sc::DialogDriver& d, prefs::CPrefsApp&) {

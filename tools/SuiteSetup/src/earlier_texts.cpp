@@ -1,5 +1,6 @@
-// The texts that earlier builds shipped in the fax tools' label files for
-// keys whose shipped text has changed since.  A kept label file whose text
+// The texts that earlier builds shipped in the fax tools' label files and
+// in dialog texts of the viewer's and the writer's cfg files for keys whose
+// shipped text has changed since.  A kept label file whose text
 // for such a key is one of these was never edited by the user there: the
 // installer gives it the current text, since the program now shows that key
 // in another place or with other words (a button or a menu item would
@@ -26,14 +27,19 @@ constexpr EarlierText kEarlierTexts[] = {
     {"CoverletLabel.ini", "CoverletLabelName", "name104", "Cover sheet editor"},
     {"CoverletLabel.ini", "CoverletLabelName", "name303", "Picture not found"},
     {"CoverletLabel.ini", "CoverletLabelName", "name305", "Replace sheet"},
-    // The Edit menu's items that shared their letter with another item.
+    // Items of the Edit and Options menus and of the page's pop-up menu, which
+    // holds both and the background's items, that shared their letter there.
+    {"CoverletLabel.ini", "CoverletLabelName", "name315", "&Date format..."},
     {"CoverletLabel.ini", "CoverletLabelName", "name321", "&Date frame"},
     {"CoverletLabel.ini", "CoverletLabelName", "name329", "&Recipient fields"},
+    {"CoverletLabel.ini", "CoverletLabelName", "name349", "&Font..."},
     {"CoverletLabel.ini", "CoverletLabelName", "name350", "Date format"},
+    {"CoverletLabel.ini", "CoverletLabelName", "name353", "Text &alignment"},
     {"CoverletLabel.ini", "CoverletLabelName", "name367", "&Text frame"},
     {"CoverletLabel.ini", "CoverletLabelName", "name380", "Cover-sheet groups"},
     {"CoverletLabel.ini", "CoverletLabelName", "name381", "Group"},
     {"CoverletLabel.ini", "CoverletLabelName", "name384", "Group name"},
+    {"CoverletLabel.ini", "CoverletLabelName", "name397", "&Delete bitmap"},
     {"CoverletLabel.ini", "CoverletLabelName", "name472", "The cover sheet was registered."},
     {"CoverletLabel.ini", "CoverletLabelName", "name473", "Registration"},
     {"CoverletLabel.ini", "CoverletLabelName", "name501", "Free space"},
@@ -127,6 +133,24 @@ constexpr EarlierText kEarlierTexts[] = {
     {"Language_Log.ini", "LogManagerLabelName", "ColumnSize1", "1300"},
     {"Language_Log.ini", "LogManagerLabelName", "ColumnSize2", "1300"},
     {"Language_Log.ini", "LogManagerLabelName", "ErrCode-10", "Interrupted"},
+    // Dialog texts of the viewer's and the writer's cfg files that shared
+    // their letter with another control of their dialog.
+    {"LumoCheck.cfg", "DialogAnnotation", "Date", "D&ate:"},
+    {"LumoCheck.cfg", "DialogAnnotation", "DateStyle", "Date st&yle:"},
+    {"LumoCheck.cfg", "DialogCMM", "EngineIsVXCE", "&Suite engine"},
+    {"LumoEdit.cfg", "DialogAnnotation", "Date", "D&ate:"},
+    {"LumoEdit.cfg", "DialogAnnotation", "DateStyle", "Date st&yle:"},
+    {"LumoEdit.cfg", "DialogCMM", "EngineIsVXCE", "&Suite engine"},
+    {"LumoScan.cfg", "DialogAnnotation", "Date", "D&ate:"},
+    {"LumoScan.cfg", "DialogAnnotation", "DateStyle", "Date st&yle:"},
+    {"LumoScan.cfg", "DialogCMM", "EngineIsVXCE", "&Suite engine"},
+    {"LumoView.cfg", "DialogAnnotation", "Date", "D&ate:"},
+    {"LumoView.cfg", "DialogAnnotation", "DateStyle", "Date st&yle:"},
+    {"LumoView.cfg", "DialogCMM", "EngineIsVXCE", "&Suite engine"},
+    {"Scribe.cfg", "Tiff Option Dialog", "T6M2RCompression", "ITU-T T.6 MM&R"},
+    {"ZelSet.cfg", "DialogAnnotation", "Date", "D&ate:"},
+    {"ZelSet.cfg", "DialogAnnotation", "DateStyle", "Date st&yle:"},
+    {"ZelSet.cfg", "DialogCMM", "EngineIsVXCE", "&Suite engine"},
 };
 
 // Menu captions of the viewer's cfg files, in every menu section of each

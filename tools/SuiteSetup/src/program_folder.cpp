@@ -94,14 +94,18 @@ std::string copyWhole(const fs::path& from, const fs::path& to) {
 // is missing, are brought up whole; the viewer's cfg files in their
 // message texts, whose boxes are empty without them, and in the menu
 // captions an earlier build shipped (their menus' items and the settings
-// are the user's: an item taken out stays out).
+// are the user's: an item taken out stays out).  In the other sections of
+// the cfg files, the writer's Scribe.cfg among them, only a key whose kept
+// text is the very one an earlier build shipped gets this build's text.
 bool hasTexts(const std::string& name) {
   return name == "Language.ini" || name == "Language_Log.ini" || name == "CoverletLabel.ini" || name == "ZelSet.cfg" ||
-         name == "LumoView.cfg" || name == "LumoEdit.cfg" || name == "LumoScan.cfg" || name == "LumoCheck.cfg";
+         name == "LumoView.cfg" || name == "LumoEdit.cfg" || name == "LumoScan.cfg" || name == "LumoCheck.cfg" ||
+         name == "Scribe.cfg";
 }
 
 bool isTextSection(const std::string& name, const std::string& section) {
   if (!name.ends_with(".cfg")) return true;
+  if (name == "Scribe.cfg") return false;
   return section == "NotifyMsgStr" || section == "ErrMsgStr" || section == "DialogErrStr" ||
          isViewerMenu(name, section);
 }
@@ -110,11 +114,11 @@ bool isTextSection(const std::string& name, const std::string& section) {
 std::string bringTextsUpToDate(const fs::path& from, const fs::path& to) {
   const std::string file = to.filename().string();
   for (const std::string& section : plat::profile::sectionNames(from.string())) {
-    if (!isTextSection(file, section)) continue;
+    const bool whole = isTextSection(file, section);
     for (const auto& [key, text] : plat::profile::sectionEntries(section, from.string())) {
       const std::optional<std::string> kept = plat::profile::value(section, key, to.string());
       if (kept && (*kept == text || !shippedEarlier(file, section, key, *kept))) continue;
-      if (!kept && isViewerMenu(file, section)) continue;
+      if (!kept && (!whole || isViewerMenu(file, section))) continue;
       if (!plat::profile::writeString(section.c_str(), key.c_str(), text.c_str(), to.string()))
         return "the file cannot be written, so its texts were not brought up to date: the programs show \"LOSS\", "
                "an empty box or an earlier text where this build's text is missing";

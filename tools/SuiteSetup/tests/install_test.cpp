@@ -262,8 +262,24 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
   } earlier[] = {{"Language.ini", "DedidLabelName", "Command0", "Add"},
                  {"Language.ini", "DedidLabelName", "Filter00", "All documents (*.*)|*.*"},
                  {"CoverletLabel.ini", "PhoneLabelName", "name1038", "Outside line"},
-                 {"Language_Log.ini", "LogManagerLabelName", "ErrCode-10", "Interrupted"}};
+                 {"CoverletLabel.ini", "CoverletLabelName", "name349", "&Font..."},
+                 {"Language_Log.ini", "LogManagerLabelName", "ErrCode-10", "Interrupted"},
+                 // Dialog texts of cfg files, whose other keys are settings.
+                 {"LumoCheck.cfg", "DialogAnnotation", "Date", "D&ate:"},
+                 {"ZelSet.cfg", "DialogCMM", "EngineIsVXCE", "&Suite engine"},
+                 {"Scribe.cfg", "Tiff Option Dialog", "T6M2RCompression", "ITU-T T.6 MM&R"}};
   for (const auto& e : earlier) ASSERT_TRUE(plat::profile::writeString(e.section, e.key, e.earlier, program(e.file)));
+  // In the same sections, a dialog text the user wrote, a setting the user
+  // changed and a key the kept file does not have stay as they are.
+  const std::string paperdeskScribe = rootPath("c/Norvalent/Paperdesk/Scribe.cfg");
+  const struct {
+    std::string path;
+    const char *section, *key, *own;
+  } own[] = {{program("LumoCheck.cfg"), "DialogAnnotation", "DateStyle", "Style of the &date:"},
+             {paperdeskScribe, "Tiff Option Dialog", "T6M2RCompression", "T.6 &two-dimensional"},
+             {paperdeskScribe, "Tiff", "T6M2RCompression", "0"},
+             {program("Scribe.cfg"), "Tiff Option Dialog", "JpegCompression", nullptr}};
+  for (const auto& o : own) ASSERT_TRUE(plat::profile::writeString(o.section, o.key, o.own, o.path));
   // A viewer cfg file kept from a build without two of its message texts,
   // with menu captions that build shipped, one the user wrote, and a menu
   // the user took one item out of.
@@ -287,6 +303,9 @@ TEST_F(InstallTest, ASecondRunChangesNothingAndARunOnAnOlderRootKeepsTheUsersDat
     EXPECT_NE(shipped, e.earlier) << e.key;
     EXPECT_EQ(plat::profile::getText(e.section, e.key, "", program(e.file)), shipped) << e.file << " " << e.key;
   }
+  for (const auto& o : own)
+    EXPECT_EQ(plat::profile::value(o.section, o.key, o.path), o.own ? std::optional<std::string>(o.own) : std::nullopt)
+        << o.path << " " << o.key;
   const std::string shippedCfg = plat::path::join(testkit::buildProgramFolder(), "ZelSet.cfg");
   for (const char* section : {"ErrMsgStr", "NotifyMsgStr"}) {
     const std::string key = section == std::string("ErrMsgStr") ? "Slant" : "Mono";

@@ -14,12 +14,14 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
+#include <plat/ui/testing.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
 #include <algorithm>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -386,6 +388,32 @@ TEST_F(OptionCommandTest, AFrameMadeFromThePagesPopUpLandsWhereThePagePressed) {
   EXPECT_FLOAT_EQ(frame.left, float(kEmptyPage.x()));
   EXPECT_FLOAT_EQ(frame.top, float(kEmptyPage.y()));
   EXPECT_EQ(w().frameWidget(made[0])->parentWidget()->pos(), kEmptyPage.toPoint());
+}
+
+// The page's pop-up holds the Edit menu's items, the Options menu's and the
+// background's in one level: each letter there, and in the menu bar's
+// menus, reaches one item.
+TEST_F(OptionCommandTest, EachLetterOfThePagesPopUpAndTheMenusReachesOneItem) {
+  open();
+  auto faults = std::make_shared<std::vector<std::string>>();
+  auto shown = std::make_shared<int>(0);
+  QTimer::singleShot(0, [faults, shown] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    *shown = int(popup->actions().size());
+    *faults = pu::mnemonicClashes(*popup);
+    popup->close();
+  });
+  driver()
+      .pointerPress(*w().canvas(), kEmptyPage, Qt::RightButton)
+      .pointerRelease(*w().canvas(), kEmptyPage, Qt::RightButton);
+  settle();
+  EXPECT_GT(*shown, 20);
+  EXPECT_EQ(*faults, std::vector<std::string>{});
+  for (QAction* a : w().menuBar()->actions())
+    if (a->menu()) {
+      EXPECT_EQ(pu::mnemonicClashes(*a->menu()), std::vector<std::string>{}) << a->text().toStdString();
+    }
 }
 
 }  // namespace

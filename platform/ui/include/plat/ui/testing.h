@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QMenu;
 class QWidget;
 
 namespace plat::ui {
@@ -39,6 +40,10 @@ PLAT_EXPORT std::vector<std::string> controlsWithoutText(QWidget& dialog);
 // bar's menus), one line each naming them.  Empty when every mnemonic is
 // its control's own.
 PLAT_EXPORT std::vector<std::string> mnemonicClashes(QWidget& window);
+
+// The letters two items of the menu (a pop-up menu) share, and those of each
+// menu below it, by the rule mnemonicClashes applies to the menu bar's menus.
+PLAT_EXPORT std::vector<std::string> mnemonicClashes(const QMenu& menu);
 
 // The buttons of the window's tool bars and bars (tool buttons of its own
 // too) that show no picture, one line each naming the button's command
