@@ -3,10 +3,10 @@
 // writers save.
 #include <faxcodec/bit_reverse.h>
 #include <libtiff_files.h>
+#include <testkit/pipe_wait.h>
 #include <testkit/tiff_builder.h>
 #include <tiffio.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
-#include <thread>
 
 #include "picture.h"
 #include "support.h"
@@ -327,23 +325,12 @@ TEST(TiffReader, MissingFilesAndRawPages) {
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   for (const std::string& path : {pipe, folder}) {
     SCOPED_TRACE(path);
-    std::promise<void> done;
-    std::thread writer([&pipe, answered = done.get_future()] {
-      if (answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return;
-      ADD_FAILURE() << "the reader waited on the path";
-      // Each waiting open meets a writer that leaves at once: the reader
-      // finds the pipe empty and the test ends.
-      while (answered.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) ::close(fd);
-      }
-    });
-    EXPECT_EQ(pageglass::ClassifyContent(path).kind, FileKind::Unknown);
-    pgtest::Boxes boxes;
-    boxes.ok("File Not Found !");
-    EXPECT_FALSE(LoadTiffPage(f.ctx, path, 1, f.raw).ok());
-    done.set_value();
-    writer.join();
+    EXPECT_TRUE(testkit::endsWithoutWaitingOn(pipe, [&] {
+      EXPECT_EQ(pageglass::ClassifyContent(path).kind, FileKind::Unknown);
+      pgtest::Boxes boxes;
+      boxes.ok("File Not Found !");
+      EXPECT_FALSE(LoadTiffPage(f.ctx, path, 1, f.raw).ok());
+    }));
   }
   testkit::writeFile(f.at("a.tif"), "II*\0");
   pgtest::Boxes boxes;

@@ -22,9 +22,19 @@ bool endsWithoutWaitingOn(const std::string& pipe, const std::function<void()>& 
       if (fd >= 0) ::close(fd);
     }
   });
-  run();
-  ended.set_value();
-  writer.join();
+  {
+    // Ends the writer however `run` ends: a thread left joinable while an
+    // exception unwinds would end the whole test program.
+    struct Ending {
+      std::promise<void>& ended;
+      std::thread& writer;
+      ~Ending() {
+        ended.set_value();
+        writer.join();
+      }
+    } ending{ended, writer};
+    run();
+  }
   return !waited;
 }
 

@@ -1,11 +1,16 @@
 #include <testkit/fixture.h>
 #include <testkit/pages.h>
+#include <testkit/pipe_wait.h>
 #include <testkit/smtp_server.h>
 #include <testkit/tools.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
 
 namespace {
 
@@ -134,6 +139,27 @@ TEST(SuiteRoot, TheProcessRootOutlivesTheStaticsOfTheTests) {
                         "--gtest_filter=SuiteRoot.DISABLED_HoldsAStaticToItsEnd", "--gtest_also_run_disabled_tests"});
   ASSERT_TRUE(run.ok()) << run.out << run.err;
   EXPECT_EQ(testkit::readFile(verdict), "present");
+}
+
+// The pipe check tells a reader that waited from one that did not, and an
+// exception from the reader reaches the caller instead of ending the test
+// program.
+TEST(PipeWait, ToldWhetherTheReaderWaitedAndItsExceptionsPassThrough) {
+  testkit::TempFolder folder;
+  const std::string pipe = folder.at("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_TRUE(testkit::endsWithoutWaitingOn(pipe, [] {}));
+  // A blocking open waits until the check's writer comes, after the bound.
+  EXPECT_FALSE(testkit::endsWithoutWaitingOn(
+      pipe,
+      [&] {
+        const int fd = ::open(pipe.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        if (fd >= 0) ::close(fd);
+      },
+      std::chrono::milliseconds(0)));
+  EXPECT_THROW(testkit::endsWithoutWaitingOn(pipe, [] { throw std::runtime_error("the reader failed"); }),
+               std::runtime_error);
 }
 
 }  // namespace

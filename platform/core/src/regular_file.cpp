@@ -14,8 +14,16 @@ Status openRegularRead(File& file, const std::string& path) {
   if (path.empty()) return Status::InvalidArgument;
   // Without waiting: the open of a pipe with no writer returns at once, and
   // is refused below.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return statusFromErrno(errno);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) {
+    // Another program holds a lease on the file (a file server's
+    // delegation): a regular file is opened the usual way, which waits
+    // until the holder lets go.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  // A socket cannot be opened at all (ENXIO): no file, as a pipe is none.
+  if (fd < 0) return errno == ENXIO ? Status::InvalidArgument : statusFromErrno(errno);
   struct stat st {};
   Status s = Status::Ok;
   if (::fstat(fd, &st) != 0) s = statusFromErrno(errno);

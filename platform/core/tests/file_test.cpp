@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <plat/crash_point.h>
 #include <plat/file.h>
 #include <plat/last_error.h>
@@ -6,7 +7,9 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <testkit/fixture.h>
 #include <testkit/pipe_wait.h>
@@ -207,6 +210,15 @@ TEST_F(FileTest, AReadOfARegularFileRefusesPipesAndDevicesAtOnce) {
   ASSERT_TRUE(testkit::writeFile(plain, "%PDF-1.4\n"));
   ASSERT_TRUE(testkit::writeFile(shortFile, "%PDF"));
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // A socket bound at a path: its open fails (ENXIO) rather than waiting.
+  const std::string socketPath = rootPath("socket.pdf");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  const int bound = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(bound, 0);
+  ASSERT_EQ(::bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   const struct {
     std::string path;
     Status status;
@@ -218,6 +230,7 @@ TEST_F(FileTest, AReadOfARegularFileRefusesPipesAndDevicesAtOnce) {
       {root(), Status::IsDirectory, false},
       {pipe, Status::InvalidArgument, false},
       {"/dev/null", Status::InvalidArgument, false},
+      {socketPath, Status::InvalidArgument, false},
       {"", Status::InvalidArgument, false},
   };
   for (const auto& c : cases) {
@@ -236,6 +249,50 @@ TEST_F(FileTest, AReadOfARegularFileRefusesPipesAndDevicesAtOnce) {
   ASSERT_EQ(f.read(head, sizeof head), Status::Ok);
   EXPECT_EQ(std::string(head, sizeof head), "%PDF-1.4\n");
   EXPECT_EQ(f.read(head, 1), Status::EndOfFile);
+  ::close(bound);
+}
+
+// A file another program holds a write lease on (a file server's
+// delegation) is opened once the holder lets go, as the usual open waits:
+// the open that must not wait on a pipe must not refuse it.
+TEST_F(FileTest, AReadOfARegularFileWaitsForALeaseHolder) {
+  const std::string path = rootPath("leased.pdf");
+  ASSERT_TRUE(testkit::writeFile(path, "%PDF-1.4\n"));
+  int ready[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    // Told of the break by SIGIO, blocked here so that it is only waited
+    // for; lets go a moment after a reader asked.
+    sigset_t io;
+    ::sigemptyset(&io);
+    ::sigaddset(&io, SIGIO);
+    ::sigprocmask(SIG_BLOCK, &io, nullptr);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int error = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 0 : errno;
+    (void)!::write(ready[1], &error, sizeof error);
+    if (error != 0) ::_exit(0);
+    const timespec bound{30, 0}, moment{0, 100 * 1000 * 1000};
+    ::sigtimedwait(&io, nullptr, &bound);
+    ::nanosleep(&moment, nullptr);
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::_exit(0);
+  }
+  ASSERT_GT(holder, 0);
+  ::close(ready[1]);
+  int error = -1;
+  EXPECT_EQ(::read(ready[0], &error, sizeof error), static_cast<ssize_t>(sizeof error));
+  ::close(ready[0]);
+  pf::File f;
+  const Status opened = error == 0 ? pf::openRegularRead(f, path) : Status::IoError;
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  if (error == EINVAL) GTEST_SKIP() << "this file system gives no leases";
+  ASSERT_EQ(error, 0) << std::strerror(error);
+  ASSERT_EQ(opened, Status::Ok);
+  char head[9] = {};
+  ASSERT_EQ(f.read(head, sizeof head), Status::Ok);
+  EXPECT_EQ(std::string(head, sizeof head), "%PDF-1.4\n");
 }
 
 // A reader that opens a file in the moment after an exclusive creator made
@@ -461,10 +518,11 @@ TEST_F(FileTest, ReplaceAndRenameRules) {
   EXPECT_EQ(testkit::readFile(target), "new");
   // A failure leaves the target and no temporary behind.
   EXPECT_EQ(pf::replaceContent(rootPath("absent/book.tfb"), fresh), Status::NotFound);
-  EXPECT_EQ(pf::replaceContentBy(target, [](pf::File& f) {
-              EXPECT_EQ(f.writeAt(0, "half", 4), Status::Ok);
-              return Status::DiskFull;
-            }),
+  EXPECT_EQ(pf::replaceContentBy(target,
+                                 [](pf::File& f) {
+                                   EXPECT_EQ(f.writeAt(0, "half", 4), Status::Ok);
+                                   return Status::DiskFull;
+                                 }),
             Status::DiskFull);
   EXPECT_EQ(testkit::readFile(target), "new");
   EXPECT_EQ(namesIn(root()), std::vector<std::string>{"book.tfb"});
@@ -647,7 +705,8 @@ TEST_F(FileTest, EndedFoldersGoAndHeldOrNewOnesStay) {
   const auto job = [](std::string_view name) { return name.starts_with("job"); };
   for (const char* name : {"job-mine", "job-held", "job-new", "other/page"})
     ASSERT_TRUE(fs::create_directories(base + "/" + name));
-  for (const char* name : {"job-ended", "job-ended/page", "elsewhere"}) ASSERT_TRUE(fs::create_directory(base + "/" + name));
+  for (const char* name : {"job-ended", "job-ended/page", "elsewhere"})
+    ASSERT_TRUE(fs::create_directory(base + "/" + name));
   ASSERT_TRUE(testkit::writeFile(base + "/job-ended/page/1.tmp", "page"));
   ASSERT_TRUE(testkit::writeFile(base + "/job-mine/1.tmp", "page"));
   ASSERT_TRUE(testkit::writeFile(base + "/job-held/1.tmp", "page"));
@@ -666,8 +725,8 @@ TEST_F(FileTest, EndedFoldersGoAndHeldOrNewOnesStay) {
   ::close(held);
   ::close(mine);
   EXPECT_FALSE(fs::exists(base + "/job-ended"));
-  for (const char* kept : {"job-mine/1.tmp", "job-held/1.tmp", "job-new", "other/page", "job-link", "elsewhere/1.tmp",
-                           "job-file"})
+  for (const char* kept :
+       {"job-mine/1.tmp", "job-held/1.tmp", "job-new", "other/page", "job-link", "elsewhere/1.tmp", "job-file"})
     EXPECT_TRUE(fs::exists(base + "/" + kept)) << kept;
 }
 

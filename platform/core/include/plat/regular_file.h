@@ -12,7 +12,8 @@ namespace plat::file {
 
 // Opens `file` for reading (others may read and write) only when `path`
 // names a regular file: a folder is IsDirectory, a pipe, device or socket
-// InvalidArgument.
+// InvalidArgument.  A regular file another program holds a lease on is
+// waited for, as the usual open waits.
 PLAT_EXPORT Status openRegularRead(File& file, const std::string& path);
 
 // Whether `path` is a regular file that starts as a PDF ("%PDF-"), whatever
