@@ -143,6 +143,14 @@ class PropertiesRoad : public ::testing::Test {
     return true;
   }
   void key(const std::string& k) const { display_.xdotool({"key", k}); }
+  // The copies of the document sheet `document`, typed over those shown.
+  void typeCopies(const std::string& document, const std::string& copies) const {
+    key("alt+c");
+    EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1130"; }, 20s)) << focusIn(document);
+    key("ctrl+a");
+    display_.xdotool({"type", copies});
+    display_.xdotool({"keyup", "ctrl", "alt"});
+  }
 
   testkit::TempRoot root_;
   std::unique_ptr<testkit::Cupsd> cupsd_;
@@ -163,11 +171,7 @@ TEST_F(PropertiesRoad, TheDocumentSheetKeepsTheChoiceAndThePrinterSheetShowsTheA
   ASSERT_TRUE(activeShown(document, "road_document_sheet"));
   key("alt+l");
   EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1135"; }, 20s)) << focusIn(document);
-  key("alt+c");
-  EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1130"; }, 20s)) << focusIn(document);
-  key("ctrl+a");
-  display_.xdotool({"type", "3"});
-  display_.xdotool({"keyup", "ctrl", "alt"});
+  typeCopies(document, "3");
   key("Return");
   EXPECT_EQ(props_->wait(30s), 0);
   plat::spool::Handle h = nullptr;
@@ -196,11 +200,7 @@ TEST_F(PropertiesRoad, TheDocumentSheetKeepsTheChoiceAndThePrinterSheetShowsTheA
     startProperties({kPrinter});
     ASSERT_TRUE(activeShown(document, "road_document_sheet_kept"));
     if (k.copies) {
-      key("alt+c");
-      EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1130"; }, 20s)) << focusIn(document);
-      key("ctrl+a");
-      display_.xdotool({"type", k.copies});
-      display_.xdotool({"keyup", "ctrl", "alt"});
+      typeCopies(document, k.copies);
     }
     key("Return");
     EXPECT_EQ(props_->wait(30s), 0);
@@ -229,11 +229,7 @@ TEST_F(PropertiesRoad, TheDocumentSheetKeepsTheChoiceAndThePrinterSheetShowsTheA
   ASSERT_TRUE(testkit::runTool({"lpadmin", "-x", "Norvalent_MFP"}).ok());
   startProperties({kPrinter});
   ASSERT_TRUE(activeShown(document, "road_document_sheet_no_queue"));
-  key("alt+c");
-  EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1130"; }, 20s)) << focusIn(document);
-  key("ctrl+a");
-  display_.xdotool({"type", "2"});
-  display_.xdotool({"keyup", "ctrl", "alt"});
+  typeCopies(document, "2");
   key("Return");
   EXPECT_EQ(props_->wait(30s), 0);
   props_->stop(1);
