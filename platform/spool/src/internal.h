@@ -115,8 +115,11 @@ bool filterRenders(const DriverInfo& driver);
 std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::string& driverPpd);
 // A PPD text without its *Default lines (the choices a queue's
 // administrator may have made there), and a PPD text with the *Default
-// choices of `from` that it offers too, save those `from` was made with
-// (its madeDefaultsRecord lines), which take `ppd`'s.
+// choices of `from` that it offers too: those marked as kept by an earlier
+// refresh, whatever their value, and those other than the ones `from` was
+// made with (its madeDefaultsRecord lines; all where it names none).  A
+// kept choice of a `from` that names them which equals `ppd`'s default is
+// marked as chosen; the made lines are `ppd`'s own.
 std::string ppdWithoutDefaults(std::string_view text);
 std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from);
 // Comment lines naming the *Default choices of the PPD text `ppd`, which a

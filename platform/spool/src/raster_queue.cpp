@@ -91,8 +91,12 @@ namespace {
 // A queue PPD keeps, as comments, the *Default choices of the PPD it was
 // made from ("*%NvMadeDefault KEY: VALUE"): a choice of the queue that is
 // still the one it was made with is no choice of its administrator's, and
-// gives way to a later driver's new default.
+// gives way to a later driver's new default.  A choice kept through a
+// refresh that equals the new driver's default is marked
+// ("*%NvChosenDefault KEY") and stays a choice whatever value it has: the
+// made line, always the new driver's, no longer tells it from one made.
 constexpr std::string_view kMadeDefault = "*%NvMadeDefault ";
+constexpr std::string_view kChosenDefault = "*%NvChosenDefault ";
 
 using Defaults = std::vector<std::pair<std::string_view, std::string_view>>;
 
@@ -102,22 +106,37 @@ const std::string_view* valueOf(const Defaults& defaults, std::string_view key) 
   return at == defaults.end() ? nullptr : &at->second;
 }
 
-// The *Default choices of a queue PPD that were made on the queue (all of
-// them where it names none it was made with: a queue of an earlier build),
-// and those it was made with.
-struct QueueDefaults {
-  Defaults chosen, made;
+// "KEY" of a line "*%NvChosenDefault KEY".
+bool chosenLine(std::string_view line, std::string_view& key) {
+  if (!line.starts_with(kChosenDefault)) return false;
+  key = line.substr(kChosenDefault.size());
+  while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+  return !key.empty();
+}
+
+// The *Default choices made on a queue: those marked as chosen, and those
+// other than the ones it was made with (all of them where it names none it
+// was made with: a queue of an earlier build, or one given its driver's own
+// PPD, whose choices are known only where they differ from a driver's).
+struct QueueChoices {
+  Defaults chosen;
+  bool known = false;
 };
-QueueDefaults queueDefaultsOf(std::string_view from) {
-  QueueDefaults q;
+QueueChoices queueChoicesOf(std::string_view from) {
+  Defaults all, made;
+  std::vector<std::string_view> marked;
   std::string_view key, value;
   for (const std::string_view line : ppdLines(from)) {
-    if (defaultLine(line, key, value)) q.chosen.emplace_back(key, value);
-    if (defaultLine(line, key, value, kMadeDefault)) q.made.emplace_back(key, value);
+    if (defaultLine(line, key, value)) all.emplace_back(key, value);
+    if (defaultLine(line, key, value, kMadeDefault)) made.emplace_back(key, value);
+    if (chosenLine(line, key)) marked.push_back(key);
   }
-  if (!q.made.empty())
-    std::erase_if(q.chosen, [&](const auto& d) { return std::find(q.made.begin(), q.made.end(), d) != q.made.end(); });
-  return q;
+  if (!made.empty())
+    std::erase_if(all, [&](const auto& d) {
+      return std::find(marked.begin(), marked.end(), d.first) == marked.end() &&
+             std::find(made.begin(), made.end(), d) != made.end();
+    });
+  return {std::move(all), !made.empty()};
 }
 
 }  // namespace
@@ -131,7 +150,7 @@ std::string madeDefaultsRecord(std::string_view ppd) {
 }
 
 std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from) {
-  const QueueDefaults was = queueDefaultsOf(from);
+  const QueueChoices was = queueChoicesOf(from);
   std::string_view key, value;
   const std::vector<std::string_view> lines = ppdLines(ppd);
   // A choice is carried over only where this PPD offers it: "*KEY VALUE/..."
@@ -142,23 +161,18 @@ std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from) {
       return l.starts_with(start) && l.size() > start.size() && (l[start.size()] == '/' || l[start.size()] == ':');
     });
   };
-  // The queue's choices that stay.  Each keeps the made line the queue had
-  // for it, so that it is still a choice after this driver's default has
-  // come to equal it (made at 300 dpi, set to 600, a driver of 600 dpi): a
-  // later driver's other default would otherwise be taken in its place.
-  Defaults kept;
-  for (const std::string_view line : lines)
-    if (defaultLine(line, key, value))
-      if (const std::string_view* c = valueOf(was.chosen, key); c && (*c == value || offers(key, *c)))
-        kept.emplace_back(key, *c);
+  // Each choice that stays takes the place of this PPD's default; one known
+  // to be chosen that equals it is marked under it.  The made lines are
+  // this PPD's own.
   std::string out;
   for (const std::string_view line : lines) {
-    const std::string_view *choice = nullptr, *made = nullptr;
-    if (defaultLine(line, key, value) && (choice = valueOf(kept, key)) && *choice != value)
+    if (chosenLine(line, key)) continue;
+    const std::string_view* choice = nullptr;
+    if (defaultLine(line, key, value) && (choice = valueOf(was.chosen, key)) &&
+        (*choice == value || offers(key, *choice))) {
       out.append("*Default").append(key).append(": ").append(*choice);
-    else if (defaultLine(line, key, value, kMadeDefault) && valueOf(kept, key) && (made = valueOf(was.made, key)))
-      out.append(kMadeDefault).append(key).append(": ").append(*made);
-    else out.append(line);
+      if (was.known && *choice == value) out.append("\n").append(kChosenDefault).append(key);
+    } else out.append(line);
     out.push_back('\n');
   }
   return out;

@@ -163,8 +163,9 @@ TEST_F(SpoolTest, APrinterWhoseQueueTheServerLostIsMadeAgain) {
 // A queue's PPD brought up to its driver's: a default the driver's PPD now
 // names in place of the one the queue was made with is taken, a choice made
 // on the queue (lpadmin -o) stays, also through drivers whose defaults come
-// to equal it and then move on, and a queue PPD that says nothing of what
-// it was made with keeps all its choices.  A graphics driver's queue PPD,
+// to equal it and then move on, and also when it is made again after its
+// driver moved on, and a queue PPD that says nothing of what it was made
+// with keeps all its choices.  A graphics driver's queue PPD,
 // the one the raster filter reads, and one of a driver that renders nothing.
 TEST_F(SpoolTest, ARefreshedQueuePpdTakesTheDriversNewDefaultsAndKeepsTheQueuesChoices) {
   const std::string dir = rootPath("driverfiles");
@@ -210,15 +211,23 @@ TEST_F(SpoolTest, ARefreshedQueuePpdTakesTheDriversNewDefaultsAndKeepsTheQueuesC
     const char* what;
     bool graphics;
     bool unmarked;
-    const char* chosen;                     // set on the queue after it was made at 300 dpi, or null
-    std::vector<const char*> laterDrivers;  // their default resolutions, one refresh each
-    const char* resolution;                 // the queue's default after the refreshes
+    // After the queue was made at 300 dpi, in turn: "=R" sets the queue's
+    // resolution to R, "R" refreshes it from a later driver of default R.
+    std::vector<std::string> steps;
+    const char* resolution;  // the queue's default after the steps
   } cases[] = {
-      {"made by this build", true, false, nullptr, {"600dpi"}, "600dpi"},
-      {"an earlier build's PPD", true, true, nullptr, {"600dpi"}, "300dpi"},
-      {"a choice that two later drivers' defaults pass", true, false, "600dpi", {"600dpi", "1200dpi"}, "600dpi"},
-      {"a driver that renders nothing", false, false, nullptr, {"600dpi"}, "600dpi"},
-      {"a driver that renders nothing, a choice made", false, false, "1200dpi", {"600dpi"}, "1200dpi"},
+      {"made by this build", true, false, {"600dpi"}, "600dpi"},
+      {"an earlier build's PPD", true, true, {"600dpi"}, "300dpi"},
+      {"a choice that two later drivers' defaults pass", true, false, {"=600dpi", "600dpi", "1200dpi"}, "600dpi"},
+      {"a driver that renders nothing", false, false, {"600dpi"}, "600dpi"},
+      {"a driver that renders nothing, a choice made", false, false, {"=1200dpi", "600dpi"}, "1200dpi"},
+      // Set again, to the first driver's default, after the driver moved
+      // on: a choice still, not the default the queue was first made with.
+      {"a choice made again as the queue was first made",
+       true,
+       false,
+       {"=600dpi", "1200dpi", "=300dpi", "1200dpi"},
+       "300dpi"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,13 +242,16 @@ TEST_F(SpoolTest, ARefreshedQueuePpdTakesTheDriversNewDefaultsAndKeepsTheQueuesC
       ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Graphics", "-P", unmarked}).ok());
     }
     ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Graphics", "-o", "TonerSave=True"}).ok());
-    if (c.chosen) {
-      ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Graphics", "-o", std::string("Resolution=") + c.chosen}).ok());
-    }
     ASSERT_EQ(defaultOf("TonerSave"), "True");
-    for (const char* later : c.laterDrivers) {
-      ASSERT_TRUE(testkit::writeFile(dir + "/NVGFX.PPD", ppdWith(later)));
-      EXPECT_EQ(spool::refreshQueuePpd("Graphics"), 0u);
+    for (const std::string& step : c.steps) {
+      SCOPED_TRACE(step);
+      if (step.starts_with("=")) {
+        ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Graphics", "-o", "Resolution" + step}).ok());
+        ASSERT_EQ(defaultOf("Resolution"), step.substr(1));
+      } else {
+        ASSERT_TRUE(testkit::writeFile(dir + "/NVGFX.PPD", ppdWith(step)));
+        EXPECT_EQ(spool::refreshQueuePpd("Graphics"), 0u);
+      }
     }
     EXPECT_EQ(defaultOf("Resolution"), c.resolution);
     EXPECT_EQ(defaultOf("TonerSave"), "True");

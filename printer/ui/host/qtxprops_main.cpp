@@ -63,7 +63,9 @@ int propsDocument(plat::spool::Handle h, const std::string& name) {
   rqtn::DevModeW chosen{};
   std::memcpy(&chosen, settings.data(), std::min(settings.size(), sizeof chosen));
   const int copies = chosen.dmFields & rqtn::DM_COPIES ? chosen.dmCopies : 1;
-  if (settings.size() >= sizeof chosen && spool::setQueueCopies(name, copies) != spool::error::Ok)
+  // A printer with no queue (a file printer, or one whose queue the server
+  // lost and the next print makes again) has no copies to keep there.
+  if (settings.size() >= sizeof chosen && spool::setQueueCopies(name, copies) == spool::error::ServerUnavailable)
     queueKeepsItsCopies(h, name, copies);
   return 0;
 }

@@ -48,7 +48,8 @@ class PropertiesRoad : public ::testing::Test {
     ASSERT_TRUE(cupsd_->running()) << cupsd_->failure();
     const testkit::ToolRun installed = testkit::runTool({plat::path::join(bin, "SuiteSetup"), "--root", root_.path()});
     ASSERT_TRUE(installed.ok()) << installed.out << installed.err;
-    ASSERT_NE(installed.out.find("Firmware printer: \"Norvalent MFP\" on the port"), std::string::npos) << installed.out;
+    ASSERT_NE(installed.out.find("Firmware printer: \"Norvalent MFP\" on the port"), std::string::npos)
+        << installed.out;
     ASSERT_TRUE(display_.start());
     ASSERT_TRUE(windowManager_.start({"env", display_.environmentEntry(), "openbox", "--sm-disable"},
                                      testkit::ToolProcess::Output::Inherited));
@@ -142,6 +143,14 @@ class PropertiesRoad : public ::testing::Test {
     return true;
   }
   void key(const std::string& k) const { display_.xdotool({"key", k}); }
+  // The copies of the document sheet `document`, typed over those shown.
+  void typeCopies(const std::string& document, const std::string& copies) const {
+    key("alt+c");
+    EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1130"; }, 20s)) << focusIn(document);
+    key("ctrl+a");
+    display_.xdotool({"type", copies});
+    display_.xdotool({"keyup", "ctrl", "alt"});
+  }
 
   testkit::TempRoot root_;
   std::unique_ptr<testkit::Cupsd> cupsd_;
@@ -162,11 +171,7 @@ TEST_F(PropertiesRoad, TheDocumentSheetKeepsTheChoiceAndThePrinterSheetShowsTheA
   ASSERT_TRUE(activeShown(document, "road_document_sheet"));
   key("alt+l");
   EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1135"; }, 20s)) << focusIn(document);
-  key("alt+c");
-  EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1130"; }, 20s)) << focusIn(document);
-  key("ctrl+a");
-  display_.xdotool({"type", "3"});
-  display_.xdotool({"keyup", "ctrl", "alt"});
+  typeCopies(document, "3");
   key("Return");
   EXPECT_EQ(props_->wait(30s), 0);
   plat::spool::Handle h = nullptr;
@@ -195,11 +200,7 @@ TEST_F(PropertiesRoad, TheDocumentSheetKeepsTheChoiceAndThePrinterSheetShowsTheA
     startProperties({kPrinter});
     ASSERT_TRUE(activeShown(document, "road_document_sheet_kept"));
     if (k.copies) {
-      key("alt+c");
-      EXPECT_TRUE(testkit::waitUntil([&] { return focusIn(document) == "1130"; }, 20s)) << focusIn(document);
-      key("ctrl+a");
-      display_.xdotool({"type", k.copies});
-      display_.xdotool({"keyup", "ctrl", "alt"});
+      typeCopies(document, k.copies);
     }
     key("Return");
     EXPECT_EQ(props_->wait(30s), 0);
@@ -222,6 +223,18 @@ TEST_F(PropertiesRoad, TheDocumentSheetKeepsTheChoiceAndThePrinterSheetShowsTheA
   EXPECT_TRUE(testkit::waitUntil([&] { return !focusIn(printer).empty(); }, 20s));
   key("Escape");
   EXPECT_EQ(props_->wait(30s), 1);
+
+  // A printer whose queue the server lost (its next print makes it again)
+  // keeps no copies there, and nothing is said of a queue's copies.
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-x", "Norvalent_MFP"}).ok());
+  startProperties({kPrinter});
+  ASSERT_TRUE(activeShown(document, "road_document_sheet_no_queue"));
+  typeCopies(document, "2");
+  key("Return");
+  EXPECT_EQ(props_->wait(30s), 0);
+  props_->stop(1);
+  const std::string errors = testkit::readFile(errors_);
+  EXPECT_EQ(errors.find("copies"), std::string::npos) << errors;
 }
 
 }  // namespace
