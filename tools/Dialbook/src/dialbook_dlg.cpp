@@ -484,9 +484,9 @@ void CDialbookDlg::OnCancel() {
   endEditing(id);
   // Ended with no one to answer (a signal, a session's logout, the window
   // destroyed): no question and nothing sent.  Edits the send question would
-  // have guarded are kept: at a logout in an address file of the model
-  // folder, every table's block; a destroyed window refuses the end, so that
-  // it is shown again with them.
+  // have guarded are kept: at a logout in a new address file of the user's
+  // unsent edits, every table's block; a destroyed window refuses the end,
+  // so that it is shown again with them.
   if (!plat::ui::Application::endForced()) {
     if (id >= 0 && modifiedCheck(id) < 0) return;
     app_.Data().ClearModified();

@@ -410,7 +410,7 @@ void CPrefsDlg::OnCancel() {
   // destroyed): no check, no question and nothing sent; the fields check
   // nothing while the page goes (a refused value's box would wait for an
   // answer too).  Edits the send question would have guarded are kept: at
-  // a logout in a file of the model folder, and a destroyed window refuses
+  // a logout in a new file of the user's unsent edits, and a destroyed window refuses
   // the end, so that it is shown again with them.  The device is still put
   // online again.
   const bool forced = plat::ui::Application::endForced();
