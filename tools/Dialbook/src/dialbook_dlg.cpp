@@ -7,6 +7,7 @@
 #include <dialbook/dialbook_dlg.h>
 #include <dialbook/member_page.h>
 #include <dialbook/version_window.h>
+#include <toollib/busy_close.h>
 #include <toollib/mfp_instance.h>
 
 #include <plat/ui/control_notify.h>
@@ -135,11 +136,11 @@ CDialbookDlg::~CDialbookDlg() { app_.MarkMainWindow(nullptr); }
 std::string CDialbookDlg::text(const char* section, const char* key) const { return app_.Text(section, key); }
 
 int CDialbookDlg::ask(const char* key, unsigned buttons) {
-  return plat::ui::messageBox(this, text("NormalMessage", key), app_.Title(), buttons);
+  return toollib::EditorMessageBox(this, text("NormalMessage", key), app_.Title(), buttons);
 }
 
 void CDialbookDlg::tell(const char* key) {
-  plat::ui::messageBox(this, text("ErrorMessage", key), app_.Title(), plat::ui::mb::Ok);
+  toollib::EditorMessageBox(this, text("ErrorMessage", key), app_.Title(), plat::ui::mb::Ok);
 }
 
 const std::string& CDialbookDlg::ObjectOf(int id) const { return app_.Book().TableOf(KindOf(id)).objectName; }
