@@ -25,8 +25,6 @@
 #include <QWhatsThis>
 #include <QImage>
 
-#include <csignal>
-
 namespace {
 
 namespace reg = dialbook_test::reg;
@@ -163,11 +161,7 @@ TEST_F(EditorFixture, ALogoutWhoseEditsCannotBeKeptEndsWithoutABoxAndLogsIt) {
       [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp&) {
         program.application.markMainWindow(&dlg);
         editCell(dlg, 1, 1, "Elm");
-        ::raise(SIGTERM);
-        EXPECT_TRUE(testkit::waitUntil([&] {
-          QCoreApplication::processEvents();
-          return !d.isOpen();
-        }));
+        EXPECT_TRUE(testkit::logOutAndWaitForTheClose(d));
       },
       script);
   program.application.markMainWindow(nullptr);

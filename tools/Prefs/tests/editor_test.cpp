@@ -19,7 +19,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <csignal>
 #include <ctime>
 
 namespace {
@@ -170,11 +169,7 @@ TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInANewFileOfItsOwn) {
       [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
         program.application.markMainWindow(d.dialog());
         d.type(kRingsId, "5");
-        ::raise(SIGTERM);
-        EXPECT_TRUE(testkit::waitUntil([&] {
-          QCoreApplication::processEvents();
-          return !d.isOpen();
-        }));
+        EXPECT_TRUE(testkit::logOutAndWaitForTheClose(d));
       },
       script);
   program.application.markMainWindow(nullptr);
