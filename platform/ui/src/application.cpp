@@ -191,7 +191,9 @@ class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
  public:
   static void closeOrShowAgain(QWidget* w) {
     if (w->close()) return;
-    g_endForced = false;  // the program goes on with its user
+    // The program goes on with its user, unless a signal asked the end
+    // too: a close held meanwhile (until a command ends) is still to come.
+    if (!g_endSignalled) g_endForced = false;
     // The toolkit still holds the gone window shown: hidden first, so that
     // the show below makes a window of its own.  A close handler that hid
     // the window itself (into the tray) keeps it hidden; its next show

@@ -519,4 +519,51 @@ TEST(X11MainWindow, WindowsTheComeBackWindowOwnsStayAboveIt) {
   xcb_disconnect(other);
 }
 
+// A logout's close held by the window (a command still going) and then the
+// window destroyed by another client: the refused close brings the window
+// back, and the end stays forced, so that the held close is still carried
+// out once the command ends.
+TEST(X11SignalledEnd, AWindowDestroyedWhileALogoutsCloseIsHeldKeepsTheEndForced) {
+  if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
+  testkit::qtApp();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  testkit::TempRoot root;
+  const auto started = startedApplication("HeldEndProbe");
+  ASSERT_TRUE(started);
+  plat::ui::Application& app = *started;
+  app.closeOnSignals();
+  struct Main : QWidget {
+    int closes = 0;
+    void closeEvent(QCloseEvent* e) override {
+      ++closes;
+      e->ignore();
+    }
+  } w;
+  w.resize(200, 100);
+  w.show();
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return w.windowHandle() && w.windowHandle()->isExposed();
+  }));
+  app.markMainWindow(&w);
+  ::raise(SIGTERM);
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return w.closes == 1;
+  }));
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(other), 0);
+  const WId first = w.winId();
+  xcb_destroy_window(other, xcb_window_t(first));
+  xcb_flush(other);
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return w.closes == 2 && w.winId() != first;
+  }));
+  EXPECT_TRUE(plat::ui::Application::endSignalled());
+  EXPECT_TRUE(plat::ui::Application::endForced());
+  app.markMainWindow(nullptr);
+  xcb_disconnect(other);
+}
+
 }  // namespace

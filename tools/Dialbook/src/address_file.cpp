@@ -9,7 +9,10 @@
 #include "decimal.h"
 
 #include <plat/file.h>
+#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
+
+#include <cstdio>
 
 namespace dialbook {
 
@@ -27,7 +30,13 @@ std::string fileLine(const AddressEntry& e) {
 
 }  // namespace
 
+// A program ending with no one to answer (Application::endForced) shows no
+// box: the text goes to stderr, and the caller's log says what was lost.
 void CAddressData::showFileMessage(const char* key) const {
+  if (plat::ui::Application::endForced()) {
+    std::fprintf(stderr, "%s: %s\n", common_.AppName().c_str(), common_.Get("[ErrorMessage]", key).c_str());
+    return;
+  }
   plat::ui::messageBox(nullptr, common_.Get("[ErrorMessage]", key), common_.AppName(), plat::ui::mb::IconInformation);
 }
 

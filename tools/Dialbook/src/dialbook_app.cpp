@@ -23,7 +23,7 @@ bool ListNames(const std::string& line, std::string_view name) {
 
 CDialbookApp::CDialbookApp(std::vector<std::string> arguments, plat::ui::Application* application)
     : CMfpEditorApp(std::move(arguments),
-                    {kDialbookMutexName, kCommLogName, kCfgLogName, kSplashBitmap, kDefaultExchangeLogName}, application) {}
+                    {kDialbookMutexName, kCommLogName, kCfgLogName, kSplashBitmap, kDefaultExchangeLogName, "Dialbook"}, application) {}
 
 CDialbookApp::~CDialbookApp() = default;
 

@@ -5,6 +5,7 @@
 #include <dialbook/book_cfg.h>
 #include <dialbook/dialbook_app.h>
 #include <dialbook/dialbook_dlg.h>
+#include <toollib/busy_close.h>
 #include <toollib/cfg_text.h>
 
 #include <plat/ui/cursors.h>
@@ -88,7 +89,7 @@ void CDialbookDlg::OnMfpSend() {
   if (sendPage(id) != 1) return;
   // Said only when the texts file has the text.
   if (const std::string sent = text("NormalMessage", "MfpSent"); !sent.empty())
-    plat::ui::messageBox(this, sent, app_.Title(), plat::ui::mb::IconInformation);
+    toollib::EditorMessageBox(this, sent, app_.Title(), plat::ui::mb::IconInformation);
 }
 
 int CDialbookDlg::sendPage(int id) {
@@ -98,10 +99,10 @@ int CDialbookDlg::sendPage(int id) {
   // A character the device has no code for would reach it as '?': the user
   // is told which text it is, and nothing is sent.
   if (std::string key, value; app_.Data().FindValueWithoutCode(object, key, value) >= 0) {
-    plat::ui::messageBox(this,
-                         toollib::MfpNoCodeMessage(text("ErrorMessage", "NoDeviceCode"),
-                                                   app_.Book().ItemTitle(object, key), value),
-                         app_.Title(), plat::ui::mb::Ok);
+    toollib::EditorMessageBox(
+        this,
+        toollib::MfpNoCodeMessage(text("ErrorMessage", "NoDeviceCode"), app_.Book().ItemTitle(object, key), value),
+        app_.Title(), plat::ui::mb::Ok);
     return 0;
   }
   std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include <dialbook/dialbook_dlg.h>
 #include <dialbook/member_page.h>
 #include <dialbook/version_window.h>
+#include <toollib/busy_close.h>
 #include <toollib/mfp_instance.h>
 
 #include <plat/ui/control_notify.h>
@@ -135,11 +136,11 @@ CDialbookDlg::~CDialbookDlg() { app_.MarkMainWindow(nullptr); }
 std::string CDialbookDlg::text(const char* section, const char* key) const { return app_.Text(section, key); }
 
 int CDialbookDlg::ask(const char* key, unsigned buttons) {
-  return plat::ui::messageBox(this, text("NormalMessage", key), app_.Title(), buttons);
+  return toollib::EditorMessageBox(this, text("NormalMessage", key), app_.Title(), buttons);
 }
 
 void CDialbookDlg::tell(const char* key) {
-  plat::ui::messageBox(this, text("ErrorMessage", key), app_.Title(), plat::ui::mb::Ok);
+  toollib::EditorMessageBox(this, text("ErrorMessage", key), app_.Title(), plat::ui::mb::Ok);
 }
 
 const std::string& CDialbookDlg::ObjectOf(int id) const { return app_.Book().TableOf(KindOf(id)).objectName; }
@@ -484,9 +485,9 @@ void CDialbookDlg::OnCancel() {
   endEditing(id);
   // Ended with no one to answer (a signal, a session's logout, the window
   // destroyed): no question and nothing sent.  Edits the send question would
-  // have guarded are kept: at a logout in an address file of the model
-  // folder, every table's block; a destroyed window refuses the end, so that
-  // it is shown again with them.
+  // have guarded are kept: at a logout in a new address file of the user's
+  // unsent edits, every table's block; a destroyed window refuses the end,
+  // so that it is shown again with them.
   if (!plat::ui::Application::endForced()) {
     if (id >= 0 && modifiedCheck(id) < 0) return;
     app_.Data().ClearModified();

@@ -146,6 +146,32 @@ TEST_F(EditorFixture, ATextTheDeviceCannotHoldIsNamedAndNotSent) {
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
+// A logout with an edit not sent where its file cannot be made (a file
+// stands where the unsent edits' folder goes): the editor ends without a
+// box that no one would answer, sends nothing, and its log says that the
+// edits could not be kept.
+TEST_F(EditorFixture, ALogoutWhoseEditsCannotBeKeptEndsWithoutABoxAndLogsIt) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  writeFile(toollib::CMfpEditorApp::UnsentEditsFolder(), "the user's own\r\n");
+  testkit::SignalledProgram program;
+  sc::Script script;
+  const std::string before = deviceObject("ADDRESS");
+  runEditor(
+      {"MFP"},
+      [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp&) {
+        program.application.markMainWindow(&dlg);
+        editCell(dlg, 1, 1, "Elm");
+        EXPECT_TRUE(testkit::logOutAndWaitForTheClose(d));
+      },
+      script);
+  program.application.markMainWindow(nullptr);
+  EXPECT_EQ(deviceObject("ADDRESS"), before);
+  EXPECT_EQ(readFile(toollib::CMfpEditorApp::UnsentEditsFolder()), "the user's own\r\n");
+  EXPECT_NE(readFile(folder + dialbook::kCommLogName).find("could not be kept"), std::string::npos);
+  EXPECT_EQ(script.unanswered(), 0u);
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
 TEST_F(EditorFixture, ATabChangeAsksToSendAChangedPageFromEveryPage) {
   ASSERT_NO_FATAL_FAILURE(startService());
   sc::Script script;

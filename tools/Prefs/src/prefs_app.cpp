@@ -15,7 +15,7 @@ namespace prefs {
 
 CPrefsApp::CPrefsApp(std::vector<std::string> arguments, plat::ui::Application* application)
     : CMfpEditorApp(std::move(arguments),
-                    {kPrefsMutexName, kCommLogName, kCfgLogName, kSplashBitmap, kDefaultExchangeLogName}, application) {
+                    {kPrefsMutexName, kCommLogName, kCfgLogName, kSplashBitmap, kDefaultExchangeLogName, "Prefs"}, application) {
   for (const std::string& a : arguments_)
     if (a == "-DEBUG") normalMode_ = false;
 }

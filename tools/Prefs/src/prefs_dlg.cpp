@@ -7,6 +7,7 @@
 #include <prefs/service_dlg.h>
 #include <prefs/setting_cfg.h>
 #include <prefs/setting_store.h>
+#include <toollib/busy_close.h>
 #include <toollib/mfp_registry.h>
 #include <toollib/tool_dialogs.h>
 
@@ -90,16 +91,16 @@ CPrefsDlg::~CPrefsDlg() { DestroySpecialPages(); }
 std::string CPrefsDlg::Text(const char* section, const char* key) const { return app_.Common().Get(section, key); }
 
 int CPrefsDlg::Ask(const char* key) {
-  return plat::ui::messageBox(this, Text("NormalMessage", key), app_.Title(), plat::ui::mb::YesNo);
+  return toollib::EditorMessageBox(this, Text("NormalMessage", key), app_.Title(), plat::ui::mb::YesNo);
 }
 
 void CPrefsDlg::Tell(const char* section, const char* key, unsigned style) {
-  plat::ui::messageBox(this, Text(section, key), app_.Title(), style);
+  toollib::EditorMessageBox(this, Text(section, key), app_.Title(), style);
 }
 
 void CPrefsDlg::Confirm(const char* key) {
   if (const std::string text = Text("NormalMessage", key); !text.empty())
-    plat::ui::messageBox(this, text, app_.Title(), plat::ui::mb::IconInformation);
+    toollib::EditorMessageBox(this, text, app_.Title(), plat::ui::mb::IconInformation);
 }
 
 bool CPrefsDlg::OnInitDialog() {
@@ -410,7 +411,7 @@ void CPrefsDlg::OnCancel() {
   // destroyed): no check, no question and nothing sent; the fields check
   // nothing while the page goes (a refused value's box would wait for an
   // answer too).  Edits the send question would have guarded are kept: at
-  // a logout in a file of the model folder, and a destroyed window refuses
+  // a logout in a new file of the user's unsent edits, and a destroyed window refuses
   // the end, so that it is shown again with them.  The device is still put
   // online again.
   const bool forced = plat::ui::Application::endForced();

@@ -7,6 +7,7 @@
 #include <prefs/setting_store.h>
 #include <prefs/settings_file.h>
 
+#include <toollib/busy_close.h>
 #include <toollib/cfg_text.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
@@ -89,10 +90,10 @@ int CPrefsDlg::SendObject() {
   if (std::string key, value; app_.Store().FindValueWithoutCode(object_, key, value)) {
     bool secret = false;
     const std::string field = app_.Setting().ItemTitle(object_, key, &secret);
-    plat::ui::messageBox(this,
-                         toollib::MfpNoCodeMessage(Text("ErrorMessage", "NoDeviceCode"), field,
-                                                   secret ? std::string("********") : value),
-                         app_.Title(), plat::ui::mb::Ok);
+    toollib::EditorMessageBox(this,
+                              toollib::MfpNoCodeMessage(Text("ErrorMessage", "NoDeviceCode"), field,
+                                                        secret ? std::string("********") : value),
+                              app_.Title(), plat::ui::mb::Ok);
     return 0;
   }
   std::vector<std::string> lines;

@@ -10,6 +10,7 @@
 #include <testkit/own_process.h>
 #include <testkit/wait.h>
 
+#include <plat/path.h>
 #include <plat/process.h>
 #include <plat/ui/testing.h>
 
@@ -17,7 +18,8 @@
 #include <QDir>
 #include <QImage>
 
-#include <csignal>
+#include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -141,31 +143,49 @@ TEST_F(EditorFixture, SettingsFilesHoldEveryObjectAndReadBackOverThePage) {
 }
 
 // A logout with an edit not sent: the editor ends without a question or a
-// send, and the edit is kept in a settings file of the model folder.
-TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInAFileOfTheModelFolder) {
+// send, and the edit is kept in a new file of the user's unsent-edits
+// folder, named after the editor, the device and the time.  Files already
+// there under the names it could take (the user's own) stay whole.
+TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInANewFileOfItsOwn) {
   ASSERT_NO_FATAL_FAILURE(startService());
+  const std::string unsent = toollib::CMfpEditorApp::UnsentEditsFolder();
+  ASSERT_TRUE(plat::path::ensureFolder(unsent));
+  // The names of the next seconds are taken: the editor takes a numbered
+  // one then (or a later second's, under a slow machine).
+  std::vector<std::string> taken;
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now; t < now + 10; ++t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    taken.push_back(unsent + "/Unsent-Prefs-MFP-" + stamp + ".DAT");
+    writeFile(taken.back(), "the user's own\r\n");
+  }
   testkit::SignalledProgram program;
   sc::Script script;
-  std::string kept;
   runEditor(
       {"MFP"},
-      [&](sc::DialogDriver& d, prefs::CPrefsApp& app) {
+      [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
         program.application.markMainWindow(d.dialog());
-        kept = app.ModelFolder() + "Unsent.DAT";
         d.type(kRingsId, "5");
-        ::raise(SIGTERM);
-        EXPECT_TRUE(testkit::waitUntil([&] {
-          QCoreApplication::processEvents();
-          return !d.isOpen();
-        }));
+        EXPECT_TRUE(testkit::logOutAndWaitForTheClose(d));
       },
       script);
   program.application.markMainWindow(nullptr);
   EXPECT_FALSE(sent(deviceCommands()));
-  const std::string file = readFile(kept);
+  for (const std::string& t : taken) EXPECT_EQ(readFile(t), "the user's own\r\n") << t;
+  std::vector<std::string> made;
+  for (const QString& name : QDir(QString::fromStdString(unsent)).entryList(QDir::Files)) {
+    const std::string path = unsent + "/" + name.toStdString();
+    if (std::find(taken.begin(), taken.end(), path) == taken.end()) made.push_back(path);
+  }
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(plat::path::fileNameOf(made[0]).rfind("Unsent-Prefs-MFP-", 0), 0u) << made[0];
+  const std::string file = readFile(made[0]);
   EXPECT_EQ(file.rfind("FAX_SET\r\n", 0), 0u) << file;
   EXPECT_NE(file.find("\r\nRINGS=5\r\n"), std::string::npos) << file;
-  EXPECT_NE(readFile(folder + prefs::kCommLogName).find("kept in " + kept), std::string::npos);
+  EXPECT_NE(readFile(folder + prefs::kCommLogName).find("kept in " + made[0]), std::string::npos);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 

@@ -6,13 +6,57 @@
 #include <toollib/tool_dialogs.h>
 #include <toollib/tool_start.h>
 
+#include <plat/file.h>
 #include <plat/path.h>
 #include <plat/ui/application.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace toollib {
+
+namespace {
+
+// A device name as part of a file name: letters, digits, '-', '_' and '.'
+// as they are, every other byte '_'.
+std::string FileNamePart(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+    out += plain ? c : '_';
+  }
+  return out;
+}
+
+std::string LocalStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &t);
+  return text;
+}
+
+// Makes `<stem>.<extension>` in the folder, or `<stem>-2.<extension>` and
+// on when the name is taken: a new empty file, made exclusively, so that
+// nothing already there is replaced.  "" when none could be made.
+std::string TakeNewFile(const std::string& folder, const std::string& stem, const std::string& extension) {
+  if (!plat::path::ensureFolder(folder)) return "";
+  for (int n = 1; n < 1000; ++n) {
+    const std::string name = stem + (n > 1 ? "-" + std::to_string(n) : "") + "." + extension;
+    const std::string path = plat::path::join(folder, name);
+    plat::file::File file;
+    const plat::file::Status s =
+        file.open(path, plat::file::kReadWrite, plat::file::kShareRead, plat::file::Create::New, 0600);
+    if (s == plat::file::Status::Ok) return file.close() == plat::file::Status::Ok ? path : "";
+    if (s != plat::file::Status::AlreadyExists) return "";
+  }
+  return "";
+}
+
+}  // namespace
 
 CMfpEditorApp::CMfpEditorApp(std::vector<std::string> arguments, const EditorNames& names,
                              plat::ui::Application* application)
@@ -45,7 +89,8 @@ int CMfpEditorApp::StartUp() {
   if (!ReadTexts()) return 0;
 
   CMfpDevice device;
-  if (!deviceName_.empty() && !MfpReadDeviceEntry(session_, deviceName_, Text("General", "ListRegKey"), Title(), device))
+  if (!deviceName_.empty() &&
+      !MfpReadDeviceEntry(session_, deviceName_, Text("General", "ListRegKey"), Title(), device))
     return 0;
   instanceName_ = MfpInstanceName(names_.instancePrefix, deviceName_.empty() ? nullptr : &device);
   if (application_) {
@@ -80,20 +125,27 @@ void CMfpEditorApp::MarkMainWindow(QWidget* window) {
   if (window) new CBusyCloseGuard(*window, [this, window] { return !window->isEnabled() || session_.Busy(); });
 }
 
+std::string CMfpEditorApp::UnsentEditsFolder() { return plat::path::join(plat::path::suiteRoot(), "unsent"); }
+
 int CMfpEditorApp::KeepUnsentEdits(const std::function<int(const std::string& path)>& save) {
-  const std::string path = modelFolder_ + "Unsent." + Text("FileDialog", "Extension");
-  const bool kept = save(path) >= 0;
-  const std::string told = kept ? "The edits not sent to the device were kept in " + path
-                                : "The edits not sent to the device could not be kept in " + path;
+  const std::string device = FileNamePart(deviceName_.empty() ? deviceId_ : deviceName_);
+  const std::string stem =
+      std::string("Unsent-") + names_.tool + (device.empty() ? "" : "-" + device) + "-" + LocalStamp();
+  const std::string folder = UnsentEditsFolder();
+  const std::string path = TakeNewFile(folder, stem, Text("FileDialog", "Extension"));
+  const bool kept = !path.empty() && save(path) >= 0;
+  // An empty file that the save could not fill is not left behind.
+  if (!kept && !path.empty()) plat::file::remove(path);
+  const std::string where = path.empty() ? "a new file of " + folder : path;
+  const std::string told = kept ? "The edits not sent to the device were kept in " + where
+                                : "The edits not sent to the device could not be kept in " + where;
   commLog_.Write(told);
   std::fprintf(stderr, "%s\n", told.c_str());
   return kept ? 0 : -1;
 }
 
 int CMfpEditorApp::ConnectDevice() {
-  auto texts = [this](const char* section) {
-    return [this, section](const char* key) { return Text(section, key); };
-  };
+  auto texts = [this](const char* section) { return [this, section](const char* key) { return Text(section, key); }; };
   MfpConfigureSession(session_, {&commLog_, texts("ErrorMessage"), Title(), Text("General", "CfpWaitTime"),
                                  Text("IPCInfomation", "MaxBufferSize"), Text("IPCInfomation", "ReceiveTimeOut"),
                                  BinaryReceiveTimeOut()});

@@ -1,7 +1,7 @@
 #pragma once
 // Holds off a close that comes while an editor is busy: its window disabled
-// for a command, or its session in an exchange, whose waits run the event
-// loop.  Run then, the close would end the dialog and its session under
+// for a command, its session in an exchange, or a box or dialog of a
+// command open over it, whose waits run the event loop.  Run then, the close would end the dialog and its session under
 // the command that still uses them.  A close the user asks for meanwhile is
 // refused; a forced end (a signal, the window destroyed) is kept and
 // carried out once the editor is idle again, unless the window was made
@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <functional>
+#include <string_view>
 
 class QWidget;
 
@@ -23,11 +24,18 @@ class CBusyCloseGuard : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  bool Busy() const;
   void CloseWhenIdle();
 
   QWidget& window_;
   std::function<bool()> busy_;
   bool pending_ = false;
 };
+
+// An editor's own message box (plat::ui::messageBox): when the end is
+// forced no one is there to answer it, so none is shown; the text goes to
+// stderr and the answer is the one closing the box gives (Cancel, No for
+// Yes/No, OK).
+int EditorMessageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style);
 
 }  // namespace toollib

@@ -27,6 +27,7 @@ struct EditorNames {
   const char* cfgLog;          // the definitions check's log there
   const char* splashBitmap;    // the splash window's picture there
   const char* exchangeLog;     // the exchange log's name when the registry names none
+  const char* tool;            // the editor's name in the files of its unsent edits
 };
 
 class CMfpEditorApp {
@@ -67,10 +68,15 @@ class CMfpEditorApp {
   // of it (CBusyCloseGuard).
   void MarkMainWindow(QWidget* window);
   // A forced end's edits that were not sent: `save` writes them, as FILE
-  // SAVE does, to "Unsent" with the files' extension in the model folder
-  // (where the file dialogs open), and where they went, or that they could
-  // not be kept, is logged and printed.  0, or -1 when `save` failed.
+  // SAVE does, to a new file of UnsentEditsFolder(),
+  // "Unsent-<tool>-<device>-<yyyymmdd-hhmmss>.<extension>" ("-2" and on
+  // before the extension when that name is taken; no file there is ever
+  // replaced), and where they went, or that they could not be kept, is
+  // logged and printed.  0, or -1 when no file could be made or `save`
+  // failed.
   int KeepUnsentEdits(const std::function<int(const std::string& path)>& save);
+  // The user's folder for those files: "unsent" in the suite root.
+  static std::string UnsentEditsFolder();
   bool Online() const { return online_; }
   const std::string& ProgramFolder() const { return programFolder_; }
   const std::string& CfgFolder() const { return cfgFolder_; }

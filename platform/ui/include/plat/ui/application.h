@@ -167,7 +167,8 @@ class PLAT_EXPORT Application {
   // then closes).  A close handler then asks no question (no one is there
   // to answer it) and keeps what a question would have guarded.  A close
   // after a destroyed window that is refused all the same (a question's
-  // Cancel) makes the window anew and shows it, and this is false again.
+  // Cancel) makes the window anew and shows it, and this is false again
+  // (unless endSignalled()).
   static bool endForced();
   // True once a signal asked for the end (a logout): the program is ending
   // and its window will not come back; with endForced() alone the end came

@@ -1,0 +1,73 @@
+// The editors' close guard and boxes at an end that no one answers.
+#include <toollib/busy_close.h>
+
+#include <plat/ui/application.h>
+#include <plat/ui/message_box.h>
+
+#include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
+#include <testkit/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+
+namespace {
+
+// A logout (SIGTERM) while a command's box is open over an idle editor:
+// the close waits until the box has gone and the command has returned, so
+// that nothing closes the window under the command.  The editor's own boxes
+// then return at once with the answer a closed box gives.
+TEST(BusyCloseGuard, ALogoutWaitsForTheBoxOfACommandAndTheEditorsBoxesAskNothing) {
+  testkit::qtApp();
+  testkit::TempRoot root;
+  static int argc = 1;
+  static char arg0[] = "editor";
+  static char* argv[] = {arg0, nullptr};
+  plat::ui::Application application(
+      argc, argv, {.name = "BusyCloseProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  application.start();
+  application.closeOnSignals();
+  QWidget window;
+  window.show();
+  new toollib::CBusyCloseGuard(window, [] { return false; });
+  application.markMainWindow(&window);
+
+  bool openUnderTheBox = false, commandEnded = false;
+  QTimer::singleShot(0, &window, [&] {
+    QDialog box(&window);
+    QTimer::singleShot(0, &box, [&] {
+      ::raise(SIGTERM);
+      // Long enough for the guard to look several times.
+      QTimer::singleShot(500, &box, [&] {
+        openUnderTheBox = window.isVisible();
+        box.reject();
+      });
+    });
+    box.exec();
+    commandEnded = true;
+  });
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return commandEnded && !window.isVisible();
+  }));
+  EXPECT_TRUE(openUnderTheBox);
+  application.markMainWindow(nullptr);
+
+  ASSERT_TRUE(plat::ui::Application::endForced());
+  namespace mb = plat::ui::mb;
+  namespace id = plat::ui::id;
+  const struct {
+    unsigned style;
+    int answer;
+  } boxes[] = {{mb::Ok, id::Ok}, {mb::OkCancel, id::Cancel}, {mb::YesNo, id::No}, {mb::RetryCancel, id::Cancel}};
+  for (const auto& b : boxes)
+    EXPECT_EQ(toollib::EditorMessageBox(&window, "Sent.", "Editor", b.style), b.answer) << b.style;
+}
+
+}  // namespace
