@@ -43,16 +43,21 @@ bool linkFolderContents(const std::string& from, const std::string& to, std::str
     if (name != "." && name != ".." && !leftByARun(name)) names.push_back(name);
   }
   ::closedir(d);
-  // Only a link of an earlier set-up is replaced: a real file there (an
-  // installed suite's fax database, its settings) is the user's and stays.
+  // A folder whose fax database is a file of its own, not a link of an
+  // earlier set-up, is an installed suite's: its database and settings are
+  // the user's, and nothing of it is replaced.  (A set-up's folder holds
+  // files its programs wrote over their links; those are replaced.)
   // Checked for every name first, so that a refusal changes nothing.
   std::string kept;
+  bool installed = false;
   for (const std::string& name : names) {
     const std::string link = plat::path::join(to, name);
     struct stat st {};
-    if (::lstat(link.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) kept += (kept.empty() ? "" : ", ") + link;
+    if (::lstat(link.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
+    kept += (kept.empty() ? "" : ", ") + link;
+    installed = installed || name == "DeDid.mdb";
   }
-  if (!kept.empty()) {
+  if (installed) {
     error = "not a link of the build, left as it is: " + kept + "; nothing was linked";
     return false;
   }
