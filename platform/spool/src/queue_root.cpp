@@ -119,15 +119,23 @@ std::string percentDecoded(std::string_view text) {
   return out;
 }
 
-bool queueOfAnotherRoot(std::string_view queue) {
-  std::string device;
-  if (queueDevice(queue, device) != error::Ok) return false;
+}  // namespace detail
+
+namespace {
+
+// A queue's device names a living suite root other than this one.
+bool deviceOfAnotherRoot(const std::string& device) {
   const std::string root = backend::suiteRootOfUri(device);
   if (root.empty() || comparable(root) == comparable(path::suiteRoot())) return false;
   return !backend::suiteRootGone(root);
 }
 
-}  // namespace detail
+}  // namespace
+
+bool detail::queueOfAnotherRoot(std::string_view queue) {
+  std::string device;
+  return queueDevice(queue, device) == error::Ok && deviceOfAnotherRoot(device);
+}
 
 bool queuePrintsIntoAnotherRoot(std::string_view queue) { return detail::queueOfAnotherRoot(queue); }
 
@@ -137,7 +145,7 @@ uint32_t claimQueue(std::string_view printer) {
   if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;
   std::string device;
   if (const uint32_t err = queueDevice(queue, device)) return err;
-  if (detail::queueOfAnotherRoot(queue)) return error::InvalidPrinterName;
+  if (deviceOfAnotherRoot(device)) return error::InvalidPrinterName;
   const std::string scheme = device.substr(0, device.find(':'));
   if (scheme != backend::kScheme && scheme != kFaxBackendScheme) return error::Ok;
   const std::string here = backend::withSuiteRoot(device, path::suiteRoot());
