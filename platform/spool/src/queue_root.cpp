@@ -8,8 +8,10 @@
 #include <plat/spool_drivers.h>
 #include <plat/spool_fax.h>
 
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -37,10 +39,50 @@ std::string withSuiteRoot(std::string_view uri, std::string_view root) {
 
 std::string_view withoutSuiteRoot(std::string_view uri) { return uri.substr(0, uri.find('?')); }
 
+namespace {
+
+// The file system of automounted folders, whose folders show nothing until
+// they are mounted.
+constexpr long kAutofsMagic = 0x0187;
+
+// A folder that may be where another file system is mounted when it is
+// there: an automounter's, or an empty folder (an unmounted home, a disk
+// not plugged in), unless it can be read and holds something.
+bool mayBeUnmounted(const std::string& folder) {
+  struct statfs fs {};
+  if (::statfs(folder.c_str(), &fs) != 0 || fs.f_type == kAutofsMagic) return true;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return true;
+  bool empty = true;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") {
+      empty = false;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return empty;
+}
+
+}  // namespace
+
 bool suiteRootGone(const std::string& root) {
   struct stat st {};
   if (::stat(path::join(root, registry::kStoreFileName).c_str(), &st) == 0) return false;
-  return errno == ENOENT || errno == ENOTDIR;
+  if (errno != ENOENT && errno != ENOTDIR) return false;
+  // The root's folder there without its registry: the root was removed.
+  // A folder missing on its path is known to be absent only below a folder
+  // that is there and is no place a file system waits to be mounted on.
+  std::filesystem::path folder = std::filesystem::path(root).lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  const std::filesystem::path rootFolder = folder;
+  while (::stat(folder.c_str(), &st) != 0) {
+    if ((errno != ENOENT && errno != ENOTDIR) || !folder.has_relative_path()) return false;
+    folder = folder.parent_path();
+  }
+  if (folder == rootFolder) return true;
+  return !S_ISDIR(st.st_mode) || !mayBeUnmounted(folder.string());
 }
 
 std::string suiteRootOfUri(std::string_view uri) {
@@ -76,16 +118,11 @@ std::string adoptQueueRoot() {
 
 namespace plat::spool {
 
-namespace {
-
-// One form of a folder's path for comparing: links, "." and ".." resolved.
-std::string comparable(const std::string& folder) {
+std::string backend::comparableFolder(const std::string& folder) {
   std::error_code ec;
   const std::filesystem::path p = std::filesystem::weakly_canonical(folder, ec);
   return ec ? folder : p.string();
 }
-
-}  // namespace
 
 namespace detail {
 
@@ -126,7 +163,7 @@ namespace {
 // A queue's device names a living suite root other than this one.
 bool deviceOfAnotherRoot(const std::string& device) {
   const std::string root = backend::suiteRootOfUri(device);
-  if (root.empty() || comparable(root) == comparable(path::suiteRoot())) return false;
+  if (root.empty() || backend::comparableFolder(root) == backend::comparableFolder(path::suiteRoot())) return false;
   return !backend::suiteRootGone(root);
 }
 
@@ -137,7 +174,23 @@ bool detail::queueOfAnotherRoot(std::string_view queue) {
   return queueDevice(queue, device) == error::Ok && deviceOfAnotherRoot(device);
 }
 
-bool queuePrintsIntoAnotherRoot(std::string_view queue) { return detail::queueOfAnotherRoot(queue); }
+QueueOwner queueOwner(std::string_view queue) {
+  std::string device;
+  switch (queueDevice(queue, device)) {
+    case error::Ok: break;
+    case error::InvalidPrinterName: return QueueOwner::Free;
+    default: return QueueOwner::Unknown;
+  }
+  if (device.empty()) return QueueOwner::Unknown;
+  const std::string scheme = device.substr(0, device.find(':'));
+  if (device.find(':') == std::string::npos ||
+      (scheme != backend::kScheme && scheme != kFaxBackendScheme && scheme != kGatewayBackendScheme))
+    return QueueOwner::Taken;
+  const std::string root = backend::suiteRootOfUri(device);
+  if (root.empty()) return QueueOwner::Rootless;
+  if (backend::comparableFolder(root) == backend::comparableFolder(path::suiteRoot())) return QueueOwner::Here;
+  return backend::suiteRootGone(root) ? QueueOwner::Free : QueueOwner::Taken;
+}
 
 uint32_t claimQueue(std::string_view printer) {
   std::string queue;

@@ -485,7 +485,8 @@ TEST(SpoolBackend, AQueuesDeviceUriCarriesItsSuiteRoot) {
 // A queue of another root is taken over only when that root is not there:
 // one this user cannot look into (another user's 0700 home) still lives.
 // A loop of links stands in for any such error: it fails the same way
-// whoever runs the test.
+// whoever runs the test.  A root below an empty folder, as an unmounted
+// home's or disk's place is, may come back when it is mounted.
 TEST(SpoolBackend, AnotherRootIsGoneOnlyWhenItIsNotThere) {
   const std::string base = testkit::makeTemporaryFolder("norvalent-root-gone-");
   std::filesystem::create_directories(base + "/living");
@@ -493,13 +494,21 @@ TEST(SpoolBackend, AnotherRootIsGoneOnlyWhenItIsNotThere) {
   std::filesystem::create_directories(base + "/no registry");
   ASSERT_TRUE(testkit::writeFile(base + "/a file", ""));
   std::filesystem::create_symlink(base + "/loop", base + "/loop");
+  // Where a home or a disk is mounted, while it is not.
+  std::filesystem::create_directories(base + "/unmounted home");
   struct Case {
     std::string root;
     bool gone;
   };
   const Case cases[] = {
-      {base + "/living", false},     {base + "/moved away", true}, {base + "/no registry", true},
-      {base + "/a file/root", true}, {base + "/loop/root", false},
+      {base + "/living", false},
+      {base + "/moved away", true},
+      {base + "/no registry", true},
+      {base + "/a file/root", true},
+      {base + "/loop/root", false},
+      {base + "/unmounted home/suite", false},
+      {base + "/unmounted home/user/suite", false},
+      {base + "/moved away/suite/", true},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::spool::backend::suiteRootGone(c.root), c.gone) << c.root;
   testkit::removeTree(base);

@@ -118,22 +118,17 @@ bool installCapturePrinter(const Options&, Installation& out) {
   }
   nameDriverIni(out);
   plat::spool::Handle h = nullptr;
-  // A printer of an earlier run whose queue the server no longer has is
-  // made again below.  A capture job that fails (a full disk, the
-  // converter gone) ends with its error and the printer takes the next
-  // one: stopped, as the server's usual policy leaves it, nothing printed
-  // later would become pages.
-  // A record that came with a copy of another suite root names that
-  // root's queue, which prints into that root: this root gets its own.
+  // A printer of an earlier run whose queue the server no longer has, or
+  // whose queue is another root's, is made again below.  A capture job
+  // that fails (a full disk, the converter gone) ends with its error and
+  // the printer takes the next one.
   if (plat::spool::openPrinter(kCapturePrinter, h) == plat::spool::error::Ok) {
-    const uint32_t claim = plat::spool::claimQueue(kCapturePrinter);
-    const uint32_t policy =
-        claim == plat::spool::error::InvalidPrinterName ? claim : plat::spool::setAbortJobOnError(h);
-    const uint32_t err = policy == plat::spool::error::InvalidPrinterName ? policy : nameCaptureModule(h);
+    std::string words;
+    const bool kept = keepEarlierPrinter(kCapturePrinter, h, words);
+    const uint32_t err = kept ? nameCaptureModule(h) : plat::spool::error::Ok;
     plat::spool::closePrinter(h);
-    if (policy != plat::spool::error::InvalidPrinterName) {
-      out.report.push_back("Capture printer: \"" + std::string(kCapturePrinter) + "\" (there already" +
-                           (claim ? rootNotNamed(claim) : "") +
+    if (kept) {
+      out.report.push_back("Capture printer: \"" + std::string(kCapturePrinter) + "\" (there already" + words +
                            (err ? "; its spooler module could not be named, error " + std::to_string(err) : "") + ")");
       return true;
     }

@@ -34,8 +34,9 @@ RemovedEntries removeDesktopEntries(const std::string& root);
 // whose programs are still installed, latest first.
 std::vector<std::string> otherInstalledRoots(const std::string& root);
 // Takes the CUPS queues of the suite root's printers from the server, one
-// line each: a queue whose device is no longer the suite's stays, and so
-// does the fax printer's while one of `otherRoots` is installed.
+// line each: a queue whose device is no longer the suite's stays, so does
+// one that prints into another root not known to be gone, and one that
+// names no root (an earlier build's) while one of `otherRoots` is installed.
 void removePrinters(const std::string& root, bool withDocuments, const std::vector<std::string>& otherRoots);
 // SuiteSetup --remove [--with-documents]: the exit status.  `installing`,
 // the installers' mutex this run holds, is released and closed before the

@@ -2,6 +2,7 @@
 // the fax tools' document pages, made when a CUPS server is reachable.
 // Without one (or when the server has no backend for it) the installer
 // says so and goes on; a later run makes the queue.
+#include "desktop_entries.h"
 #include "steps.h"
 
 #include <plat/process.h>
@@ -10,6 +11,8 @@
 #include <plat/spool_fax.h>
 
 #include <cups/cups.h>
+
+#include <optional>
 
 namespace suitesetup {
 
@@ -51,13 +54,21 @@ std::string localRefusal(uint32_t err) {
 
 }  // namespace
 
+bool refusedForRights() {
+  const ipp_status_t status = cupsLastError();
+  return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+         status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
+}
+
+std::string lastServerWords() { return cupsLastErrorString() ? cupsLastErrorString() : ""; }
+
 std::string cupsRefusal(const std::string& server, const std::string& printer, uint32_t err, const std::string& backend,
                         const std::string& program) {
   const std::string code = "error " + std::to_string(err);
   if (err != plat::spool::error::ServerUnavailable)
     return "the printer \"" + printer + "\" is not made (" + code + "): " + localRefusal(err);
   const ipp_status_t status = cupsLastError();
-  const std::string said = code + ", " + (cupsLastErrorString() ? cupsLastErrorString() : "");
+  const std::string said = code + ", " + lastServerWords();
   // How the request itself ended decides: no connection, or none that
   // lasted to an answer (which CUPS gives as an internal error).  A fresh
   // connection only tells a server gone from one that is back.
@@ -68,8 +79,7 @@ std::string cupsRefusal(const std::string& server, const std::string& printer, u
     return "the CUPS server (" + server + ") gave no answer to the request for the printer \"" + printer + "\" (" +
            said + "), so it is not made; run SuiteSetup again";
   }
-  if (status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
-      status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED) {
+  if (refusedForRights()) {
     return "the CUPS server (" + server + ") lets only its administrators add printers (" + said + "), so \"" +
            printer +
            "\" is not made; run SuiteSetup with this --root again as root or as a member of the group lpadmin, or "
@@ -79,9 +89,8 @@ std::string cupsRefusal(const std::string& server, const std::string& printer, u
          "); it needs the backend \"" + backend + "\", a link to " + program + " in its backend folder";
 }
 
-std::string rootNotNamed(uint32_t err) {
-  return "; its queue could not be given this suite root (error " + std::to_string(err) + ", " +
-         (cupsLastErrorString() ? cupsLastErrorString() : "") +
+std::string rootNotNamed(uint32_t err, const std::string& said) {
+  return "; its queue could not be given this suite root (error " + std::to_string(err) + ", " + said +
          "), so a system-wide print server prints its jobs into no suite root: run SuiteSetup with this --root "
          "again as root or as a member of the group lpadmin";
 }
@@ -96,16 +105,67 @@ bool serverOfThisMachine(const std::string& server) {
   return server.empty();
 }
 
-// The fax printer this root prints to.  The queue of its name may print
-// into another suite root that is still there (this root a copy of that
-// one, or another user's root on the same server): that queue stays the
-// other root's, and this root gets one of its own, named with the first
-// number free ("Norvalent Fax 2", its queue Norvalent_Fax_2).
-std::string ownFaxPrinter(const std::string& name) {
-  std::string candidate = name;
-  for (int n = 2; n < 100 && plat::spool::queuePrintsIntoAnotherRoot(plat::spool::faxPrinterQueue(candidate)); ++n)
-    candidate = name + " " + std::to_string(n);
-  return candidate;
+// The numbers a fax printer's name may take, up to this one.
+constexpr int kFaxPrinterNumbers = 99;
+
+// The name of the fax printer `name` without the number a copied root's
+// gave it ("Norvalent Fax 3" -> "Norvalent Fax").
+std::string unnumbered(const std::string& name) {
+  const size_t blank = name.rfind(' ');
+  if (blank == std::string::npos || blank + 1 == name.size() || blank == 0) return name;
+  const std::string number = name.substr(blank + 1);
+  if (number.size() > 2 || number.find_first_not_of("0123456789") != std::string::npos || number[0] == '0' ||
+      std::stoi(number) < 2)
+    return name;
+  return name.substr(0, blank);
+}
+
+// The fax printer this root prints to: the one its key names while that
+// queue is this root's or free.  A queue that prints into another suite
+// root still there (this root a copy of that one, another user's root on
+// the same server) stays that root's, and so does a queue of an earlier
+// build, which names no root, while another root of this home is
+// installed: every root of that build printed to it.  This root then gets
+// a queue of its own, with the first number free ("Norvalent Fax 2", its
+// queue Norvalent_Fax_2; a copy of that one's copy "Norvalent Fax 3").
+// A queue the server gives no answer about is not taken.  "" when no
+// name is free, `why` saying so.
+std::string ownFaxPrinter(const std::string& name, const std::string& root, std::string& why) {
+  const std::string base = unnumbered(name);
+  std::vector<std::string> candidates = {name};
+  if (base != name) candidates.push_back(base);
+  for (int n = 2; n <= kFaxPrinterNumbers; ++n)
+    if (const std::string numbered = base + " " + std::to_string(n); numbered != name) candidates.push_back(numbered);
+  std::optional<bool> othersInstalled;
+  std::string unanswered;
+  for (const std::string& candidate : candidates) {
+    switch (plat::spool::queueOwner(plat::spool::faxPrinterQueue(candidate))) {
+      case plat::spool::QueueOwner::Free:
+      case plat::spool::QueueOwner::Here: return candidate;
+      case plat::spool::QueueOwner::Rootless:
+        if (!othersInstalled) othersInstalled = !otherInstalledRoots(root).empty();
+        if (!*othersInstalled) return candidate;
+        break;
+      case plat::spool::QueueOwner::Taken: break;
+      case plat::spool::QueueOwner::Unknown: {
+        const std::string said = lastServerWords();
+        if (std::string server; !cupsReachable(server)) {
+          why = "the CUPS server (" + server +
+                ") could not be reached while a queue for it was chosen, so it is not "
+                "made; run SuiteSetup again once CUPS runs";
+          return {};
+        }
+        if (unanswered.empty()) unanswered = plat::spool::faxPrinterQueue(candidate) + " (" + said + ")";
+        break;
+      }
+    }
+  }
+  why = "every queue from " + plat::spool::faxPrinterQueue(base) + " to " +
+        plat::spool::faxPrinterQueue(base + " " + std::to_string(kFaxPrinterNumbers)) +
+        " prints into another suite root" +
+        (unanswered.empty() ? "" : " or is one the server gave no answer about, as " + unanswered) +
+        ", so it is not made; remove a suite root you no longer use, then run SuiteSetup again";
+  return {};
 }
 
 }  // namespace
@@ -117,7 +177,13 @@ bool installFaxPrinter(const Options&, Installation& out) {
                          out.faxPrinter + "\" is not made; run SuiteSetup again once CUPS runs");
     return true;
   }
-  if (const std::string own = ownFaxPrinter(out.faxPrinter); own != out.faxPrinter) {
+  std::string why;
+  const std::string own = ownFaxPrinter(out.faxPrinter, out.root, why);
+  if (own.empty()) {
+    out.report.push_back("Fax printer: \"" + out.faxPrinter + "\" " + why);
+    return true;
+  }
+  if (own != out.faxPrinter) {
     // The fax tools print to the printer their key names.
     plat::registry::Key fax;
     if (!machineKey(out.faxSubkey, fax, out)) return false;

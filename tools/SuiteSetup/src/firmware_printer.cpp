@@ -72,13 +72,6 @@ void dropStaleBpd() {
   if (a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec)) plat::file::remove(bpd);
 }
 
-// The report's words for the job-error policy (see installFirmwarePrinter)
-// when the server did not take it; none when it did.
-std::string policyReport(uint32_t err) {
-  if (err == plat::spool::error::Ok) return "";
-  return "; a job it cannot send may stop it (error " + std::to_string(err) + ", " + cupsLastErrorString() + ")";
-}
-
 // The report's words for a queue PPD that was not brought up (see
 // installFirmwarePrinter); none when it was.  Only the server's refusal has
 // the server's words.
@@ -114,23 +107,17 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   }
   plat::spool::Handle h = nullptr;
   // A printer of an earlier run whose queue the server no longer has (the
-  // queue deleted there, the server set up anew) is made again below.
-  uint32_t policyErr = plat::spool::error::InvalidPrinterName;
-  uint32_t claim = plat::spool::error::Ok;
+  // queue deleted there, the server set up anew) is made again below.  A
+  // firmware job that cannot reach the device (the device off, its cable
+  // out) ends with the port's error, which the wizard's queue window shows,
+  // and the printer takes the next run's job.
+  bool kept = false;
+  std::string keptWords;
   if (plat::spool::openPrinter(kPrinter, h) == plat::spool::error::Ok) {
-    // A firmware job that cannot reach the device (the device off, its
-    // cable out) ends with the port's error, which the wizard's queue
-    // window shows, and the printer takes the next run's job: stopped and
-    // holding the job, as the print system's usual policy leaves it, no
-    // later run would get through; a queue an earlier run's job stopped is
-    // started again.
-    // A queue of a root this one was copied from stays that root's.
-    claim = plat::spool::claimQueue(kPrinter);
-    policyErr = claim == plat::spool::error::InvalidPrinterName ? claim : plat::spool::setAbortJobOnError(h);
+    kept = keepEarlierPrinter(kPrinter, h, keptWords);
     plat::spool::closePrinter(h);
   }
-  if (policyErr != plat::spool::error::InvalidPrinterName) {
-    const std::string policy = policyReport(policyErr);
+  if (kept) {
     const uint32_t err = addDriver(out);
     if (err == plat::spool::error::Ok) dropStaleBpd();
     // The queue an earlier build made keeps the PPD of that build (without
@@ -139,8 +126,7 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
     // went meanwhile is made again below.
     const uint32_t ppdErr = err == plat::spool::error::Ok ? plat::spool::refreshQueuePpd(kPrinter) : err;
     if (ppdErr != plat::spool::error::InvalidPrinterName) {
-      out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" +
-                           (claim ? rootNotNamed(claim) : "") + policy +
+      out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + keptWords +
                            (err == plat::spool::error::Ok
                                 ? queuePpdReport(ppdErr)
                                 : "; its driver's files were not placed, error " + std::to_string(err)) +
@@ -169,7 +155,7 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
     return true;
   }
   // The same job-error policy as for a printer there already.
-  const std::string policy = policyReport(plat::spool::setAbortJobOnError(h));
+  const std::string policy = policyNotSet(plat::spool::setAbortJobOnError(h));
   plat::spool::closePrinter(h);
   out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" on the port " + port + ", named in " +
                        kSettingsFile + policy);

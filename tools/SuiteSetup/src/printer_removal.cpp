@@ -4,14 +4,16 @@
 // since their backends and filters are the root's program links, which go
 // too: a queue left would be offered by every print dialog and fail each
 // job.  A queue stays when it is no longer the suite's (the user gave it a
-// device of their own) or prints into another suite root that is still
-// there (the record came with a copy of that root), and the fax printer's
-// queue stays while another suite root of this home is installed, since
-// every root makes that one queue of the same name for its fax printer; it
-// then prints into that other root.  Each queue gets
-// a line; with no server reachable the removal goes on and names the
-// queues it could not take away.
+// device of their own) or prints into another suite root that is not
+// known to be gone (the record came with a copy of that root, or the fax
+// printer's key names the queue another root took since).  A queue of an
+// earlier build names no root: it stays while another root of this home is
+// installed, since every root of that build printed to its fax queue (and
+// a stale record's queue name may be such a root's queue).  Each queue gets a line;
+// with no server reachable the removal goes on and names the queues it
+// could not take away.
 #include "desktop_entries.h"
+#include "steps.h"
 
 #include <mfp/settings.h>
 #include <plat/path.h>
@@ -25,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 namespace suitesetup {
 
@@ -43,7 +44,7 @@ struct SuiteQueue {
   std::string printer;  // the printer's name, as the programs know it
   std::string queue;    // its CUPS queue
   std::string record;   // its spooler record's key under kPrintersKey ("" for none)
-  bool fax = false;     // the fax printer, whose queue every root shares
+  bool fax = false;     // the fax printer, whose key names it and its queue
 };
 
 // The queues the root's own records name: its spooler's printers, and the
@@ -100,13 +101,6 @@ bool suiteDevice(const std::string& device) {
          std::ranges::any_of(kSuiteSchemes, [&](const char* s) { return scheme == s; });
 }
 
-bool sameFolder(const std::string& a, const std::string& b) {
-  std::error_code ea, eb;
-  const std::filesystem::path pa = std::filesystem::weakly_canonical(a, ea),
-                              pb = std::filesystem::weakly_canonical(b, eb);
-  return ea || eb ? a == b : pa == pb;
-}
-
 std::string named(const SuiteQueue& q) { return "Printer: the CUPS queue " + q.queue + " of \"" + q.printer + "\""; }
 
 }  // namespace
@@ -138,25 +132,24 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
       continue;
     }
     // A record that came with a copy of another root names that root's
-    // queue, which prints into that root; so does the fax queue an earlier
-    // build shared among roots, when another root installed it last.
+    // queue, which prints into that root.
     const std::string owner = plat::spool::backend::suiteRootOfUri(device);
-    const bool ownedHere = owner.empty() || sameFolder(owner, root);
+    const bool ownedHere =
+        owner.empty() || plat::spool::backend::comparableFolder(owner) == plat::spool::backend::comparableFolder(root);
     if (!ownedHere && !plat::spool::backend::suiteRootGone(owner)) {
       std::printf("%s stays: it prints into the suite root %s, whose queue it is\n", named(q).c_str(), owner.c_str());
       continue;
     }
-    if (q.fax && owner.empty() && !otherRoots.empty()) {
-      // A fax queue of an earlier install names no root: the roots
-      // installed then print to it all.
-      std::printf("%s stays: the suite root %s, installed too, prints to it\n", named(q).c_str(),
-                  otherRoots.front().c_str());
+    if (owner.empty() && !otherRoots.empty()) {
+      // A queue of an earlier build names no root: the roots installed
+      // with that build print to it all (the fax printer's), or may (a
+      // stale record whose queue name such a queue of another root took).
+      std::printf("%s stays: it names no suite root, and the suite root %s, installed too, prints to it\n",
+                  named(q).c_str(), otherRoots.front().c_str());
       continue;
     }
     if (const uint32_t err = plat::spool::deleteQueue(q.queue)) {
-      const ipp_status_t status = cupsLastError();
-      if (status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
-          status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED) {
+      if (refusedForRights()) {
         std::printf(
             "%s is not removed: the CUPS server (%s) lets only its administrators delete printers (error %u, "
             "%s); run SuiteSetup --remove again as root or as a member of the group lpadmin\n",
@@ -169,10 +162,7 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
     }
     // The printer's record goes with its queue: a later install of this
     // root makes both anew rather than taking a queue of that name that
-    // another root may have made since.  A queue of an earlier install
-    // names no root, so a stale record (the server set up anew) whose queue
-    // name such a queue of another root took since takes that root's queue
-    // here; that root's next install makes it again.
+    // another root may have made since.
     if (!q.record.empty()) {
       reg::Key printers;
       if (reg::Key::open(reg::Hive::LocalMachine, kPrintersKey, printers) == reg::Result::Ok)

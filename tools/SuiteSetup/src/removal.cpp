@@ -9,9 +9,12 @@
 
 #include <plat/ipc.h>
 #include <plat/path.h>
+#include <plat/registry.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace suitesetup {
 
@@ -34,7 +37,35 @@ size_t removeLinks(const fs::path& folder) {
 // installed folders.  Any other folder given as the root is the user's own.
 bool isSuiteRoot(const fs::path& root) {
   std::error_code ec;
-  return fs::is_regular_file(root / "registry.sqlite", ec) || fs::is_directory(root / "c/Norvalent", ec);
+  return fs::is_regular_file(root / plat::registry::kStoreFileName, ec) || fs::is_directory(root / "c/Norvalent", ec);
+}
+
+// Removes the suite root with everything in it.  The registry store goes
+// last (its journal files before it), so that a removal cut short (killed,
+// or a file that cannot be removed) leaves a folder that is still a suite
+// root, which the next removal takes.  Empty when all went, else the words
+// for what is left.
+std::string removeRoot(const fs::path& root) {
+  const std::string store = plat::registry::kStoreFileName;
+  std::error_code ec;
+  std::vector<fs::path> storeFiles;
+  for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (it->path().filename().string().rfind(store, 0) == 0) {
+      storeFiles.push_back(it->path());
+      continue;
+    }
+    std::error_code removing;
+    fs::remove_all(it->path(), removing);
+    if (removing) return "cannot remove " + it->path().string() + ": " + removing.message();
+  }
+  if (ec) return "cannot read " + root.string() + ": " + ec.message();
+  std::ranges::sort(storeFiles, [&](const fs::path& a, const fs::path& b) {
+    return (a.filename() == store) < (b.filename() == store);
+  });
+  for (const fs::path& file : storeFiles)
+    if (fs::remove(file, ec); ec) return "cannot remove " + file.string() + ": " + ec.message();
+  if (fs::remove(root, ec); ec) return "cannot remove " + root.string() + ": " + ec.message();
+  return {};
 }
 
 }  // namespace
@@ -52,7 +83,6 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
   for (const std::string& file : entries.failed)
     std::fprintf(stderr, "SuiteSetup: cannot write again or remove %s\n", file.c_str());
   if (suite) removePrinters(root, withDocuments, otherRoots);
-  std::error_code ec;
   if (withDocuments) {
     if (!suite) {
       std::fprintf(stderr,
@@ -67,9 +97,11 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
     if (installing.valid()) installing.release();
     installing.close();
     NvIpcRemoveRuntimeFolder();
-    fs::remove_all(root, ec);
-    if (ec) {
-      std::fprintf(stderr, "SuiteSetup: cannot remove %s: %s\n", root.c_str(), ec.message().c_str());
+    if (const std::string left = removeRoot(root); !left.empty()) {
+      std::fprintf(stderr,
+                   "SuiteSetup: %s, so the suite root %s is removed only in part; SuiteSetup --remove "
+                   "--with-documents --root with it again removes the rest once that is mended\n",
+                   left.c_str(), root.c_str());
       return 1;
     }
     std::printf("Suite root %s removed with its documents and journals\n", root.c_str());

@@ -3,6 +3,7 @@
 // programs reads at start into the suite root, and reports what it did as
 // lines for the user; a step that cannot finish says why in `error`.
 #include <plat/registry.h>
+#include <plat/spool.h>
 
 #include <string>
 #include <string_view>
@@ -98,10 +99,27 @@ bool cupsReachable(std::string& server);
 // request is named as such, without the server's last words.
 std::string cupsRefusal(const std::string& server, const std::string& printer, uint32_t err, const std::string& backend,
                         const std::string& program);
+// True when the server refused the last request (cupsLastError) because
+// only its administrators may make it: the user lacks the rights.
+bool refusedForRights();
+// The server's words about the last request ("" for none).
+std::string lastServerWords();
 // The words added to a "there already" line when the queue's device URI
-// could not be given this suite root (claimQueue's `err`): under a
-// system-wide server its jobs then print into no root.
-std::string rootNotNamed(uint32_t err);
+// could not be given this suite root (claimQueue's `err`, the server's
+// words `said` about that request): under a system-wide server its jobs
+// then print into no root.
+std::string rootNotNamed(uint32_t err, const std::string& said);
+// A suite printer an earlier run made (`h` open on it) kept for this root:
+// its queue claimed for this root (claimQueue) and given the job-error
+// policy, by which a job that fails is aborted and the queue takes the next
+// one.  False when the printer is to be made anew: its queue prints into
+// another suite root still there (the record came with a copy of that
+// root), or the server no longer has it.  Otherwise `words` is what its
+// "there already" line adds: a root not named, a policy not set.
+bool keepEarlierPrinter(const char* printer, plat::spool::Handle h, std::string& words);
+// The words a printer's line adds when its job-error policy was not set
+// (setAbortJobOnError's `err`); none when it was.
+std::string policyNotSet(uint32_t err);
 
 // A registry value the installer chooses: written when the key lacks it, so
 // that a second run keeps what the user set since.

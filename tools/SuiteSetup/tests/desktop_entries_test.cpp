@@ -246,6 +246,20 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsLeavesAFolderThatIsNoSuiteR
   EXPECT_TRUE(fs::is_directory(own + "/c/Norvalent"));
 }
 
+// A removal with the documents cut short (killed, or a file it could not
+// remove) takes the registry store last, so what it leaves is still a suite
+// root: the next removal takes the rest.
+TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsCutShortIsFinishedByTheNext) {
+  ASSERT_TRUE(setup().ok());
+  // What a removal killed after the installed folders went leaves.
+  fs::remove_all(suite + "/c/Norvalent");
+  ASSERT_TRUE(fs::exists(suite + "/registry.sqlite"));
+  const testkit::ToolRun again = setup({"--remove", "--with-documents"});
+  EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
+  EXPECT_NE(again.out.find("Suite root " + suite + " removed"), std::string::npos) << again.out;
+  EXPECT_FALSE(fs::exists(suite));
+}
+
 // A user without a home folder (unknown to the user database, no HOME) has
 // no default root: the installer says what to set, rather than install into
 // a folder every user shares.  Only root can take such a

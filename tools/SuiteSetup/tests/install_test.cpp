@@ -712,6 +712,8 @@ TEST_F(InstallTest, AQueueThatCannotBeGivenItsRootIsSaidAsSuch) {
   EXPECT_NE(run.out.find("run SuiteSetup with this --root again as root or as a member of the group lpadmin"),
             std::string::npos)
       << run.out;
+  // The server's words are those of the refused request, not of a later one.
+  EXPECT_EQ(run.out.find("root (error 1722, successful-ok)"), std::string::npos) << run.out;
   EXPECT_EQ(rootOfQueue("Norvalent_MFP"), "");
 }
 
@@ -1151,6 +1153,89 @@ TEST_F(InstallTest, RemovingOneOfTwoRootsLeavesTheOthersQueues) {
   EXPECT_EQ(queues.find("Norvalent_"), std::string::npos) << queues;
 }
 
+// An earlier build made one fax queue, naming no root, for every root of a
+// home.  After the upgrade a root leaves it to the other roots installed
+// and gets a numbered queue of its own; its removal takes only that one,
+// and the last root's removal takes the shared queue.
+TEST_F(InstallTest, AnEarlierBuildsSharedFaxQueueStaysWithTheOtherRootsOfTheHome) {
+  const OwnDataHome data(rootPath("data"));
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const std::string other = rootPath("other root");
+  ASSERT_TRUE(install().ok());
+  std::string device;
+  ASSERT_EQ(plat::spool::queueDevice("Norvalent_Fax", device), 0u);
+  ASSERT_TRUE(testkit::runTool(
+                  {"lpadmin", "-p", "Norvalent_Fax", "-v", std::string(plat::spool::backend::withoutSuiteRoot(device))})
+                  .ok());
+  {
+    // The other root's fax tools print to "Norvalent Fax" too.
+    const testkit::EnvironmentVariable down("CUPS_SERVER", rootPath("no-cupsd.sock"));
+    ASSERT_TRUE(installAt(other).ok());
+  }
+
+  const testkit::ToolRun upgraded = install();
+  ASSERT_TRUE(upgraded.ok()) << upgraded.err;
+  EXPECT_NE(upgraded.out.find("Fax printer: \"Norvalent Fax 2\", the CUPS queue Norvalent_Fax_2"), std::string::npos)
+      << upgraded.out;
+  EXPECT_EQ(text(kFax, "PRINTER DRIVER NAME"), "Norvalent Fax 2");
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax"), "");
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax_2"), root());
+
+  const testkit::ToolRun removed = install({"--remove"});
+  ASSERT_TRUE(removed.ok()) << removed.out << removed.err;
+  EXPECT_NE(removed.out.find("Printer: the CUPS queue Norvalent_Fax_2 of \"Norvalent Fax 2\" removed"),
+            std::string::npos)
+      << removed.out;
+  std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find("Norvalent_Fax: nvfax:"), std::string::npos) << queues;
+  EXPECT_EQ(queues.find("Norvalent_Fax_2:"), std::string::npos) << queues;
+
+  const testkit::ToolRun last = installAt(other, {"--remove"});
+  ASSERT_TRUE(last.ok()) << last.out << last.err;
+  EXPECT_NE(last.out.find(std::string("Printer: ") + kFaxQueue + " removed"), std::string::npos) << last.out;
+  queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_EQ(queues.find("Norvalent_Fax"), std::string::npos) << queues;
+}
+
+// A fax printer name is free only when the server says so: one it gives no
+// answer about is not taken, and when every numbered name prints into
+// another root, the last (Norvalent_Fax_99) too, the fax printer is not
+// made and the line says why.
+TEST_F(InstallTest, AFaxQueueIsTakenOnlyWhenTheServerSaysItIsFree) {
+  const OwnDataHome data(rootPath("data"));
+  {
+    const std::string socket = rootPath("deviceless.sock");
+    const DevicelessServer server(socket);
+    ASSERT_TRUE(server.listening());
+    const testkit::EnvironmentVariable deviceless("CUPS_SERVER", socket);
+    const testkit::ToolRun run = install();
+    ASSERT_TRUE(run.ok()) << run.err;
+    EXPECT_EQ(run.out.find("the CUPS queue Norvalent_Fax"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Fax printer: \"Norvalent Fax\" every queue from Norvalent_Fax to Norvalent_Fax_99 "
+                           "prints into another suite root or is one the server gave no answer about"),
+              std::string::npos)
+        << run.out;
+  }
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const std::string other = rootPath("other user");
+  fs::create_directories(other);
+  ASSERT_TRUE(testkit::writeFile(other + "/registry.sqlite", ""));
+  const std::string device = plat::spool::backend::withSuiteRoot(plat::spool::faxPrinterUri(kFax), other);
+  for (int n = 1; n <= 99; ++n) {
+    const std::string queue = n == 1 ? "Norvalent_Fax" : "Norvalent_Fax_" + std::to_string(n);
+    ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", queue, "-v", device}).ok()) << queue;
+  }
+  const testkit::ToolRun run = install();
+  ASSERT_TRUE(run.ok()) << run.err;
+  EXPECT_NE(run.out.find("Fax printer: \"Norvalent Fax\" every queue from Norvalent_Fax to Norvalent_Fax_99 "
+                         "prints into another suite root, so it is not made"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax_99"), other);
+}
+
 }  // namespace
 
 namespace {
@@ -1253,6 +1338,13 @@ TEST_F(InstallTest, ACopiedRootGetsQueuesOfItsOwn) {
   }
   const testkit::ToolRun again = installAt(copy);
   EXPECT_NE(again.out.find("Capture printer: \"Norvalent Capture\" (there already)"), std::string::npos) << again.out;
+  // A copy of the copy gets the next number, not a number of its own name.
+  const std::string copyOfCopy = rootPath("copy of copy");
+  ASSERT_TRUE(testkit::runTool({"cp", "-a", copy, copyOfCopy}).ok());
+  const testkit::ToolRun copiedAgain = installAt(copyOfCopy);
+  EXPECT_NE(copiedAgain.out.find("Fax printer: \"Norvalent Fax 3\", the CUPS queue Norvalent_Fax_3"), std::string::npos)
+      << copiedAgain.out;
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax_3"), copyOfCopy);
 
   const testkit::ToolRun removed = installAt(copy, {"--remove"});
   ASSERT_TRUE(removed.ok()) << removed.out << removed.err;

@@ -82,10 +82,16 @@ inline constexpr const char* kScheme = "norvalent";
 PLAT_EXPORT std::string withSuiteRoot(std::string_view uri, std::string_view root);
 PLAT_EXPORT std::string suiteRootOfUri(std::string_view uri);
 PLAT_EXPORT std::string_view withoutSuiteRoot(std::string_view uri);
-// True only when the suite root a queue names, or its registry, is not
-// there at all (moved or removed).  A root this user may not look into
-// (another user's home) is living: its queue stays that root's.
+// True only when the suite root a queue names, or its registry, is known
+// not to be there (moved or removed): its folder is there without the
+// registry, or a folder on its path is missing below one that is there and
+// holds other things.  A root this user may not look into (another user's
+// 0700 home) and one below an empty or automounted folder (a home or disk
+// not mounted) are living: their queues stay those roots'.
 PLAT_EXPORT bool suiteRootGone(const std::string& root);
+// One form of a folder's path for comparing roots: links, "." and ".."
+// resolved as far as the folder is there.
+PLAT_EXPORT std::string comparableFolder(const std::string& folder);
 // Makes the root that the job's DEVICE_URI names this backend's suite root
 // (NORVALENT_ROOT); a queue of an earlier install, which names none, keeps
 // the root of the environment.  "" when that root can be worked in, else

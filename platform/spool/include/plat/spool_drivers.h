@@ -31,10 +31,15 @@ PLAT_EXPORT uint32_t setDeviceOfQueue(std::string_view queue, std::string_view d
 // server has no such queue, and the printer is to be made anew for this
 // root.  A queue the user gave a device of their own stays as it is.
 PLAT_EXPORT uint32_t claimQueue(std::string_view printer);
-// True when the CUPS queue `queue` is there and its device URI names another
-// suite root that is still there: that root's queue, which this root
-// leaves alone.
-PLAT_EXPORT bool queuePrintsIntoAnotherRoot(std::string_view queue);
+// Whose the CUPS queue `queue` is, by the suite root its device URI names.
+enum class QueueOwner {
+  Free,      // the server has no such queue, or it prints into a root known gone
+  Here,      // it prints into this process's suite root
+  Rootless,  // a suite backend's queue of an earlier build, which names no root
+  Taken,     // it prints into another living root, or into a device not the suite's
+  Unknown,   // the server gave no answer about it (cupsLastErrorString() says why)
+};
+PLAT_EXPORT QueueOwner queueOwner(std::string_view queue);
 
 // Gives the printer's CUPS queue the PPD a queue made now would get from the
 // printer's driver (its filter lines, its device records kept from CUPS's
