@@ -128,9 +128,11 @@ std::string unnumbered(const std::string& name) {
 // installed: every root of that build printed to it.  This root then gets
 // a queue of its own, with the first number free ("Norvalent Fax 2", its
 // queue Norvalent_Fax_2; a copy of that one's copy "Norvalent Fax 3").
-// A queue the server gives no answer about is not taken.  "" when no
-// name is free, `why` saying so.
-std::string ownFaxPrinter(const std::string& name, const std::string& root, std::string& why) {
+// A queue the server gives no answer about is not taken; a request that
+// gets none at all ends the choice (the server gone, or not answering).
+// "" when no name is free, `why` saying so as the report's line.
+std::string ownFaxPrinter(const Installation& out, const std::string& server, std::string& why) {
+  const std::string& name = out.faxPrinter;
   const std::string base = unnumbered(name);
   std::vector<std::string> candidates = {name};
   if (base != name) candidates.push_back(base);
@@ -143,28 +145,30 @@ std::string ownFaxPrinter(const std::string& name, const std::string& root, std:
       case plat::spool::QueueOwner::Free:
       case plat::spool::QueueOwner::Here: return candidate;
       case plat::spool::QueueOwner::Rootless:
-        if (!othersInstalled) othersInstalled = !otherInstalledRoots(root).empty();
+        if (!othersInstalled) othersInstalled = !otherInstalledRoots(out.root).empty();
         if (!*othersInstalled) return candidate;
         break;
       case plat::spool::QueueOwner::Taken: break;
       case plat::spool::QueueOwner::Unknown: {
-        const std::string said = lastServerWords();
-        if (std::string server; !cupsReachable(server)) {
-          why = "the CUPS server (" + server +
-                ") could not be reached while a queue for it was chosen, so it is not "
-                "made; run SuiteSetup again once CUPS runs";
+        const ipp_status_t status = cupsLastError();
+        if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL) {
+          why = cupsRefusal(server, candidate, plat::spool::error::ServerUnavailable, "nvfax",
+                            out.programFolder + "/NvFaxBackend");
           return {};
         }
-        if (unanswered.empty()) unanswered = plat::spool::faxPrinterQueue(candidate) + " (" + said + ")";
+        if (unanswered.empty())
+          unanswered = plat::spool::faxPrinterQueue(candidate) + " (" +
+                       (status <= IPP_STATUS_OK_EVENTS_COMPLETE ? "its answer names no device" : lastServerWords()) +
+                       ")";
         break;
       }
     }
   }
-  why = "every queue from " + plat::spool::faxPrinterQueue(base) + " to " +
-        plat::spool::faxPrinterQueue(base + " " + std::to_string(kFaxPrinterNumbers)) +
+  why = "the fax printer \"" + name + "\" is not made: every queue from " + plat::spool::faxPrinterQueue(base) +
+        " to " + plat::spool::faxPrinterQueue(base + " " + std::to_string(kFaxPrinterNumbers)) +
         " prints into another suite root" +
-        (unanswered.empty() ? "" : " or is one the server gave no answer about, as " + unanswered) +
-        ", so it is not made; remove a suite root you no longer use, then run SuiteSetup again";
+        (unanswered.empty() ? "" : " or is one the server says nothing of, as " + unanswered) +
+        "; remove a suite root you no longer use, then run SuiteSetup again";
   return {};
 }
 
@@ -178,9 +182,9 @@ bool installFaxPrinter(const Options&, Installation& out) {
     return true;
   }
   std::string why;
-  const std::string own = ownFaxPrinter(out.faxPrinter, out.root, why);
+  const std::string own = ownFaxPrinter(out, server, why);
   if (own.empty()) {
-    out.report.push_back("Fax printer: \"" + out.faxPrinter + "\" " + why);
+    out.report.push_back("Fax printer: " + why);
     return true;
   }
   if (own != out.faxPrinter) {

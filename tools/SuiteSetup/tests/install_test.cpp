@@ -1212,8 +1212,9 @@ TEST_F(InstallTest, AFaxQueueIsTakenOnlyWhenTheServerSaysItIsFree) {
     const testkit::ToolRun run = install();
     ASSERT_TRUE(run.ok()) << run.err;
     EXPECT_EQ(run.out.find("the CUPS queue Norvalent_Fax"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Fax printer: \"Norvalent Fax\" every queue from Norvalent_Fax to Norvalent_Fax_99 "
-                           "prints into another suite root or is one the server gave no answer about"),
+    EXPECT_NE(run.out.find("Fax printer: the fax printer \"Norvalent Fax\" is not made: every queue from Norvalent_Fax "
+                           "to Norvalent_Fax_99 prints into another suite root or is one the server says nothing of, "
+                           "as Norvalent_Fax (its answer names no device)"),
               std::string::npos)
         << run.out;
   }
@@ -1229,8 +1230,8 @@ TEST_F(InstallTest, AFaxQueueIsTakenOnlyWhenTheServerSaysItIsFree) {
   }
   const testkit::ToolRun run = install();
   ASSERT_TRUE(run.ok()) << run.err;
-  EXPECT_NE(run.out.find("Fax printer: \"Norvalent Fax\" every queue from Norvalent_Fax to Norvalent_Fax_99 "
-                         "prints into another suite root, so it is not made"),
+  EXPECT_NE(run.out.find("Fax printer: the fax printer \"Norvalent Fax\" is not made: every queue from Norvalent_Fax "
+                         "to Norvalent_Fax_99 prints into another suite root; remove a suite root"),
             std::string::npos)
       << run.out;
   EXPECT_EQ(rootOfQueue("Norvalent_Fax_99"), other);
