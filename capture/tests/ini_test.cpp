@@ -9,6 +9,7 @@
 #include <plat/profile.h>
 #include <plat/registry.h>
 #include <testkit/fixture.h>
+#include <testkit/suite_root.h>
 
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,40 @@ TEST_F(IniTest, StatusFilePathFollowsTheSignalsAndPrograms) {
   EXPECT_TRUE(std::regex_match(sts, std::regex(out + "/CID[0-9A-F]{8}\\.STS"))) << sts;
   EXPECT_TRUE(fs::exists(sts));
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
+
+// A job of the same Object Name as an earlier finished one that nobody took
+// in yet moves that status file to a name of its own beside it, so that the
+// earlier pages are still told of; a status of a job that did not finish
+// (running when it was killed, failed) is only the next job's to replace.
+TEST_F(IniTest, AFinishedStatusNotTakenYetIsKeptBesideTheNextJobs) {
+  const std::string out = rootPath("out");
+  struct Case {
+    const char* status;
+    bool kept;
+  };
+  for (const Case c : {Case{"2", true}, Case{"1", false}, Case{"3", false}}) {
+    SCOPED_TRACE(c.status);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string earlier = "[Status]\nStatus=" + std::string(c.status) + "\n[Store]\nOutput File=First.tif\n";
+    ASSERT_TRUE(testkit::writeFile(out + "/Job7.STS", earlier));
+    ASSERT_EQ(read({{"Store", {{"Output File", "Second"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "Job7"}}}}),
+              0u);
+    EXPECT_EQ(plat::text::terminatedText(rec_->szStatusPath), out + "\\Job7.STS");
+    std::vector<std::string> others;
+    for (const auto& e : fs::directory_iterator(out))
+      if (e.path().filename() != "Job7.STS") others.push_back(e.path().string());
+    if (!c.kept) {
+      EXPECT_TRUE(others.empty());
+      EXPECT_EQ(testkit::readFile(out + "/Job7.STS"), earlier);
+      continue;
+    }
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_TRUE(std::regex_match(others[0], std::regex(out + "/CID[0-9A-F]{8}\\.STS"))) << others[0];
+    EXPECT_EQ(testkit::readFile(others[0]), earlier);
+    EXPECT_FALSE(fs::exists(out + "/Job7.STS"));
+  }
 }
 
 TEST_F(IniTest, RegistryMovesTheIniFolder) {
