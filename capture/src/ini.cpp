@@ -263,6 +263,30 @@ uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
   return 0;
 }
 
+namespace {
+
+// A replacement needs room for a second file beside the first, which a disk
+// the job's pages filled no longer has; the status file the job's start
+// wrote has the room for its end.  Written over in place, then, so that the
+// document manager reads how the job ended (59: the disk is full) rather
+// than a job that seems to run for ever.
+bool overwriteInPlace(std::span<const plat::profile::Write> writes, const std::string& file) {
+  std::string text;
+  std::string_view section;
+  for (const plat::profile::Write& w : writes) {
+    if (w.section != section) text += "[" + w.section + "]\r\n";
+    section = w.section;
+    text += w.key + "=" + w.value + "\r\n";
+  }
+  plat::file::File f;
+  return f.open(file, plat::file::kWrite, plat::file::kShareAll, plat::file::Create::OpenExisting) ==
+             plat::file::Status::Ok &&
+         f.writeAt(0, text.data(), text.size()) == plat::file::Status::Ok &&
+         f.resize(text.size()) == plat::file::Status::Ok;
+}
+
+}  // namespace
+
 uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec) {
   TraceStep trace(2, "[Capdrvcmn]ccWriteStatusInfo", "ステータス情報書き込み");
   const std::string file = nativePath(plat::text::terminatedText(rec->szStatusPath));
@@ -295,7 +319,8 @@ uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec) {
   // them, so the first key's code is the one that failed.
   std::vector<plat::profile::Write> writes;
   for (const Key& k : keys) writes.push_back({k.section, k.key, k.value});
-  if (!plat::profile::writeStrings(writes, file)) {
+  if (!plat::profile::writeStrings(writes, file) &&
+      !((errno == ENOSPC || errno == EDQUOT) && overwriteInPlace(writes, file))) {
     errorLog("[Capdrvcmn]ccWriteStatusInfo():Error=%ld:WritePrivateProfileString():System Last Error=%ld",
              static_cast<long>(keys.front().code), static_cast<long>(errno));
     return keys.front().code;
