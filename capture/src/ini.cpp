@@ -135,6 +135,46 @@ std::string appCommandLine(const CCDRVHANDLE& rec, std::string_view program) {
   return std::string(program) + " /S \"" + std::string(plat::text::terminatedText(rec.szStatusPath)) + "\"";
 }
 
+namespace {
+
+// A status file of a name of its own in `outputDir`, made empty: "CID"
+// and eight hex digits, ".STS"; 0 or 12.
+uint32_t newStatusFile(const std::string& outputDir, std::string& sts) {
+  std::string temp;
+  plat::file::File f;
+  if (plat::file::createTemp(nativePath(outputDir), "CID", temp, f) != plat::file::Status::Ok) {
+    errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:GetTempFileName(%s):System Last Error=%d", 12, outputDir.c_str(),
+             errno);
+    return 12;
+  }
+  f.close();
+  sts = temp.substr(0, temp.size() - 4) + ".STS";
+  if (plat::file::renameNoReplace(temp, sts) != plat::file::Status::Ok) {
+    errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:rename(%s,%s):System Last Error=%d", 12, temp.c_str(), sts.c_str(),
+             errno);
+    plat::file::remove(temp);
+    return 12;
+  }
+  return 0;
+}
+
+// Every job of one Object Name writes the same status file.  One that still
+// tells of a finished job (Status 2) was not taken in yet: the job moves it
+// to a name of its own beside it, where the document manager still finds
+// it, rather than write over it and leave that job's pages untold of.
+void keepUntakenStatus(const std::string& sts, const std::string& outputDir) {
+  if (plat::profile::getInt("Status", "Status", 0, sts) != CC_STATUS_DONE) return;
+  std::string kept;
+  if (newStatusFile(outputDir, kept) != 0) return;
+  if (plat::file::replace(sts, kept) != plat::file::Status::Ok) {
+    errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:rename(%s,%s):System Last Error=%d", 12, sts.c_str(), kept.c_str(),
+             errno);
+    plat::file::remove(kept);
+  }
+}
+
+}  // namespace
+
 uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
   std::string driverDir;
   if (uint32_t err = ccGetPrinterDrvDir(driverDir)) {
@@ -207,25 +247,13 @@ uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
 
   const std::string outputDir(plat::text::terminatedText(rec->szOutputDir));
   if (!plat::text::terminatedText(rec->szObjectName).empty()) {
-    plat::text::putTerminated(rec->szStatusPath,
-                              outputDir + "\\" + std::string(plat::text::terminatedText(rec->szObjectName)) + ".STS");
+    const std::string sts = outputDir + "\\" + std::string(plat::text::terminatedText(rec->szObjectName)) + ".STS";
+    keepUntakenStatus(nativePath(sts), outputDir);
+    plat::text::putTerminated(rec->szStatusPath, sts);
   } else if (!plat::text::terminatedText(rec->szInitialApp).empty() ||
              !plat::text::terminatedText(rec->szFinishApp).empty()) {
-    std::string temp;
-    plat::file::File f;
-    if (plat::file::createTemp(nativePath(outputDir), "CID", temp, f) != plat::file::Status::Ok) {
-      errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:GetTempFileName(%s):System Last Error=%d", 12, outputDir.c_str(),
-               errno);
-      return 12;
-    }
-    f.close();
-    const std::string sts = temp.substr(0, temp.size() - 4) + ".STS";
-    if (plat::file::renameNoReplace(temp, sts) != plat::file::Status::Ok) {
-      errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:rename(%s,%s):System Last Error=%d", 12, temp.c_str(), sts.c_str(),
-               errno);
-      plat::file::remove(temp);
-      return 12;
-    }
+    std::string sts;
+    if (const uint32_t err = newStatusFile(outputDir, sts)) return err;
     plat::text::putTerminated(rec->szStatusPath, sts);
   } else {
     plat::text::putTerminated(rec->szStatusPath, "");
@@ -234,6 +262,30 @@ uint32_t ccReadIniInfo(CCDRVHANDLE* rec) {
   setTraceLevel(rec->lLogSw);
   return 0;
 }
+
+namespace {
+
+// A replacement needs room for a second file beside the first, which a disk
+// the job's pages filled no longer has; the status file the job's start
+// wrote has the room for its end.  Written over in place, then, so that the
+// document manager reads how the job ended (59: the disk is full) rather
+// than a job that seems to run for ever.
+bool overwriteInPlace(std::span<const plat::profile::Write> writes, const std::string& file) {
+  std::string text;
+  std::string_view section;
+  for (const plat::profile::Write& w : writes) {
+    if (w.section != section) text += "[" + w.section + "]\r\n";
+    section = w.section;
+    text += w.key + "=" + w.value + "\r\n";
+  }
+  plat::file::File f;
+  return f.open(file, plat::file::kWrite, plat::file::kShareAll, plat::file::Create::OpenExisting) ==
+             plat::file::Status::Ok &&
+         f.writeAt(0, text.data(), text.size()) == plat::file::Status::Ok &&
+         f.resize(text.size()) == plat::file::Status::Ok;
+}
+
+}  // namespace
 
 uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec) {
   TraceStep trace(2, "[Capdrvcmn]ccWriteStatusInfo", "ステータス情報書き込み");
@@ -267,7 +319,8 @@ uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec) {
   // them, so the first key's code is the one that failed.
   std::vector<plat::profile::Write> writes;
   for (const Key& k : keys) writes.push_back({k.section, k.key, k.value});
-  if (!plat::profile::writeStrings(writes, file)) {
+  if (!plat::profile::writeStrings(writes, file) &&
+      !((errno == ENOSPC || errno == EDQUOT) && overwriteInPlace(writes, file))) {
     errorLog("[Capdrvcmn]ccWriteStatusInfo():Error=%ld:WritePrivateProfileString():System Last Error=%ld",
              static_cast<long>(keys.front().code), static_cast<long>(errno));
     return keys.front().code;

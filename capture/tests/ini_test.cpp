@@ -9,6 +9,7 @@
 #include <plat/profile.h>
 #include <plat/registry.h>
 #include <testkit/fixture.h>
+#include <testkit/suite_root.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,8 @@ class IniTest : public testkit::SuiteRootTest {
     const std::string ini = plat::path::join(capturetest::driverDir(), "capdrv.ini");
     fs::remove(ini);
     for (const auto& [section, keys] : values)
-      for (const auto& [key, value] : keys) plat::profile::writeString(section.c_str(), key.c_str(), value.c_str(), ini);
+      for (const auto& [key, value] : keys)
+        plat::profile::writeString(section.c_str(), key.c_str(), value.c_str(), ini);
     if (!rec_) rec_ = capture::newJobRecord();
     plat::text::putTerminated(rec_->szModuleBase, "capdrv");
     return capture::ccReadIniInfo(rec_);
@@ -65,9 +67,9 @@ TEST_F(IniTest, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(plat::text::terminatedText(rec_->szStatusPath), "");  // no Object Name, no programs: no status file
   EXPECT_EQ(capture::jobOf(rec_)->periodMs, 10000u);
   // Empty texts take the defaults too.
-  ASSERT_EQ(read({{"Store", {{"Output File", "Doc"}, {"Default Document Name", ""}}},
-                  {"File I/O library", {{"Name", ""}}}}),
-            0u);
+  ASSERT_EQ(
+      read({{"Store", {{"Output File", "Doc"}, {"Default Document Name", ""}}}, {"File I/O library", {{"Name", ""}}}}),
+      0u);
   EXPECT_EQ(plat::text::terminatedText(rec_->szFioName), "Scribe5.dll");
   EXPECT_EQ(plat::text::terminatedText(rec_->szDefaultDocName), "Untitled Document");
 }
@@ -148,6 +150,40 @@ TEST_F(IniTest, StatusFilePathFollowsTheSignalsAndPrograms) {
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }
 
+// A job of the same Object Name as an earlier finished one that nobody took
+// in yet moves that status file to a name of its own beside it, so that the
+// earlier pages are still told of; a status of a job that did not finish
+// (running when it was killed, failed) is only the next job's to replace.
+TEST_F(IniTest, AFinishedStatusNotTakenYetIsKeptBesideTheNextJobs) {
+  const std::string out = rootPath("out");
+  struct Case {
+    const char* status;
+    bool kept;
+  };
+  for (const Case c : {Case{"2", true}, Case{"1", false}, Case{"3", false}}) {
+    SCOPED_TRACE(c.status);
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string earlier = "[Status]\nStatus=" + std::string(c.status) + "\n[Store]\nOutput File=First.tif\n";
+    ASSERT_TRUE(testkit::writeFile(out + "/Job7.STS", earlier));
+    ASSERT_EQ(
+        read({{"Store", {{"Output File", "Second"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "Job7"}}}}), 0u);
+    EXPECT_EQ(plat::text::terminatedText(rec_->szStatusPath), out + "\\Job7.STS");
+    std::vector<std::string> others;
+    for (const auto& e : fs::directory_iterator(out))
+      if (e.path().filename() != "Job7.STS") others.push_back(e.path().string());
+    if (!c.kept) {
+      EXPECT_TRUE(others.empty());
+      EXPECT_EQ(testkit::readFile(out + "/Job7.STS"), earlier);
+      continue;
+    }
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_TRUE(std::regex_match(others[0], std::regex(out + "/CID[0-9A-F]{8}\\.STS"))) << others[0];
+    EXPECT_EQ(testkit::readFile(others[0]), earlier);
+    EXPECT_FALSE(fs::exists(out + "/Job7.STS"));
+  }
+}
+
 TEST_F(IniTest, RegistryMovesTheIniFolder) {
   plat::registry::Key key;
   ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Maker\\Group\\Capture", key),
@@ -155,15 +191,18 @@ TEST_F(IniTest, RegistryMovesTheIniFolder) {
   key.setString("IniFolder", "C:\\Moved\\");
   fs::create_directories(rootPath("c/Moved"));
   plat::profile::writeString("Store", "Output File", "FromMoved", rootPath("c/Moved/capdrv.ini"));
-  ASSERT_EQ(read({{"Option", {{"Reg SW", "1"}}},
-                  {"System",
-                   {{"Manufacturer", "Maker"}, {"Group", "Group"}, {"Name", "Capture"}, {"Registry Path Key", "IniFolder"}}},
-                  {"Store", {{"Output File", "Here"}}}}),
-            0u);
+  ASSERT_EQ(
+      read({{"Option", {{"Reg SW", "1"}}},
+            {"System",
+             {{"Manufacturer", "Maker"}, {"Group", "Group"}, {"Name", "Capture"}, {"Registry Path Key", "IniFolder"}}},
+            {"Store", {{"Output File", "Here"}}}}),
+      0u);
   EXPECT_EQ(plat::text::terminatedText(rec_->szIniPath), rootPath("c/Moved/capdrv.ini"));
   EXPECT_EQ(plat::text::terminatedText(rec_->szOutputFile), "FromMoved");
   // A missing key keeps the folder of the driver and is logged.
-  ASSERT_EQ(read({{"Option", {{"Reg SW", "1"}}}, {"System", {{"Manufacturer", "Maker"}}}, {"Store", {{"Output File", "Here"}}}}),
+  ASSERT_EQ(read({{"Option", {{"Reg SW", "1"}}},
+                  {"System", {{"Manufacturer", "Maker"}}},
+                  {"Store", {{"Output File", "Here"}}}}),
             0u);
   EXPECT_EQ(plat::text::terminatedText(rec_->szOutputFile), "Here");
   std::ifstream err(capture::errorLogPath());
@@ -178,10 +217,12 @@ TEST_F(IniTest, RegistryMovesTheIniFolder) {
 TEST_F(IniTest, StatusFileKeysInTheirOrder) {
   const std::string out = rootPath("out");
   fs::create_directories(out);
-  ASSERT_EQ(read({{"Store", {{"Output File", "Scan"}, {"Output Dir", out}, {"Compress", "7"}, {"Mono Compress", "6"},
-                             {"Format", "5"}}},
-                  {"Signal", {{"Object Name", "S1"}}}}),
-            0u);
+  ASSERT_EQ(
+      read(
+          {{"Store",
+            {{"Output File", "Scan"}, {"Output Dir", out}, {"Compress", "7"}, {"Mono Compress", "6"}, {"Format", "5"}}},
+           {"Signal", {{"Object Name", "S1"}}}}),
+      0u);
   rec_->lStatus = 2;
   rec_->dwPageNo = 3;
   ASSERT_EQ(capture::ccWriteStatusInfo(rec_), 0u);
@@ -241,9 +282,9 @@ TEST_F(IniTest, AStatusFileCutByAKillIsTheOldOrTheNewOneWhole) {
 }
 
 TEST_F(IniTest, ExtensionsAndLineBytes) {
-  const std::map<int32_t, std::string> ext = {{0, ".tmp"}, {1, ".pdk"}, {2, ".bmp"}, {3, ".tif"}, {4, ".tif"},
-                                              {5, ".tif"}, {6, ".tif"}, {7, ".jpg"}, {8, ".png"}, {9, ".pdf"},
-                                              {12, ".tmp"}};
+  const std::map<int32_t, std::string> ext = {{0, ".tmp"}, {1, ".pdk"}, {2, ".bmp"}, {3, ".tif"},
+                                              {4, ".tif"}, {5, ".tif"}, {6, ".tif"}, {7, ".jpg"},
+                                              {8, ".png"}, {9, ".pdf"}, {12, ".tmp"}};
   for (const auto& [format, e] : ext) EXPECT_EQ(capture::extensionOf(format), e) << format;
   struct Line {
     uint32_t bits, width;
@@ -267,9 +308,15 @@ TEST_F(IniTest, TraceLogLinesAtTheirLevels) {
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_TRUE(std::regex_search(lines[0], std::regex(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d: \[\[Capdrvcmn\]ccDrvSplClose\s*\]:START :所要時間 {13}:ドライバ終了処理)")))
+  EXPECT_TRUE(std::regex_search(
+      lines[0],
+      std::regex(
+          R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d: \[\[Capdrvcmn\]ccDrvSplClose\s*\]:START :所要時間 {13}:ドライバ終了処理)")))
       << lines[0];
-  EXPECT_TRUE(std::regex_search(lines[1], std::regex(R"(:END   :所要時間  \d+\.\d{3} sec\s*:ドライバ終了処理\s*\t:Status=2,Error=0,StPgCnt=2,EdPgCnt=1,WpCnt=5)")))
+  EXPECT_TRUE(std::regex_search(
+      lines[1],
+      std::regex(
+          R"(:END   :所要時間  \d+\.\d{3} sec\s*:ドライバ終了処理\s*\t:Status=2,Error=0,StPgCnt=2,EdPgCnt=1,WpCnt=5)")))
       << lines[1];
 }
 

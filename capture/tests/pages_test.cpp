@@ -166,8 +166,11 @@ TEST_F(PagesTest, GrammarCornerCases) {
     uint32_t pages;
   };
   const std::vector<Case> cases = {
-      {"one block flagged first and last", capturetest::jobStream({{bw}}, {.singleBlockFlag3 = true}), "1",
-       {"Scan.00001.bmp"}, 1},
+      {"one block flagged first and last",
+       capturetest::jobStream({{bw}}, {.singleBlockFlag3 = true}),
+       "1",
+       {"Scan.00001.bmp"},
+       1},
       {"data beyond the page is dropped", tooLong, "1", {"Scan.00001.bmp"}, 1},
       {"a page without its last block", noLast, "1", {"Scan.00001.bmp", "Scan.00002.bmp"}, 2},
       {"output mode 999 writes nothing", plain, "999", {}, 0},
@@ -205,7 +208,7 @@ TEST_F(PagesTest, PagesThatCannotFitAreRefusedBeforeAnythingIsMade) {
   for (const Case& c : {Case{65535, 65535, true}, Case{100, 0, false}}) {
     start({{"Option", {{"Exe SW", "2"}}}});
     std::vector<uint8_t> s = {0x1B, '\'', '1', 0x1B, 2, 0, 'j', static_cast<uint8_t>(c.colour ? 4 : 0),
-                              0x1B, 5, 0, 'g'};
+                              0x1B, 5,    0,   'g'};
     for (uint16_t v : {c.width, c.height}) plat::bytes::appendLe16(s, v);
     for (int b : {0x1B, 4, 0, int('h'), 2, 0xFF, 0xFF}) s.push_back(static_cast<uint8_t>(b));
     EXPECT_EQ(feed(s), 59u);
@@ -288,6 +291,27 @@ TEST_F(PagesTest, APageThatCannotBeWrittenWholeFailsAsADiskFullAndLeavesNoFile) 
            "16: Converter did not start";
     finish();
   }
+}
+
+// The job's pages filled the disk: the status file still tells how the job
+// ended (59, the disk is full), not the running job its start wrote.
+TEST_F(PagesTest, TheEndOfAJobWhosePagesFilledTheDiskIsStillInItsStatusFile) {
+  start({{"Signal", {{"Object Name", "Full"}}}});
+  const std::string sts = out("Full.STS");
+  const int ended = onASmallDisk(out_, 16384, [&] {
+    if (capture::ccWriteStatusInfo(rec_) != 0) return 1;
+    plat::file::File filler;
+    if (filler.create(out("pages")) != plat::file::Status::Ok) return 1;
+    const std::vector<uint8_t> block(4096, 0x55);
+    for (uint64_t at = 0; filler.writeAt(at, block.data(), block.size()) == plat::file::Status::Ok;) at += block.size();
+    rec_->lStatus = CC_STATUS_ERROR;
+    rec_->lErrorCode = CC_ERROR_NO_SPACE;
+    if (capture::ccWriteStatusInfo(rec_) != 0) return 2;
+    const std::vector<std::string> lines = capturetest::iniLines(sts);
+    return lines.size() == 8 && lines[0] == "Status/Status=3" && lines[1] == "Status/Error Status=59" ? 0 : 4;
+  });
+  if (ended == -1) GTEST_SKIP() << "no file system of its own can be made here";
+  EXPECT_EQ(ended, 0) << "1: the start's status not written, 2: the end's not written, 4: not the end's keys";
 }
 
 // A job killed mid-page leaves its page files in the temporary folder,
@@ -411,8 +435,8 @@ TEST_F(PagesTest, MainAndLowResolutionImages) {
   start({{"Option", {{"Exe SW", "2"}}}, {"Store", {{"Output Mode", "3"}, {"Resolution", "100"}}}});
   ASSERT_EQ(feed(s), 0u);
   finish();
-  EXPECT_EQ(outputFiles(), (std::vector<std::string>{"Scan.00001.bmp", "Scan.00002.bmp", "Scan_s.00001.bmp",
-                                                      "Scan_s.00002.bmp"}));
+  EXPECT_EQ(outputFiles(),
+            (std::vector<std::string>{"Scan.00001.bmp", "Scan.00002.bmp", "Scan_s.00001.bmp", "Scan_s.00002.bmp"}));
   struct Want {
     const char* file;
     int width, height;

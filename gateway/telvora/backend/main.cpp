@@ -14,6 +14,7 @@
 #include <plat/profile.h>
 #include <plat/program_options.h>
 #include <plat/spool.h>
+#include <plat/spool_backend.h>
 #include <plat/spool_fax.h>
 
 #include <cups/backend.h>
@@ -146,8 +147,7 @@ void setFaxTags(TIFHANDLE* h, const BilevelPage& page) {
 }
 
 std::string handoffTiffName() {
-  const std::string ini =
-      plat::path::join(plat::path::join(plat::spool::printerDriverDirectory(), "2"), "Handoff.ini");
+  const std::string ini = plat::path::join(plat::path::join(plat::spool::printerDriverDirectory(), "2"), "Handoff.ini");
   return plat::profile::getText("Appinfo", "TIFF-NAME", "", ini);
 }
 
@@ -167,6 +167,12 @@ int main(int argc, char** argv) {
   if (argc < 6 || argc > 7) {
     std::fprintf(stderr, "Usage: %s job-id user title copies options [file]\n", argv[0]);
     return 1;
+  }
+  // Before anything reads the suite root: a system-wide server names it
+  // only in the queue's device URI.
+  if (const std::string why = plat::spool::backend::adoptQueueRoot(); !why.empty()) {
+    faxLog("ERROR", why);
+    return CUPS_BACKEND_FAILED;
   }
   int fd = 0;
   if (argc == 7 && (fd = ::open(argv[6], O_RDONLY)) < 0) {

@@ -7,6 +7,7 @@
 
 #include <plat/path.h>
 #include <plat/spool.h>
+#include <plat/spool_backend.h>
 #include <plat/spool_drivers.h>
 
 namespace telvora {
@@ -36,11 +37,7 @@ void InstallGatewayPrinter() {
   printer.transmissionRetryTimeout = 0;
   plat::spool::Handle handle = nullptr;
   plat::spool::addPrinter(printer, &handle);
-  if (handle) {
-    plat::spool::closePrinter(handle);
-    // Its jobs go to the gateway's backend, which writes the fax TIFF.
-    plat::spool::setQueueDevice(kGatewayPrinter, kGatewayDevice);
-  }
+  if (handle) plat::spool::closePrinter(handle);
   // A hand-off whose pages cannot be written fails its job.  Under the
   // print system's usual policy that would stop the queue, and every later
   // attachment would wait in it unrendered: a failed job is ended instead,
@@ -48,6 +45,12 @@ void InstallGatewayPrinter() {
   // printer made earlier, perhaps stopped by such a job, is set so and
   // started again.
   if (plat::spool::openPrinter(kGatewayPrinter, handle) == plat::spool::error::Ok) {
+    // Its jobs go to the gateway's backend, which writes the fax TIFF into
+    // this suite root: a system-wide print server passes the backend no
+    // environment, so the device names the root (a printer registered
+    // earlier gets it too).
+    plat::spool::setQueueDevice(kGatewayPrinter,
+                                plat::spool::backend::withSuiteRoot(kGatewayDevice, plat::path::suiteRoot()));
     plat::spool::setAbortJobOnError(handle);
     plat::spool::closePrinter(handle);
   }

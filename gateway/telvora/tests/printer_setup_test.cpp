@@ -6,6 +6,7 @@
 #include <plat/profile.h>
 #include <plat/registry.h>
 #include <plat/spool.h>
+#include <plat/spool_backend.h>
 #include <telvora/App.h>
 #include <telvora/Handoff.h>
 #include <telvora/Printing.h>
@@ -198,8 +199,9 @@ TEST_F(GatewayPrinterSetup, ADocumentPrintedByItsApplicationBecomesAFaxTiff) {
   // Such a job is not taken as done: it ends with the reason in words.
   ASSERT_EQ(testkit::runTool({"/usr/bin/lp", "-d", info.queue, doc}).exitCode, 0);
   EXPECT_TRUE(testkit::waitUntil([&] {
-    return cupsd_->errorLog().find("the job was not faxed: this printer faxes only the attachments the send client "
-                                   "hands over") != std::string::npos;
+    return cupsd_->errorLog().find(
+               "the job was not faxed: this printer faxes only the attachments the send client "
+               "hands over") != std::string::npos;
   }));
 }
 
@@ -236,9 +238,9 @@ TEST_F(GatewayPrinterSetup, TheBackendRefusesRasterHeadersItCannotCode) {
   struct Ending {
     std::string target, job, told;
   };
-  for (const Ending& e : {Ending{tiff, rootPath("empty.ras"), "the job was not faxed: it holds no pages"},
-                          Ending{rootPath("folder.tif"), raster,
-                                 "the fax pages could not be written to " + rootPath("folder.tif")}}) {
+  for (const Ending& e :
+       {Ending{tiff, rootPath("empty.ras"), "the job was not faxed: it holds no pages"},
+        Ending{rootPath("folder.tif"), raster, "the fax pages could not be written to " + rootPath("folder.tif")}}) {
     plat::profile::writeString("Appinfo", "TIFF-NAME", e.target.c_str(), telvora::HandoffIniPath(true));
     const testkit::ToolRun run = testkit::runTool(
         {plat::path::join(plat::path::programFolder(), "TelvoraFaxBackend"), "7", "user", "t", "1", "", e.job});
@@ -246,6 +248,39 @@ TEST_F(GatewayPrinterSetup, TheBackendRefusesRasterHeadersItCannotCode) {
     EXPECT_NE(run.err.find("ERROR: " + e.told), std::string::npos) << run.err;
     EXPECT_FALSE(plat::path::exists(e.target + ".part"));
   }
+}
+
+// A system-wide print server starts the backend without the suite's
+// environment: the queue's device names the root the hand-off is in, and
+// the backend writes the fax there, or fails in words when that root is
+// gone.
+TEST_F(GatewayPrinterSetup, TheBackendFaxesIntoTheRootItsQueueNames) {
+  plat::spool::PrinterInfo info;
+  ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
+  const std::string device = plat::spool::backend::withSuiteRoot(telvora::kGatewayDevice, plat::path::suiteRoot());
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find(info.queue + ": " + device + "\n"), std::string::npos) << queues;
+
+  const std::string tiff = rootPath("job.tif"), raster = rootPath("job.ras");
+  ASSERT_TRUE(testkit::writeBlankRaster(raster, 1728, 100));
+  plat::profile::writeString("Appinfo", "TIFF-NAME", tiff.c_str(), telvora::HandoffIniPath(true));
+  const std::string otherRoot = rootPath("server's own root");
+  plat::path::ensureFolder(otherRoot);
+  const std::string backend = plat::path::join(plat::path::programFolder(), "TelvoraFaxBackend");
+  const auto print = [&](const std::string& uri) {
+    return testkit::runTool({"/usr/bin/env", "NORVALENT_ROOT=" + otherRoot, "DEVICE_URI=" + uri, backend, "7", "user",
+                             "t", "1", "", raster});
+  };
+  const testkit::ToolRun run = print(device);
+  EXPECT_TRUE(run.ok()) << run.err;
+  EXPECT_TRUE(plat::path::exists(tiff)) << run.err;
+
+  const std::string moved = rootPath("moved away");
+  const testkit::ToolRun gone = print(plat::spool::backend::withSuiteRoot(telvora::kGatewayDevice, moved));
+  EXPECT_EQ(gone.exitCode, CUPS_BACKEND_FAILED) << gone.err;
+  EXPECT_NE(gone.err.find("ERROR: The suite root " + moved + " that the queue prints into is missing"),
+            std::string::npos)
+      << gone.err;
 }
 
 }  // namespace
