@@ -442,7 +442,16 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
 uint32_t deletePrinter(Handle printer) {
   detail::PrinterObject* p = detail::lookup(printer);
   if (!p) return error::InvalidHandle;
-  if (detail::Http http = detail::connect()) detail::deleteQueue(http.get(), p->queue);
+  if (detail::Http http = detail::connect()) {
+    // The server deletes a queue's jobs with it: a printer whose jobs have
+    // not ended stays, and the caller is told so.
+    ipp_t* response = p->queue.empty() ? nullptr : detail::askQueue(http.get(), p->queue, "queued-job-count");
+    ipp_attribute_t* waiting = response ? ippFindAttribute(response, "queued-job-count", IPP_TAG_INTEGER) : nullptr;
+    const bool jobsWait = waiting && ippGetInteger(waiting, 0) > 0;
+    ippDelete(response);
+    if (jobsWait) return error::PrinterHasJobsQueued;
+    detail::deleteQueue(http.get(), p->queue);
+  }
   if (p->suite) registry::deleteTree(Hive::LocalMachine, detail::printerKey(p->name));
   return error::Ok;
 }
