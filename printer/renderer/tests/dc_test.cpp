@@ -1033,8 +1033,9 @@ TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsStopsTheRasteriser) {
     EXPECT_TRUE(testkit::waitUntil([&] { return processesOfSession(session).empty(); }, std::chrono::seconds(2),
                                    std::chrono::milliseconds(50)))
         << processesOfSession(session);
-    EXPECT_NE(run.err.find("no suite printer"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("ERROR: the driver's filter failed"), std::string::npos) << run.err;
+    // The driver's filter's words are the last ERROR line, said again after
+    // whatever the rasterisers wrote before they stopped.
+    EXPECT_EQ(run.err.substr(run.err.rfind("ERROR: ")), "ERROR: queue (none) is no suite printer\n") << run.err;
     EXPECT_EQ(run.err.find("Processing page " + std::to_string(kPages) + "."), std::string::npos);
   }
 }
