@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_messages.h"
 #include "page_count.h"
 #include "page_join.h"
 
@@ -278,7 +279,10 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> driverArgv{driverFilter};
   driverArgv.insert(driverArgv.end(), filterArgs.begin(), filterArgs.end());
+  nvpdfraster::DriverMessages driverMessages;
+  driverMessages.redirect();
   const plat::process::Process driver = start(driverArgv, toDriver[0], -1, environment);
+  driverMessages.started();
   ::close(toDriver[0]);
   if (driver.id() == 0) {
     std::fprintf(stderr, "ERROR: cannot start %s: %s\n", driverFilter.c_str(), std::strerror(errno));
@@ -334,7 +338,14 @@ int main(int argc, char** argv) {
   const bool driven = exitedWell(driver);
   if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
   if (gCancelled) return 1;
-  // Whatever the join or the rasterisers then met followed from that.
+  // Whatever the join or the rasterisers then met followed from that.  A
+  // driver's filter that failed said why in its own ERROR line, said again
+  // after the rasterisers' page lines, for the printer's state too; one
+  // that said nothing (a crash) gets this filter's words.
+  if (driverFirst && !driverMessages.lastError().empty()) {
+    std::fprintf(stderr, "%s\n", driverMessages.lastError().c_str());
+    return 1;
+  }
   if (driverFirst) failure = "the driver's filter failed before the pages were rasterised";
   if (!rasterised && failure.empty()) failure = "the rasteriser failed";
   if (!failure.empty()) {

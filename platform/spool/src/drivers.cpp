@@ -1,4 +1,5 @@
 // Removing printer drivers.
+#include <plat/file.h>
 #include <plat/registry.h>
 #include <plat/spool.h>
 #include <plat/spool_drivers.h>
@@ -6,7 +7,8 @@
 #include "internal.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <filesystem>
+#include <vector>
 
 namespace plat::spool {
 
@@ -109,14 +111,18 @@ uint32_t refreshQueuePpd(std::string_view printer) {
   // The queue's PPD as the server holds it: one that differs from a new
   // one only in the choices made on the queue stays.
   std::string current;
-  if (std::FILE* held = std::tmpfile()) {
+  std::string held;
+  plat::file::File out;
+  std::error_code ec;
+  if (plat::file::createTemp(std::filesystem::temp_directory_path(ec).string(), "queue-ppd", held, out) ==
+      plat::file::Status::Ok) {
     const std::string resource = "/printers/" + queue + ".ppd";
-    if (cupsGetFd(http.get(), resource.c_str(), fileno(held)) == HTTP_STATUS_OK) {
-      std::rewind(held);
-      char block[8192];
-      for (size_t n; (n = std::fread(block, 1, sizeof block, held)) > 0;) current.append(block, n);
-    }
-    std::fclose(held);
+    const bool fetched = cupsGetFd(http.get(), resource.c_str(), out.fd()) == HTTP_STATUS_OK;
+    out.close();
+    std::vector<uint8_t> bytes;
+    if (fetched && plat::file::readWhole(held, bytes) == plat::file::Status::Ok)
+      current.assign(bytes.begin(), bytes.end());
+    std::filesystem::remove(held, ec);
   }
   const std::string uri = detail::printerUri(queue);
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);

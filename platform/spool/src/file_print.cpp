@@ -27,12 +27,15 @@ constexpr const char* kOfficeKey = "SOFTWARE\\Norvalent\\Platform\\Office";
 
 bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
-// The absolute, normal path of an existing regular file; "" when there is none.
+// The absolute, normal path of an existing regular file with something in
+// it; "" when there is none.  An empty file has nothing to print: as a job
+// it would only fail in CUPS's filters (it reads as text of no pages).
 std::string existingFile(std::string_view file) {
   std::error_code ec;
   if (file.empty()) return {};
   const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(std::string(file)), ec);
   if (ec || !std::filesystem::is_regular_file(path, ec)) return {};
+  if (const auto size = std::filesystem::file_size(path, ec); ec || size == 0) return {};
   return path.lexically_normal().string();
 }
 

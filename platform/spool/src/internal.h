@@ -107,12 +107,14 @@ bool isFilePrinter(std::string_view name);
 // True when the queue of a printer with this driver sends other programs'
 // jobs through the raster filter, which renders them with the driver.
 bool filterRenders(const DriverInfo& driver);
-// The PPD file to give the queue of a printer with this driver: a
-// temporary copy of the driver's own (its path also in `temporary`, for the
-// caller to remove) that names the defaults it was made with, and for a
-// graphics driver the raster filter lines; the driver's own when no copy
-// can be made.  `driverPpd` gets the text of the driver's PPD.
-std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::string& driverPpd);
+// The PPD text to give the queue of a printer with this driver: the
+// driver's own (its text also in `driverPpd`) naming the defaults it was
+// made with, and for a graphics driver the raster filter lines; empty when
+// the driver has no PPD or it cannot be read.
+std::string queuePpdText(const DriverInfo& driver, std::string& driverPpd);
+// A temporary file holding `text` (for the caller to remove); empty when
+// none could be written.
+std::string temporaryPpdOf(std::string_view text);
 // A PPD text without its *Default lines (the choices a queue's
 // administrator may have made there), and a PPD text with the *Default
 // choices of `from` that it offers too: those marked as kept by an earlier
@@ -129,7 +131,7 @@ std::string madeDefaultsRecord(std::string_view ppd);
 // imageable area is the whole sheet.
 bool borderlessPaper(std::string_view ppdText);
 // Sends `request` (a CUPS-Add-Modify-Printer of the queue) with the queue
-// PPD of a printer with this driver (queuePpdFor) and, on paper without
+// PPD of a printer with this driver (queuePpdText) and, on paper without
 // margins, pages scaled to fit; it takes the request.  True when the
 // server took it.
 // With `current` (the queue's PPD now): nothing is sent when the new PPD

@@ -326,19 +326,15 @@ void addBorderlessDefaults(ipp_t* request) {
 }  // namespace
 
 bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, const std::string* current) {
-  std::string temporaryPpd, driverPpd;
-  std::string queuePpd = queuePpdFor(driver, temporaryPpd, driverPpd);
-  if (current && !queuePpd.empty()) {
-    std::vector<uint8_t> bytes;
-    plat::file::readWhole(queuePpd, bytes);
-    const std::string made(bytes.begin(), bytes.end());
+  std::string driverPpd;
+  std::string ppd = queuePpdText(driver, driverPpd);
+  if (current && !ppd.empty()) {
     // The choices made on the queue stay; the driver's own PPD is not
     // written over.
-    const std::string kept = ppdWithDefaultsOf(made, *current);
-    if (ppdWithoutDefaults(kept) == ppdWithoutDefaults(*current)) {
+    ppd = ppdWithDefaultsOf(ppd, *current);
+    if (ppdWithoutDefaults(ppd) == ppdWithoutDefaults(*current)) {
       // The queue keeps its PPD; only the scaling below is set again, which
       // a queue of an earlier build may lack.
-      if (!temporaryPpd.empty()) std::remove(temporaryPpd.c_str());
       if (!borderlessPaper(driverPpd)) {
         ippDelete(request);
         return true;
@@ -347,22 +343,13 @@ bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, co
       ippDelete(cupsDoRequest(http, request, "/admin/"));
       return ippOk();
     }
-    if (temporaryPpd.empty()) {
-      std::error_code ec;
-      plat::file::File out;
-      if (plat::file::createTemp(std::filesystem::temp_directory_path(ec).string(), "queue-ppd", temporaryPpd, out) !=
-          plat::file::Status::Ok)
-        temporaryPpd.clear();
-      out.close();
-    }
-    if (!temporaryPpd.empty() &&
-        plat::file::replaceContent(temporaryPpd, std::span(reinterpret_cast<const uint8_t*>(kept.data()),
-                                                           kept.size())) == plat::file::Status::Ok)
-      queuePpd = temporaryPpd;
   }
-  if (!queuePpd.empty() && borderlessPaper(driverPpd)) addBorderlessDefaults(request);
-  ippDelete(cupsDoFileRequest(http, request, "/admin/", queuePpd.empty() ? nullptr : queuePpd.c_str()));
-  if (!temporaryPpd.empty()) std::remove(temporaryPpd.c_str());
+  // The driver's own PPD where no copy can be written.
+  const std::string temporary = ppd.empty() ? std::string() : temporaryPpdOf(ppd);
+  const std::string& file = temporary.empty() ? driver.dataFile : temporary;
+  if (!file.empty() && borderlessPaper(driverPpd)) addBorderlessDefaults(request);
+  ippDelete(cupsDoFileRequest(http, request, "/admin/", file.empty() ? nullptr : file.c_str()));
+  if (!temporary.empty()) std::remove(temporary.c_str());
   return ippOk();
 }
 
@@ -387,11 +374,12 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
     // cannot be reached, or did not answer, says nothing of it.
     http = detail::connect();
     if (!http) return error::ServerUnavailable;
-    if (!detail::queueGone(http.get(), queue)) {
+    // One question for the queue's device answers both: "not found" is a
+    // queue gone, and a record that came with a copy of another root names
+    // that root's queue, so this root gets a queue of its own.
+    if (!detail::queueOfAnotherRoot(queue) && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
       if (!detail::ippOk()) return error::ServerUnavailable;
-      // A record that came with a copy of another root names that root's
-      // queue: this root gets a queue of its own.
-      if (!detail::queueOfAnotherRoot(queue)) return error::PrinterAlreadyExists;
+      return error::PrinterAlreadyExists;
     }
     stale = true;
   }
@@ -454,7 +442,16 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
 uint32_t deletePrinter(Handle printer) {
   detail::PrinterObject* p = detail::lookup(printer);
   if (!p) return error::InvalidHandle;
-  if (detail::Http http = detail::connect()) detail::deleteQueue(http.get(), p->queue);
+  if (detail::Http http = detail::connect()) {
+    // The server deletes a queue's jobs with it: a printer whose jobs have
+    // not ended stays, and the caller is told so.
+    ipp_t* response = p->queue.empty() ? nullptr : detail::askQueue(http.get(), p->queue, "queued-job-count");
+    ipp_attribute_t* waiting = response ? ippFindAttribute(response, "queued-job-count", IPP_TAG_INTEGER) : nullptr;
+    const bool jobsWait = waiting && ippGetInteger(waiting, 0) > 0;
+    ippDelete(response);
+    if (jobsWait) return error::PrinterHasJobsQueued;
+    detail::deleteQueue(http.get(), p->queue);
+  }
   if (p->suite) registry::deleteTree(Hive::LocalMachine, detail::printerKey(p->name));
   return error::Ok;
 }

@@ -178,14 +178,13 @@ std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from) {
   return out;
 }
 
-std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::string& driverPpd) {
-  temporary.clear();
+std::string queuePpdText(const DriverInfo& driver, std::string& driverPpd) {
   driverPpd.clear();
   if (driver.dataFile.empty()) return {};
   const std::string filter = plat::path::join(plat::path::programFolder(), "NvRasterFilter");
   std::error_code ec;
   driverPpd = queueReadAll(driver.dataFile);
-  if (driverPpd.empty()) return driver.dataFile;
+  if (driverPpd.empty()) return {};
   // Every queue PPD names the defaults it was made with, whatever filters
   // its driver's jobs take.
   std::string ppd = driverPpd, line;
@@ -206,18 +205,22 @@ std::string queuePpdFor(const DriverInfo& driver, std::string& temporary, std::s
   // After the first line (the PPD's *PPD-Adobe header).
   const auto eol = ppd.find('\n');
   ppd.insert(eol == std::string::npos ? ppd.size() : eol + 1, line);
+  return ppd;
+}
+
+std::string temporaryPpdOf(std::string_view text) {
+  std::error_code ec;
   std::string path;
   plat::file::File out;
   if (plat::file::createTemp(std::filesystem::temp_directory_path(ec).string(), "queue-ppd", path, out) !=
       plat::file::Status::Ok)
-    return driver.dataFile;
-  const bool ok = out.write(ppd.data(), ppd.size()) == plat::file::Status::Ok;
+    return {};
+  const bool ok = out.write(text.data(), text.size()) == plat::file::Status::Ok;
   out.close();
   if (!ok) {
     std::filesystem::remove(path, ec);
-    return driver.dataFile;
+    return {};
   }
-  temporary = path;
   return path;
 }
 

@@ -353,11 +353,20 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
       {file("report.doc", "A report\n"), sp::FilePrint::Printed},  // through the office program
       {file("data.bin", std::string("\x01\x02\x03\x00\xff\xfe", 6)), sp::FilePrint::Unsupported},
       {rootPath("missing.txt"), sp::FilePrint::NoFile},
+      {file("empty.pdf", ""), sp::FilePrint::NoFile},  // nothing to print: no job that fails
+      {file("empty.doc", ""), sp::FilePrint::NoFile},
       {rootPath(""), sp::FilePrint::NoFile},  // a folder
       {rootPath("letter.txt"), sp::FilePrint::NoPrinter, "Other Fax"},
       {file("broken.doc", "fail\n"), sp::FilePrint::Failed},
   };
   for (const Case& c : cases) EXPECT_EQ(sp::printFile(c.path, c.printer), c.result) << c.path;
+  // A path relative to the working folder, as a command line gives it,
+  // names the file there: no printer of that name is what fails.
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(rootPath(""));
+  EXPECT_EQ(sp::printFile("letter.txt", "Other Fax"), sp::FilePrint::NoPrinter);
+  EXPECT_EQ(sp::printFile("no-letter.txt", "Other Fax"), sp::FilePrint::NoFile);
+  std::filesystem::current_path(was);
   // The office program had the queue and the absolute path.
   EXPECT_EQ(logLines().front(), "--headless --norestore --pt Norvalent_Fax " + rootPath("report.doc"));
   // One page from each of the five printed files.

@@ -277,6 +277,40 @@ TEST_F(SpoolTest, PortsAreAddedListedAndDeleted) {
   EXPECT_EQ(spool::enumPorts(3, ports), spool::error::InvalidLevel);
 }
 
+// A printer removed while a job waits in its queue would lose the job with
+// the queue: the removal is refused while the job waits, also once the
+// server has started again, and goes through once the job has ended.
+TEST_F(SpoolTest, APrinterIsNotRemovedWhileAJobWaitsInItsQueue) {
+  addDriver();
+  addPrinter("Waiting");
+  ASSERT_TRUE(testkit::runTool({"cupsdisable", "Waiting"}).ok());
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Waiting", h), 0u);
+  uint32_t jobId = 0;
+  ASSERT_EQ(spool::startDocPrinter(h, {"waiting", "", "RAW"}, &jobId), 0u);
+  uint32_t written = 0;
+  ASSERT_EQ(spool::writePrinter(h, "page", 4, &written), 0u);
+  ASSERT_EQ(spool::endDocPrinter(h), 0u);
+  const auto waits = [&] {
+    std::vector<spool::JobInfo> jobs;
+    return spool::enumJobs(h, jobs) == 0u &&
+           std::any_of(jobs.begin(), jobs.end(), [&](const spool::JobInfo& j) { return j.jobId == jobId; });
+  };
+  EXPECT_EQ(spool::deletePrinter(h), spool::error::PrinterHasJobsQueued);
+  ASSERT_TRUE(cupsd_->restart(true)) << cupsd_->failure();
+  EXPECT_EQ(spool::deletePrinter(h), spool::error::PrinterHasJobsQueued);
+  EXPECT_TRUE(waits());
+  spool::Handle again = nullptr;
+  EXPECT_EQ(spool::openPrinter("Waiting", again), 0u);
+  spool::closePrinter(again);
+
+  ASSERT_EQ(spool::setJob(h, jobId, spool::kJobControlCancel), 0u);
+  EXPECT_EQ(waitForJob(h, jobId) & spool::kJobDeleted, spool::kJobDeleted);
+  EXPECT_EQ(spool::deletePrinter(h), 0u);
+  spool::closePrinter(h);
+  EXPECT_EQ(spool::openPrinter("Waiting", h), spool::error::InvalidPrinterName);
+}
+
 TEST_F(SpoolTest, RawJobsReachThePortUnchanged) {
   addDriver();
   const std::string port = addPrinter("Raw");

@@ -17,8 +17,6 @@
 #include <cups/raster.h>
 #include <plat/spool.h>
 
-
-
 #include "device.h"
 #include "renderer_printer.h"
 #include <cstring>
@@ -42,10 +40,11 @@ class RendererPrinterDcTest : public spooltest::SpoolTest {
   // The printer "Device" with the renderer as its driver and the sample PPD
   // (MMR, no fax white) on a file port; the PPD's path in `ppdPath_`.
   void addDevicePrinter() {
-    renderertest::RendererPrinter p{"Device", RENDERER_DRIVER,
-                                    {{"*AddFaxWhite: True", "*AddFaxWhite: False"},
-                                     {"*DefaultCompression: JBIG", "*DefaultCompression: MMR"}},
-                                    "QTXLCUP.DLL"};
+    renderertest::RendererPrinter p{
+        "Device",
+        RENDERER_DRIVER,
+        {{"*AddFaxWhite: True", "*AddFaxWhite: False"}, {"*DefaultCompression: JBIG", "*DefaultCompression: MMR"}},
+        "QTXLCUP.DLL"};
     for (const auto& [from, to] : ppdEdits_) p.ppdEdits.emplace_back(from, to);
     renderertest::InstalledPrinter got;
     ASSERT_NO_FATAL_FAILURE(renderertest::addRendererPrinter(root(), p, got));
@@ -452,7 +451,8 @@ TEST_F(RendererPrinterDcTest, OneBitRasterPrintsAsItsGreyTwin) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> streams[2];
     for (int bit = 0; bit < 2; ++bit) {
-      auto hd = bit ? rasterHeader(600, 4961, 7016, CUPS_CSPACE_K, 1, 1) : rasterHeader(600, 4961, 7016, CUPS_CSPACE_W, 8, 8);
+      auto hd =
+          bit ? rasterHeader(600, 4961, 7016, CUPS_CSPACE_K, 1, 1) : rasterHeader(600, 4961, 7016, CUPS_CSPACE_W, 8, 8);
       if (c.widthPoints) {
         hd.PageSize[0] = 595, hd.PageSize[1] = 842;
         const unsigned box[4] = {c.left, 100, c.left + c.widthPoints, 700};
@@ -516,7 +516,8 @@ TEST_F(RendererPrinterDcTest, APaperAskedForByItsSizeAloneGetsTheDriversDefaultP
   out.read();
   std::vector<uint8_t> size;
   for (const auto& item : out.items)
-    if (item.kind == jobstream::Item::Kind::Record && item.letter == 'g') size.assign(item.data.begin(), item.data.end());
+    if (item.kind == jobstream::Item::Kind::Record && item.letter == 'g')
+      size.assign(item.data.begin(), item.data.end());
   EXPECT_EQ(size, (std::vector<uint8_t>{4900 & 0xFF, 4900 >> 8, 6400 & 0xFF, 6400 >> 8}));
 }
 
@@ -569,8 +570,8 @@ TEST_F(RendererPrinterDcTest, PdfPrintedWithLpReachesThePortThroughTheRasterFilt
   cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 595.28, 841.89);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_rectangle(cr, 72, 72, 144, 36);    // 600..1800 x 600..900 pixels
-  cairo_rectangle(cr, 360, 720, 72, 72);   // 3000..3600 x 6000..6600
+  cairo_rectangle(cr, 72, 72, 144, 36);   // 600..1800 x 600..900 pixels
+  cairo_rectangle(cr, 360, 720, 72, 72);  // 3000..3600 x 6000..6600
   cairo_fill(cr);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
@@ -674,10 +675,8 @@ class OtherProgramsJobTest : public RendererPrinterDcTest {
   }
   void TearDown() override {
     for (const char* name : {"PRINTER", "PPD", "CONTENT_TYPE"}) ::unsetenv(name);
-    if (rasterisers_)
-      ::setenv("NORVALENT_RASTERISERS", rasterisers_->c_str(), 1);
-    else
-      ::unsetenv("NORVALENT_RASTERISERS");
+    if (rasterisers_) ::setenv("NORVALENT_RASTERISERS", rasterisers_->c_str(), 1);
+    else ::unsetenv("NORVALENT_RASTERISERS");
     RendererPrinterDcTest::TearDown();
   }
   // What CUPS gives a filter of the device's queue (PRINTER, PPD,
@@ -764,7 +763,7 @@ TEST_F(OtherProgramsJobTest, PpdPaperTrayAndResolutionReachTheDevice) {
   drawBoxPages(pdf, 1);
   struct Case {
     const char* options;
-    int width, height;            // the imageable area at the resolution
+    int width, height;  // the imageable area at the resolution
     std::vector<uint8_t> paper, tray, resolution;
   } cases[] = {
       {"-o PageSize=Executive -o InputSlot=Tray1 -o Resolution=300dpi", 2075, 3050, {0x07}, {0x01}, {0x2C, 0x01}},
@@ -801,10 +800,8 @@ TEST_F(OtherProgramsJobTest, TwoSidedJobsReachTheDeviceWithTheBindingAskedFor) {
     const char* options;
     std::vector<uint8_t> duplex;  // the v record's data
   } cases[] = {
-      {"-o sides=two-sided-long-edge", {0x01}},
-      {"-o sides=two-sided-short-edge", {0x02}},
-      {"-o Duplex=DuplexNoTumble", {0x01}},
-      {"-o Duplex=DuplexTumble", {0x02}},
+      {"-o sides=two-sided-long-edge", {0x01}}, {"-o sides=two-sided-short-edge", {0x02}},
+      {"-o Duplex=DuplexNoTumble", {0x01}},     {"-o Duplex=DuplexTumble", {0x02}},
       {"-o sides=one-sided", {0x00}},
   };
   for (const auto& c : cases) {
@@ -976,10 +973,9 @@ TEST_F(OtherProgramsJobTest, OneRasteriserOrSeveralMakeTheSameDeviceJob) {
     SCOPED_TRACE(count);
     ::setenv("NORVALENT_RASTERISERS", count, 1);
     const std::string out = rootPath(std::string("job-") + count + ".prn");
-    const testkit::ToolRun run =
-        testkit::runTool({plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1", "user", "seven", "1",
-                          "Resolution=300dpi", pdf},
-                         out);
+    const testkit::ToolRun run = testkit::runTool({plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1",
+                                                   "user", "seven", "1", "Resolution=300dpi", pdf},
+                                                  out);
     EXPECT_TRUE(run.ok()) << run.err;
     EXPECT_EQ(run.err.find("rasterised by") != std::string::npos, i == 1) << run.err;
     jobs[i] = testkit::readFile(out);
@@ -1025,21 +1021,21 @@ TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsStopsTheRasteriser) {
   for (const char* count : {"1", "3"}) {
     SCOPED_TRACE(count);
     ::setenv("NORVALENT_RASTERISERS", count, 1);
-    const testkit::ToolRun run =
-        testkit::runTool({"setsid", "sh", "-c", "echo \"session $$\" >&2; exec \"$@\"", "sh",
-                          plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1", "user", "long", "1",
-                          "Resolution=600dpi", pdf},
-                         rootPath("long.prn"));
+    const testkit::ToolRun run = testkit::runTool({"setsid", "sh", "-c", "echo \"session $$\" >&2; exec \"$@\"", "sh",
+                                                   plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1",
+                                                   "user", "long", "1", "Resolution=600dpi", pdf},
+                                                  rootPath("long.prn"));
     EXPECT_FALSE(run.ok());
     const int session = std::atoi(run.err.c_str() + std::min(run.err.find("session ") + 8, run.err.size()));
     ASSERT_GT(session, 1) << run.err;
     // A stopped rasteriser goes at once; a Ghostscript left running would
     // take seconds more over the rest of the pages.
-    EXPECT_TRUE(testkit::waitUntil([&] { return processesOfSession(session).empty(); },
-                                  std::chrono::seconds(2), std::chrono::milliseconds(50)))
+    EXPECT_TRUE(testkit::waitUntil([&] { return processesOfSession(session).empty(); }, std::chrono::seconds(2),
+                                   std::chrono::milliseconds(50)))
         << processesOfSession(session);
-    EXPECT_NE(run.err.find("no suite printer"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("ERROR: the driver's filter failed"), std::string::npos) << run.err;
+    // The driver's filter's words are the last ERROR line, said again after
+    // whatever the rasterisers wrote before they stopped.
+    EXPECT_EQ(run.err.substr(run.err.rfind("ERROR: ")), "ERROR: queue (none) is no suite printer\n") << run.err;
     EXPECT_EQ(run.err.find("Processing page " + std::to_string(kPages) + "."), std::string::npos);
   }
 }
@@ -1101,8 +1097,10 @@ TEST_F(OtherProgramsJobTest, GatheredRasterWritesAreTheSameBytesAndAFailedOneFai
   const std::string gathered = plat::path::join(plat::path::programFolder(), "NvGatheredWrites.so");
   // The sanitised builds go without the library.
   if (!std::filesystem::exists(gathered)) GTEST_SKIP() << "no " << gathered;
-  const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=cups -r300 -dcupsBitsPerColor=1 -dcupsColorSpace=3 "
-                         "-sstdout=%stderr -sOutputFile=%stdout '" + pdf + "'";
+  const std::string gs =
+      "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=cups -r300 -dcupsBitsPerColor=1 -dcupsColorSpace=3 "
+      "-sstdout=%stderr -sOutputFile=%stdout '" +
+      pdf + "'";
   const testkit::ToolRun plain = testkit::runTool({"sh", "-c", gs + " | cat"});
   const testkit::ToolRun joined = testkit::runTool({"sh", "-c", "LD_PRELOAD='" + gathered + "' " + gs + " | cat"});
   ASSERT_TRUE(plain.ok()) << plain.err;
@@ -1110,7 +1108,8 @@ TEST_F(OtherProgramsJobTest, GatheredRasterWritesAreTheSameBytesAndAFailedOneFai
   EXPECT_GT(plain.out.size(), 7u * 300 * 300);
   EXPECT_TRUE(plain.out == joined.out) << plain.out.size() << " and " << joined.out.size() << " bytes";
   const testkit::ToolRun cut = testkit::runTool(
-      {"sh", "-c", "trap '' PIPE; (LD_PRELOAD='" + gathered + "' " + gs + "; echo \"status $?\" >&2) | head -c 1000 >/dev/null"});
+      {"sh", "-c",
+       "trap '' PIPE; (LD_PRELOAD='" + gathered + "' " + gs + "; echo \"status $?\" >&2) | head -c 1000 >/dev/null"});
   EXPECT_NE(cut.err.find("status "), std::string::npos) << cut.err;
   EXPECT_EQ(cut.err.find("status 0"), std::string::npos) << cut.err;
 }
@@ -1219,8 +1218,9 @@ TEST_F(OtherProgramsJobTest, AStoredResolutionAndCopiesPrintADocumentThatAsksFor
 
 // A document whose pages the driver's filter cannot print (its driver does
 // not load: the PPD beside it is damaged) fails with the driver's own words
-// as the job's message, not the PDF filter's later word that the driver's
-// filter failed, nor CUPS's own of a failed filter.
+// as the job's message and the printer's state line, not the PDF filter's
+// later word that the driver's filter failed, nor CUPS's own of a failed
+// filter.
 TEST_F(OtherProgramsJobTest, ADocumentTheDriverCannotPrintFailsWithTheDriversWords) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string pdf = rootPath("three.pdf");
@@ -1230,6 +1230,10 @@ TEST_F(OtherProgramsJobTest, ADocumentTheDriverCannotPrintFailsWithTheDriversWor
   std::string message;
   EXPECT_EQ(lpJob(pdf, {}, message) & spool::kJobError, spool::kJobError);
   EXPECT_EQ(message, "the printer's graphics driver could not be loaded for \"Device\"");
+  // The printer's state line says the same.
+  const testkit::ToolRun state = testkit::runTool({"lpstat", "-p", renderertest::queueOf("Device")});
+  EXPECT_NE(state.out.find("the printer's graphics driver could not be loaded"), std::string::npos) << state.out;
+  EXPECT_EQ(state.out.find("failed"), std::string::npos) << state.out;
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ inline constexpr uint32_t InvalidDatatype = 1804;
 inline constexpr uint32_t ServerUnavailable = 1722;
 inline constexpr uint32_t InvalidFormName = 1902;
 inline constexpr uint32_t NoStartDoc = 3003;
+inline constexpr uint32_t PrinterHasJobsQueued = 3009;
 }  // namespace error
 
 // EnumPrinters flags.
@@ -175,6 +176,9 @@ PLAT_EXPORT uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out
 // of that name gets ServerUnavailable, as nothing says whether its queue
 // is there.
 PLAT_EXPORT uint32_t addPrinter(const PrinterInfo& info, Handle* out);
+// Deletes the printer and its queue; PrinterHasJobsQueued, and nothing
+// deleted, while jobs wait in the queue (the server would delete them with
+// it).
 PLAT_EXPORT uint32_t deletePrinter(Handle printer);
 // A job the printer cannot send (its port does not open, the device goes
 // away) ends with its error and the printer takes the next one, where the
