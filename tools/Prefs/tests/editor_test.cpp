@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace reg = prefs_test::reg;
@@ -186,6 +188,41 @@ TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInANewFileOfItsOwn) {
   EXPECT_EQ(file.rfind("FAX_SET\r\n", 0), 0u) << file;
   EXPECT_NE(file.find("\r\nRINGS=5\r\n"), std::string::npos) << file;
   EXPECT_NE(readFile(folder + prefs::kCommLogName).find("kept in " + made[0]), std::string::npos);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+// A logout while a command's question stands open and no one answers it:
+// the question is cancelled (No), the command returns, and the editor ends
+// without a send, keeping the edit not sent in a file only the user may
+// read.
+TEST_F(EditorFixture, ALogoutWhileAQuestionIsOpenCancelsItAndKeepsTheEditsForTheUserAlone) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  const std::string unsent = toollib::CMfpEditorApp::UnsentEditsFolder();
+  testkit::SignalledProgram program;
+  sc::Script script;
+  runEditor(
+      {"MFP"},
+      [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
+        program.application.markMainWindow(d.dialog());
+        d.type(kRingsId, "5");
+        script.show();  // the question is shown for real
+        const auto logout = testkit::logOutOnceABoxIsUp();
+        d.click(CPrefsDlg::kReadFileId);
+        EXPECT_TRUE(testkit::waitUntil([&] {
+          QCoreApplication::processEvents();
+          return !d.isOpen();
+        }));
+      },
+      script);
+  program.application.markMainWindow(nullptr);
+  EXPECT_FALSE(sent(deviceCommands()));
+  const QStringList made = QDir(QString::fromStdString(unsent)).entryList(QDir::Files);
+  ASSERT_EQ(made.size(), 1) << made.join(", ").toStdString();
+  const std::string path = unsent + "/" + made[0].toStdString();
+  EXPECT_NE(readFile(path).find("\r\nRINGS=5\r\n"), std::string::npos) << readFile(path);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
