@@ -13,7 +13,6 @@
 #include <plat/file.h>
 #include <plat/ui/message_box.h>
 
-
 namespace dialbook {
 
 namespace {

@@ -64,7 +64,8 @@ bool CBusyCloseGuard::CancelOpenBox() {
   // later look.  A dialog's cancel is its own (OnCancel), which may refuse.
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || modal == &window_) return false;
-  if (modal != cancelled_) std::fprintf(stderr, "The session ends: \"%s\" is cancelled.\n", modal->windowTitle().toStdString().c_str());
+  if (modal != cancelled_)
+    std::fprintf(stderr, "The session ends: \"%s\" is cancelled.\n", modal->windowTitle().toStdString().c_str());
   cancelled_ = modal;
   if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
   else modal->close();

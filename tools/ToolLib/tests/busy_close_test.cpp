@@ -37,7 +37,8 @@ TEST(BusyCloseGuard, ALogoutCancelsTheBoxOfACommandOnceNoExchangeRunsAndTheEdito
   QWidget window;
   window.show();
   bool exchanging = true;
-  new toollib::CBusyCloseGuard(window, [] { return false; }, [&] { return exchanging; });
+  new toollib::CBusyCloseGuard(
+      window, [] { return false; }, [&] { return exchanging; });
   application.markMainWindow(&window);
 
   bool boxOpenDuringTheExchange = false, openWhenTheCommandReturned = false, commandEnded = false;
@@ -71,7 +72,12 @@ TEST(BusyCloseGuard, ALogoutCancelsTheBoxOfACommandOnceNoExchangeRunsAndTheEdito
   const struct {
     unsigned style;
     int answer;
-  } boxes[] = {{mb::Ok, id::Ok}, {mb::OkCancel, id::Cancel}, {mb::YesNo, id::No}, {mb::RetryCancel, id::Cancel}, {mb::YesNoCancel | mb::IconQuestion, id::Cancel}, {mb::AbortRetryIgnore, id::Abort}};
+  } boxes[] = {{mb::Ok, id::Ok},
+               {mb::OkCancel, id::Cancel},
+               {mb::YesNo, id::No},
+               {mb::RetryCancel, id::Cancel},
+               {mb::YesNoCancel | mb::IconQuestion, id::Cancel},
+               {mb::AbortRetryIgnore, id::Abort}};
   for (const auto& b : boxes)
     EXPECT_EQ(toollib::EditorMessageBox(&window, "Sent.", "Editor", b.style), b.answer) << b.style;
 }
