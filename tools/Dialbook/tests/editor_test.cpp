@@ -25,8 +25,6 @@
 #include <QWhatsThis>
 #include <QImage>
 
-#include <sys/stat.h>
-
 namespace {
 
 namespace reg = dialbook_test::reg;
@@ -202,13 +200,10 @@ TEST_F(EditorFixture, ALogoutDuringATabChangesQuestionKeepsThePageAndTheEditForT
       script);
   program.application.markMainWindow(nullptr);
   EXPECT_EQ(deviceObject("ADDRESS"), before);
-  const QStringList made = QDir(QString::fromStdString(unsent)).entryList(QDir::Files);
-  ASSERT_EQ(made.size(), 1) << made.join(", ").toStdString();
-  const std::string path = unsent + "/" + made[0].toStdString();
+  const std::string path = testkit::theOneFileOf(unsent);
+  ASSERT_FALSE(path.empty());
   EXPECT_NE(readFile(path).find("TEL1=999"), std::string::npos) << readFile(path);
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(testkit::modeOf(path), 0600u);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 

@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include <sys/stat.h>
-
 namespace {
 
 namespace reg = prefs_test::reg;
@@ -164,17 +162,8 @@ TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInANewFileOfItsOwn) {
     taken.push_back(unsent + "/Unsent-Prefs-MFP-" + stamp + ".DAT");
     writeFile(taken.back(), "the user's own\r\n");
   }
-  testkit::SignalledProgram program;
   sc::Script script;
-  runEditor(
-      {"MFP"},
-      [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
-        program.application.markMainWindow(d.dialog());
-        d.type(kRingsId, "5");
-        EXPECT_TRUE(testkit::logOutAndWaitForTheClose(d));
-      },
-      script);
-  program.application.markMainWindow(nullptr);
+  runEditedAndLoggedOut(script, [](sc::DialogDriver& d) { EXPECT_TRUE(testkit::logOutAndWaitForTheClose(d)); });
   EXPECT_FALSE(sent(deviceCommands()));
   for (const std::string& t : taken) EXPECT_EQ(readFile(t), "the user's own\r\n") << t;
   std::vector<std::string> made;
@@ -198,31 +187,21 @@ TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInANewFileOfItsOwn) {
 TEST_F(EditorFixture, ALogoutWhileAQuestionIsOpenCancelsItAndKeepsTheEditsForTheUserAlone) {
   ASSERT_NO_FATAL_FAILURE(startService());
   const std::string unsent = toollib::CMfpEditorApp::UnsentEditsFolder();
-  testkit::SignalledProgram program;
   sc::Script script;
-  runEditor(
-      {"MFP"},
-      [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
-        program.application.markMainWindow(d.dialog());
-        d.type(kRingsId, "5");
-        script.show();  // the question is shown for real
-        const auto logout = testkit::logOutOnceABoxIsUp();
-        d.click(CPrefsDlg::kReadFileId);
-        EXPECT_TRUE(testkit::waitUntil([&] {
-          QCoreApplication::processEvents();
-          return !d.isOpen();
-        }));
-      },
-      script);
-  program.application.markMainWindow(nullptr);
+  runEditedAndLoggedOut(script, [&](sc::DialogDriver& d) {
+    script.show();  // the question is shown for real
+    const auto logout = testkit::logOutOnceABoxIsUp();
+    d.click(CPrefsDlg::kReadFileId);
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return !d.isOpen();
+    }));
+  });
   EXPECT_FALSE(sent(deviceCommands()));
-  const QStringList made = QDir(QString::fromStdString(unsent)).entryList(QDir::Files);
-  ASSERT_EQ(made.size(), 1) << made.join(", ").toStdString();
-  const std::string path = unsent + "/" + made[0].toStdString();
+  const std::string path = testkit::theOneFileOf(unsent);
+  ASSERT_FALSE(path.empty());
   EXPECT_NE(readFile(path).find("\r\nRINGS=5\r\n"), std::string::npos) << readFile(path);
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(testkit::modeOf(path), 0600u);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
