@@ -70,6 +70,14 @@ const Listed kNoReply{"ToolLib/No reply", [] {
       "&Retry", "Work &offline", "E&xit", "OK"});
 }};
 
+// A device's long name in the title widens the window past its texts.
+const Listed kNoReplyLongTitle{"ToolLib/No reply, long title", [] {
+  return std::make_unique<toollib::CNoReplyDlg>(toollib::NoReplyTexts{
+      "Norvalent MFP on the second floor, by the window - Device Settings",
+      "The device does not answer.\r\nCheck that it is switched on and connected, then choose.", "&Retry",
+      "Work &offline", "E&xit", "OK"});
+}};
+
 const Listed kSplash{"ToolLib/Start-up message", [] {
   return std::make_unique<toollib::CSplashMessageDlg>("Connecting to the device, please wait...", "");
 }};

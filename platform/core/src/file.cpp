@@ -595,12 +595,22 @@ Status readWhole(const std::string& path, plat::memory::BlockBytes& out) { retur
 Status readWhole(const File& file, plat::memory::BlockBytes& out) { return readOpenInto(file, out); }
 
 Status createTemp(const std::string& folder, const std::string& prefix, std::string& path, File& out, mode_t mode) {
+  return createFirstFree(
+      folder,
+      [&](int) {
+        char digits[9];
+        std::snprintf(digits, sizeof digits, "%08X", tempSerial());
+        return prefix + digits + ".tmp";
+      },
+      path, out, mode);
+}
+
+Status createFirstFree(const std::string& folder, const std::function<std::string(int attempt)>& nameOf,
+                       std::string& path, File& out, mode_t mode) {
   std::string base = folder.empty() ? "." : folder;
   if (base.back() != '/') base += '/';
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08X", tempSerial());
-    std::string candidate = base + prefix + digits + ".tmp";
+    std::string candidate = base + nameOf(attempt);
     Status s = out.open(candidate, kReadWrite, kShareNone, Create::New, mode);
     if (s == Status::Ok) {
       path = candidate;

@@ -79,12 +79,7 @@ void onStopSignal(int) {
   if (signalledStop) signalledStop->set();
 }
 
-std::string unitFileName(std::string_view name) {
-  std::string leaf = "norvalent-";
-  for (char c : name)
-    leaf += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ? c : '_';
-  return leaf + ".service";
-}
+std::string unitFileName(std::string_view name) { return "norvalent-" + fileNamePart(name) + ".service"; }
 
 // One word of an ExecStart line, quoted for systemd.
 std::string unitQuote(std::string_view word) {
@@ -114,6 +109,13 @@ Result writeUnit(std::string_view name, const InstallOptions& o, std::string& fi
 }  // namespace
 
 bool Control::stopRequested() const { return ipc::wait(stop_, 0).signalled(); }
+
+std::string fileNamePart(std::string_view name) {
+  std::string part;
+  for (char c : name)
+    part += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ? c : '_';
+  return part;
+}
 
 Result lastStartResult() { return lastStart; }
 

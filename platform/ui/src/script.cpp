@@ -73,6 +73,8 @@ Answer pathAnswer(Kind kind, std::optional<std::string> path) {
   return a;
 }
 
+}  // namespace
+
 int cancelResult(unsigned style) {
   switch (style & 0xF) {
     case mb::Ok: return id::Ok;
@@ -81,8 +83,6 @@ int cancelResult(unsigned style) {
     default: return id::Cancel;
   }
 }
-
-}  // namespace
 
 Script::Script() {
   std::lock_guard lock(shared().mutex);

@@ -1,5 +1,7 @@
 // Address lines: the device's address text and the address file.
 #include <dialbook/address_data.h>
+#include <toollib/busy_close.h>
+#include <toollib/editor_app.h>
 
 #include <dialbook/book_cfg.h>
 #include <dialbook/common_cfg.h>
@@ -9,10 +11,7 @@
 #include "decimal.h"
 
 #include <plat/file.h>
-#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
-
-#include <cstdio>
 
 namespace dialbook {
 
@@ -30,14 +29,11 @@ std::string fileLine(const AddressEntry& e) {
 
 }  // namespace
 
-// A program ending with no one to answer (Application::endForced) shows no
-// box: the text goes to stderr, and the caller's log says what was lost.
+// A program ending with no one to answer shows no box (EditorMessageBox):
+// the text goes to stderr, and the caller's log says what was lost.
 void CAddressData::showFileMessage(const char* key) const {
-  if (plat::ui::Application::endForced()) {
-    std::fprintf(stderr, "%s: %s\n", common_.AppName().c_str(), common_.Get("[ErrorMessage]", key).c_str());
-    return;
-  }
-  plat::ui::messageBox(nullptr, common_.Get("[ErrorMessage]", key), common_.AppName(), plat::ui::mb::IconInformation);
+  toollib::EditorMessageBox(nullptr, common_.Get("[ErrorMessage]", key), common_.AppName(),
+                            plat::ui::mb::IconInformation);
 }
 
 int CAddressData::ReplaceTable(std::string_view name, const std::vector<AddressLine>& lines) {
@@ -181,8 +177,9 @@ int CAddressData::WriteFile(const std::string& path, std::string_view name) {
     written = static_cast<int>(t->entries.size());
   }
   namespace pf = plat::file;
-  const pf::Status s =
-      pf::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
+  // The phone book is the user's alone (an unsent edits' file too).
+  const pf::Status s = pf::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()),
+                                          toollib::MfpUserFileMode(path));
   if (s != pf::Status::Ok) {
     // The file stays as it was.
     showFileMessage(s == pf::Status::AccessDenied || s == pf::Status::NotFound || s == pf::Status::IsDirectory

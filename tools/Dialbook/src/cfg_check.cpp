@@ -1,4 +1,5 @@
 #include <dialbook/cfg_check.h>
+#include <toollib/busy_close.h>
 
 #include <dialbook/book_cfg.h>
 #include <dialbook/common_cfg.h>
@@ -28,7 +29,7 @@ const char* const kGroup = "The group is not set";
 
 void CAddrCfgCheck::Report(const std::string& text) {
   ++reports_;
-  if (common_.ErrorDisplay()) plat::ui::messageBox(nullptr, text, common_.AppName(), plat::ui::mb::Ok);
+  if (common_.ErrorDisplay()) toollib::EditorMessageBox(nullptr, text, common_.AppName(), plat::ui::mb::Ok);
   log_.Write(text);
 }
 

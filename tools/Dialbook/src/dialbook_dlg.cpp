@@ -310,7 +310,10 @@ void CDialbookDlg::onTabChange(int tab) {
                                   (previous == PAGEID_GROUP && next == PAGEID_DIRECTORY)) &&
                                  ObjectOf(PAGEID_DIRECTORY) == ObjectOf(PAGEID_GROUP);
   if (previous >= 0 && !directoryAndGroup) {
-    if (modifiedCheck(previous) < 0) {
+    // An end no one answers (a logout that came during the question, or
+    // one held while this command runs) answered the question No: the edit
+    // is not cleared but stays for the end to keep, and so does the page.
+    if (modifiedCheck(previous) < 0 || plat::ui::Application::endForced()) {
       selectTabQuietly(currentTab_);
       // A refused change is over: a later StoreBack must not take the next
       // edit for a tab change.

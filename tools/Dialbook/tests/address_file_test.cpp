@@ -6,6 +6,7 @@
 #include <iconv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -165,6 +166,27 @@ TEST_F(AddressFile, SavingMovesTheTablesBlockToTheEndAndKeepsTheOthersLineForLin
   EXPECT_EQ(data.WriteFile(path, "A"), 0);
   EXPECT_EQ(slurp(path).rfind("A\r\n", 0), std::string::npos);
   EXPECT_EQ(slurp(path).substr(0, 3), "C\r\n");
+}
+
+// The phone book is the user's alone: a new file, or one written over a
+// file others could read, is 0600; a stricter file stays so.
+TEST_F(AddressFile, ASavedFileIsTheUsersAloneOrAsStrictAsTheFileItReplaces) {
+  data.ReplaceTable("AD", {"NAME=Ann\tTEL=1"});
+  const struct {
+    int before;  // -1: no file there
+    mode_t after;
+  } cases[] = {{-1, 0600}, {0644, 0600}, {0400, 0400}};
+  for (const auto& c : cases) {
+    ::unlink(path.c_str());
+    if (c.before >= 0) {
+      spill(path, "A\r\nK=1\r\n\r\n");
+      ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.before)), 0);
+    }
+    ASSERT_EQ(data.WriteFile(path, "AD"), 1) << c.before;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.after) << std::oct << c.before;
+  }
 }
 
 TEST_F(AddressFile, ReadingTakesTheTablesBlockOnly) {

@@ -1,5 +1,6 @@
 // The window classes of the setting items and the checks of their edits.
 #include <prefs/cfg_check.h>
+#include <toollib/busy_close.h>
 #include <prefs/item_controls.h>
 #include <prefs/setting_cfg.h>
 #include <prefs/setting_item.h>
@@ -234,7 +235,7 @@ int CSpinEdit::CheckRange() {
     } else {
       message = "It is range from " + lo + " to " + hi + ".";
     }
-    plat::ui::messageBox(window(), message, context_.caption, plat::ui::mb::Ok);
+    toollib::EditorMessageBox(window(), message, context_.caption, plat::ui::mb::Ok);
     refocus();
     return 0;
   }

@@ -436,7 +436,10 @@ void CPrefsDlg::OnCancel() {
       page_->AskToSend();
     }
     CMfpItemValidator::SetBusy(1);
-    const int answer = plat::ui::messageBox(this, Text("NormalMessage", "Exit"), app_.Title(), plat::ui::mb::OkCancel);
+    // A logout during the questions before it has forced the end: Cancel
+    // then, and the end's own close follows.
+    const int answer =
+        toollib::EditorMessageBox(this, Text("NormalMessage", "Exit"), app_.Title(), plat::ui::mb::OkCancel);
     CMfpItemValidator::SetBusy(0);
     if (answer != plat::ui::id::Ok) return;
   }

@@ -1,5 +1,6 @@
 // The settings page: building a page of items, paging, checking and storing.
 #include <prefs/common_cfg.h>
+#include <toollib/busy_close.h>
 #include <prefs/setting_cfg.h>
 #include <prefs/setting_page.h>
 #include <prefs/setting_store.h>
@@ -193,8 +194,8 @@ int CSettingPage::CheckAndStore() {
 
 int CSettingPage::AskToSend() {
   if (!store_.IsModified()) return 1;
-  if (plat::ui::messageBox(parent_, common_.Get("NormalMessage", "MfpModify"), context_.caption,
-                           plat::ui::mb::YesNo) != plat::ui::id::Yes)
+  if (toollib::EditorMessageBox(parent_, common_.Get("NormalMessage", "MfpModify"), context_.caption,
+                                plat::ui::mb::YesNo) != plat::ui::id::Yes)
     return 1;
   const int sent = sendObject_ ? sendObject_() : 0;
   if (sent) store_.ClearModified();

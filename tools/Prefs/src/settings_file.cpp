@@ -1,6 +1,8 @@
 #include <prefs/settings_file.h>
 #include <prefs/setting_store.h>
 
+#include <toollib/editor_app.h>
+
 #include <plat/file.h>
 #include <plat/text.h>
 
@@ -75,7 +77,11 @@ std::string SettingsFileText(const CSettingValueStore& store) {
 int SaveSettingsFile(const CSettingValueStore& store, const std::string& path) {
   const std::string text = SettingsFileText(store);
   const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-  return plat::file::replaceContent(path, std::span(data, text.size())) == plat::file::Status::Ok ? 0 : -1;
+  // The user's settings are the user's alone (an unsent edits' file too).
+  return plat::file::replaceContent(path, std::span(data, text.size()), toollib::MfpUserFileMode(path)) ==
+                 plat::file::Status::Ok
+             ? 0
+             : -1;
 }
 
 }  // namespace prefs

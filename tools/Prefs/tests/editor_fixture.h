@@ -76,6 +76,20 @@ class EditorFixture : public testkit::ToolEditorTest {
         drive ? [&](sc::DialogDriver& d) { drive(d, app); } : std::function<void(sc::DialogDriver&)>(), script,
         unexpected);
   }
+  // The editor of device "MFP" in a program that a signal ends, its Rings
+  // value typed over with 5, then ended by the logout `logOut` brings about.
+  void runEditedAndLoggedOut(sc::Script& script, const std::function<void(sc::DialogDriver&)>& logOut) {
+    testkit::SignalledProgram program;
+    runEditor(
+        {"MFP"},
+        [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
+          program.application.markMainWindow(d.dialog());
+          d.type(kRingsId, "5");
+          logOut(d);
+        },
+        script);
+    program.application.markMainWindow(nullptr);
+  }
 };
 
 }  // namespace prefs_test

@@ -162,17 +162,8 @@ TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInANewFileOfItsOwn) {
     taken.push_back(unsent + "/Unsent-Prefs-MFP-" + stamp + ".DAT");
     writeFile(taken.back(), "the user's own\r\n");
   }
-  testkit::SignalledProgram program;
   sc::Script script;
-  runEditor(
-      {"MFP"},
-      [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
-        program.application.markMainWindow(d.dialog());
-        d.type(kRingsId, "5");
-        EXPECT_TRUE(testkit::logOutAndWaitForTheClose(d));
-      },
-      script);
-  program.application.markMainWindow(nullptr);
+  runEditedAndLoggedOut(script, [](sc::DialogDriver& d) { EXPECT_TRUE(testkit::logOutAndWaitForTheClose(d)); });
   EXPECT_FALSE(sent(deviceCommands()));
   for (const std::string& t : taken) EXPECT_EQ(readFile(t), "the user's own\r\n") << t;
   std::vector<std::string> made;
@@ -186,6 +177,31 @@ TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInANewFileOfItsOwn) {
   EXPECT_EQ(file.rfind("FAX_SET\r\n", 0), 0u) << file;
   EXPECT_NE(file.find("\r\nRINGS=5\r\n"), std::string::npos) << file;
   EXPECT_NE(readFile(folder + prefs::kCommLogName).find("kept in " + made[0]), std::string::npos);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+// A logout while a command's question stands open and no one answers it:
+// the question is cancelled (No), the command returns, and the editor ends
+// without a send, keeping the edit not sent in a file only the user may
+// read.
+TEST_F(EditorFixture, ALogoutWhileAQuestionIsOpenCancelsItAndKeepsTheEditsForTheUserAlone) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  const std::string unsent = toollib::CMfpEditorApp::UnsentEditsFolder();
+  sc::Script script;
+  runEditedAndLoggedOut(script, [&](sc::DialogDriver& d) {
+    script.show();  // the question is shown for real
+    const auto logout = testkit::logOutOnceABoxIsUp();
+    d.click(CPrefsDlg::kReadFileId);
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return !d.isOpen();
+    }));
+  });
+  EXPECT_FALSE(sent(deviceCommands()));
+  const std::string path = testkit::theOneFileOf(unsent);
+  ASSERT_FALSE(path.empty());
+  EXPECT_NE(readFile(path).find("\r\nRINGS=5\r\n"), std::string::npos) << readFile(path);
+  EXPECT_EQ(testkit::modeOf(path), 0600u);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 

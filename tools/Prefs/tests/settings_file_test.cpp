@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <plat/text.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -135,6 +138,28 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFile) {
   EXPECT_EQ(prefs::SaveSettingsFile(store, folder + "no/such/folder/x.dat"), -1);
   EXPECT_EQ(prefs::SaveSettingsFile(store, folder), -1) << "a folder is not replaced";
   EXPECT_EQ(slurp(path()), "OLD\r\n");
+}
+
+// The user's settings are the user's alone: a new file, or one written
+// over a file others could read, is 0600; a stricter file stays so.
+TEST_F(SettingsFile, ASavedFileIsTheUsersAloneOrAsStrictAsTheFileItReplaces) {
+  store.StoreDeviceText("FAX", {"A=1"});
+  const struct {
+    int before;  // -1: no file there
+    mode_t after;
+  } cases[] = {{-1, 0600}, {0644, 0600}, {0666, 0600}, {0400, 0400}};
+  for (const auto& c : cases) {
+    ::unlink(path().c_str());
+    if (c.before >= 0) {
+      spill(path(), "OLD\r\n");
+      ASSERT_EQ(::chmod(path().c_str(), static_cast<mode_t>(c.before)), 0);
+    }
+    ASSERT_EQ(prefs::SaveSettingsFile(store, path()), 0) << c.before;
+    struct stat st {};
+    ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.after) << std::oct << c.before;
+    EXPECT_EQ(slurp(path()), "FAX\r\nA=1\r\n\r\n");
+  }
 }
 
 class ExchangeLog : public prefs_test::PrefsFixture {

@@ -2,10 +2,11 @@
 
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/script.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
-#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,8 +22,8 @@ constexpr int kIdleLookMs = 100;
 
 }  // namespace
 
-CBusyCloseGuard::CBusyCloseGuard(QWidget& window, std::function<bool()> busy)
-    : QObject(&window), window_(window), busy_(std::move(busy)) {
+CBusyCloseGuard::CBusyCloseGuard(QWidget& window, std::function<bool()> busy, std::function<bool()> exchanging)
+    : QObject(&window), window_(window), busy_(std::move(busy)), exchanging_(std::move(exchanging)) {
   window.installEventFilter(this);
 }
 
@@ -45,6 +46,10 @@ bool CBusyCloseGuard::Busy() const {
 
 void CBusyCloseGuard::CloseWhenIdle() {
   QTimer::singleShot(kIdleLookMs, this, [this] {
+    // A box cancelled now ends its loop only once this returns: the close
+    // waits for a later look, when the command has gone on from it.
+    if (plat::ui::Application::endSignalled() && !(exchanging_ && exchanging_()) && CancelOpenBox())
+      return CloseWhenIdle();
     if (Busy()) return CloseWhenIdle();
     pending_ = false;
     // A destroyed window that the refused close made anew is its user's
@@ -54,11 +59,23 @@ void CBusyCloseGuard::CloseWhenIdle() {
   });
 }
 
+bool CBusyCloseGuard::CancelOpenBox() {
+  // The topmost one: a box a dialog opened goes first, the dialog at a
+  // later look.  A dialog's cancel is its own (OnCancel), which may refuse.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || modal == &window_) return false;
+  if (modal != cancelled_)
+    std::fprintf(stderr, "The session ends: \"%s\" is cancelled.\n", modal->windowTitle().toStdString().c_str());
+  cancelled_ = modal;
+  if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  else modal->close();
+  return true;
+}
+
 int EditorMessageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style) {
   if (!plat::ui::Application::endForced()) return plat::ui::messageBox(parent, text, caption, style);
   std::fprintf(stderr, "%s: %s\n", std::string(caption).c_str(), std::string(text).c_str());
-  const std::unique_ptr<QMessageBox> box = plat::ui::buildMessageBox(parent, text, caption, style);
-  return plat::ui::resultOf(*box);
+  return plat::ui::script::cancelResult(style);
 }
 
 }  // namespace toollib

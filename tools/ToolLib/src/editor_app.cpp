@@ -8,7 +8,10 @@
 
 #include <plat/file.h>
 #include <plat/path.h>
+#include <plat/service.h>
 #include <plat/ui/application.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
@@ -17,18 +20,6 @@
 namespace toollib {
 
 namespace {
-
-// A device name as part of a file name: letters, digits, '-', '_' and '.'
-// as they are, every other byte '_'.
-std::string FileNamePart(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const bool plain =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
-    out += plain ? c : '_';
-  }
-  return out;
-}
 
 std::string LocalStamp() {
   const std::time_t now = std::time(nullptr);
@@ -44,19 +35,19 @@ std::string LocalStamp() {
 // nothing already there is replaced.  "" when none could be made.
 std::string TakeNewFile(const std::string& folder, const std::string& stem, const std::string& extension) {
   if (!plat::path::ensureFolder(folder)) return "";
-  for (int n = 1; n < 1000; ++n) {
-    const std::string name = stem + (n > 1 ? "-" + std::to_string(n) : "") + "." + extension;
-    const std::string path = plat::path::join(folder, name);
-    plat::file::File file;
-    const plat::file::Status s =
-        file.open(path, plat::file::kReadWrite, plat::file::kShareRead, plat::file::Create::New, 0600);
-    if (s == plat::file::Status::Ok) return file.close() == plat::file::Status::Ok ? path : "";
-    if (s != plat::file::Status::AlreadyExists) return "";
-  }
-  return "";
+  std::string path;
+  plat::file::File file;
+  const auto nameOf = [&](int n) { return stem + (n > 0 ? "-" + std::to_string(n + 1) : "") + "." + extension; };
+  if (plat::file::createFirstFree(folder, nameOf, path, file, 0600) != plat::file::Status::Ok) return "";
+  return file.close() == plat::file::Status::Ok ? path : "";
 }
 
 }  // namespace
+
+mode_t MfpUserFileMode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0600) : 0600;
+}
 
 CMfpEditorApp::CMfpEditorApp(std::vector<std::string> arguments, const EditorNames& names,
                              plat::ui::Application* application)
@@ -122,13 +113,16 @@ plat::ui::InstanceRule CMfpEditorApp::InstanceRule() {
 
 void CMfpEditorApp::MarkMainWindow(QWidget* window) {
   if (application_) application_->markMainWindow(window);
-  if (window) new CBusyCloseGuard(*window, [this, window] { return !window->isEnabled() || session_.Busy(); });
+  if (window)
+    new CBusyCloseGuard(
+        *window, [this, window] { return !window->isEnabled() || session_.Busy(); },
+        [this] { return session_.Busy(); });
 }
 
 std::string CMfpEditorApp::UnsentEditsFolder() { return plat::path::join(plat::path::suiteRoot(), "unsent"); }
 
 int CMfpEditorApp::KeepUnsentEdits(const std::function<int(const std::string& path)>& save) {
-  const std::string device = FileNamePart(deviceName_.empty() ? deviceId_ : deviceName_);
+  const std::string device = plat::service::fileNamePart(deviceName_.empty() ? deviceId_ : deviceName_);
   const std::string stem =
       std::string("Unsent-") + names_.tool + (device.empty() ? "" : "-" + device) + "-" + LocalStamp();
   const std::string folder = UnsentEditsFolder();

@@ -5,6 +5,7 @@
 #include <plat/ui/beep.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/menu.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/system_menu.h>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -98,9 +100,17 @@ void CSplashMessageDlg::showEvent(QShowEvent* e) {
   setFixedSize(size_);
 }
 
+namespace {
+
+// The no-reply dialog's size and its message's place, in dialog units.
+constexpr int kNoReplyWidth = 200, kNoReplyHeight = 104;
+constexpr plat::ui::DlgRect kNoReplyMessage{10, 7, 180, 20};
+
+}  // namespace
+
 CNoReplyDlg::CNoReplyDlg(NoReplyTexts texts, QWidget* parent, int choice)
-    : Dialog({{"", 200, 104, 8},
-              {{Ctl::LText, kMessageId, "", {10, 7, 180, 20}},
+    : Dialog({{"", kNoReplyWidth, kNoReplyHeight, 8},
+              {{Ctl::LText, kMessageId, "", kNoReplyMessage},
                {Ctl::AutoRadioButton, kRetryId, "", {37, 35, 119, 10}, plat::ui::ws::Group},
                {Ctl::AutoRadioButton, kOfflineId, "", {37, 49, 119, 10}},
                {Ctl::AutoRadioButton, kExitId, "", {37, 63, 119, 10}},
@@ -155,16 +165,24 @@ void CNoReplyDlg::fitLayout() {
   QWidget* text = GetDlgItem(kMessageId);
   QWidget* ok = GetDlgItem(plat::ui::IDOK);
   const int newWidth = std::max({widest + 4, ok->width(), radioWidth});
-  const int dw = newWidth - text->width(), dh = blockHeight - text->height();
+  // The fit is made in the pixels of the form as laid out: a long title has
+  // widened it already and moved the controls right to stay centred.  The
+  // form is laid out again at the width that holds the texts, then widened
+  // for its title once more, which centres the fitted controls across it.
+  const QRect laidText = MapDialogRect(kNoReplyMessage);
+  const int dw = newWidth - laidText.width(), dh = blockHeight - laidText.height();
+  const int cx = kNoReplyWidth + static_cast<int>(std::ceil(dw * 4.0 / units().x));
+  const int width = MapDialogRect(plat::ui::DlgRect{0, 0, cx, kNoReplyHeight}).width();
   static_cast<QLabel*>(text)->setText(QStringList(lines.begin(), lines.end()).join('\n'));
-  placeItem(text, QRect(text->x(), text->y(), newWidth, blockHeight));
-  const int width = this->width() + dw;
-  setFixedSize(width, height() + dh);
+  placeItem(text, QRect(laidText.x(), laidText.y(), newWidth, blockHeight));
   for (int id : {kRetryId, kOfflineId, kExitId}) {
     QWidget* r = GetDlgItem(id);
     placeItem(r, QRect((width - radioWidth) / 2, r->y() + dh, radioWidth, r->height()));
   }
   placeItem(ok, QRect((width - ok->width()) / 2, ok->y() + dh, ok->width(), ok->height()));
+  setDialogSize(cx, kNoReplyHeight);
+  setFixedSize(this->width(), height() + dh);
+  plat::ui::keepTitleWhole(*this);
 }
 
 void CNoReplyDlg::OnOK() {

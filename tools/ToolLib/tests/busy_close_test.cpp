@@ -20,10 +20,11 @@
 namespace {
 
 // A logout (SIGTERM) while a command's box is open over an idle editor:
-// the close waits until the box has gone and the command has returned, so
-// that nothing closes the window under the command.  The editor's own boxes
-// then return at once with the answer a closed box gives.
-TEST(BusyCloseGuard, ALogoutWaitsForTheBoxOfACommandAndTheEditorsBoxesAskNothing) {
+// no one answers the box, so once no device exchange runs it is cancelled;
+// the close waits until the command has returned, so that nothing closes
+// the window under it.  The editor's own boxes then return at once with
+// the answer a closed box gives.
+TEST(BusyCloseGuard, ALogoutCancelsTheBoxOfACommandOnceNoExchangeRunsAndTheEditorsBoxesAskNothing) {
   testkit::qtApp();
   testkit::TempRoot root;
   static int argc = 1;
@@ -35,28 +36,34 @@ TEST(BusyCloseGuard, ALogoutWaitsForTheBoxOfACommandAndTheEditorsBoxesAskNothing
   application.closeOnSignals();
   QWidget window;
   window.show();
-  new toollib::CBusyCloseGuard(window, [] { return false; });
+  bool exchanging = true;
+  new toollib::CBusyCloseGuard(
+      window, [] { return false; }, [&] { return exchanging; });
   application.markMainWindow(&window);
 
-  bool openUnderTheBox = false, commandEnded = false;
+  bool boxOpenDuringTheExchange = false, openWhenTheCommandReturned = false, commandEnded = false;
+  int boxResult = -1;
   QTimer::singleShot(0, &window, [&] {
     QDialog box(&window);
     QTimer::singleShot(0, &box, [&] {
       ::raise(SIGTERM);
       // Long enough for the guard to look several times.
       QTimer::singleShot(500, &box, [&] {
-        openUnderTheBox = window.isVisible();
-        box.reject();
+        boxOpenDuringTheExchange = box.isVisible() && window.isVisible();
+        exchanging = false;
       });
     });
-    box.exec();
+    boxResult = box.exec();
+    openWhenTheCommandReturned = window.isVisible();
     commandEnded = true;
   });
   EXPECT_TRUE(testkit::waitUntil([&] {
     QCoreApplication::processEvents();
     return commandEnded && !window.isVisible();
   }));
-  EXPECT_TRUE(openUnderTheBox);
+  EXPECT_TRUE(boxOpenDuringTheExchange);
+  EXPECT_EQ(boxResult, QDialog::Rejected);
+  EXPECT_TRUE(openWhenTheCommandReturned);
   application.markMainWindow(nullptr);
 
   ASSERT_TRUE(plat::ui::Application::endForced());
@@ -65,7 +72,12 @@ TEST(BusyCloseGuard, ALogoutWaitsForTheBoxOfACommandAndTheEditorsBoxesAskNothing
   const struct {
     unsigned style;
     int answer;
-  } boxes[] = {{mb::Ok, id::Ok}, {mb::OkCancel, id::Cancel}, {mb::YesNo, id::No}, {mb::RetryCancel, id::Cancel}};
+  } boxes[] = {{mb::Ok, id::Ok},
+               {mb::OkCancel, id::Cancel},
+               {mb::YesNo, id::No},
+               {mb::RetryCancel, id::Cancel},
+               {mb::YesNoCancel | mb::IconQuestion, id::Cancel},
+               {mb::AbortRetryIgnore, id::Abort}};
   for (const auto& b : boxes)
     EXPECT_EQ(toollib::EditorMessageBox(&window, "Sent.", "Editor", b.style), b.answer) << b.style;
 }

@@ -2,6 +2,7 @@
 #include <toollib/tool_start.h>
 
 #include <plat/ui/beep.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/script.h>
 
 #include <testkit/qt_app.h>
@@ -32,10 +33,10 @@ struct Geometry {
   QSize size;
 };
 
-Geometry NoReplyLayout(const std::string& message, int choice) {
+Geometry NoReplyLayout(const std::string& message, int choice, const std::string& title = "Title") {
   Geometry g;
   sc::Script script;
-  script.dialog("Title", [&](sc::DialogDriver& d) {
+  script.dialog(title, [&](sc::DialogDriver& d) {
     EXPECT_EQ(d.checked(choice == CNoReplyDlg::Exit ? CNoReplyDlg::kExitId : CNoReplyDlg::kRetryId),
               plat::ui::BST_CHECKED);
     QWidget* w = d.dialog();
@@ -44,7 +45,7 @@ Geometry NoReplyLayout(const std::string& message, int choice) {
          w->findChild<QWidget*>(QString::number(plat::ui::IDOK))->geometry(), w->size()};
     d.click(CNoReplyDlg::kOfflineId).click(plat::ui::IDOK);
   });
-  CNoReplyDlg dlg({"Title", message, "Retry", "Work offline", "Exit", "OK"}, nullptr, choice);
+  CNoReplyDlg dlg({title, message, "Retry", "Work offline", "Exit", "OK"}, nullptr, choice);
   dlg.DoModal();
   EXPECT_EQ(dlg.GetChoice(), CNoReplyDlg::Offline);
   return g;
@@ -64,6 +65,24 @@ TEST(NoReplyDialog, ATwoLineMessageGrowsTheTextAndMovesTheButtonsWhateverItsLine
   EXPECT_EQ(lf.ok, crlf.ok);
   // The buttons are centred in the window.
   EXPECT_LE(std::abs(crlf.ok.center().x() - crlf.size.width() / 2), 1);
+}
+
+// A title longer than the texts widens the window: the fitted message and
+// buttons stay centred across it, moved once, not twice.
+TEST(NoReplyDialog, ALongTitleWidensTheWindowAndItsControlsStayCentred) {
+  testkit::qtApp();
+  const std::string title = "Device Settings of the second floor's copier - no answer from the device";
+  const struct {
+    const char* message;
+  } cases[] = {{"The device does not answer."}, {"The device does not answer.\r\nCheck it."}};
+  for (const auto& c : cases) {
+    const Geometry g = NoReplyLayout(c.message, CNoReplyDlg::Retry, title);
+    EXPECT_GE(g.size.width(), plat::ui::titleBarWidth(title)) << c.message;
+    EXPECT_LE(std::abs(g.ok.center().x() - g.size.width() / 2), 1) << c.message;
+    EXPECT_LE(std::abs(g.retry.center().x() - g.size.width() / 2), 1) << c.message;
+    // The message's margins either side differ by the rounding of its units.
+    EXPECT_LE(std::abs(g.message.left() - (g.size.width() - 1 - g.message.right())), 4) << c.message;
+  }
 }
 
 // The start-up message window, centred on the screen, would show only its

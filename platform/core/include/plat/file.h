@@ -200,6 +200,10 @@ inline Status appendTo(const std::string& path, std::string_view text, mode_t mo
 // reading and writing with no sharing; `path` gets its name.
 PLAT_EXPORT Status createTemp(const std::string& folder, const std::string& prefix, std::string& path, File& out,
                               mode_t mode = 0600);
+// The same under the first free one of the names nameOf(0), nameOf(1) and
+// on (a thousand at most): AlreadyExists when all are taken.
+PLAT_EXPORT Status createFirstFree(const std::string& folder, const std::function<std::string(int attempt)>& nameOf,
+                                   std::string& path, File& out, mode_t mode = 0600);
 
 // A new, empty file in `folder` that has no name until nameUnnamed gives it
 // one: a process that ends before that leaves nothing in the folder.  The

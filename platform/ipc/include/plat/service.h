@@ -49,6 +49,10 @@ using ServiceMain = std::function<int(Control& control)>;
 PLAT_EXPORT int run(std::string_view name, const ServiceMain& main, bool handleSignals = true);
 PLAT_EXPORT Result lastStartResult();
 
+// `name` as a part of a file name (a service's unit file): letters,
+// digits, '-', '_' and '.' as they are, every other byte '_'.
+PLAT_EXPORT std::string fileNamePart(std::string_view name);
+
 struct InstallOptions {
   std::string program;                 // the service's program (native path)
   std::vector<std::string> arguments;  // after the program

@@ -1,11 +1,14 @@
 #pragma once
 // Holds off a close that comes while an editor is busy: its window disabled
 // for a command, its session in an exchange, or a box or dialog of a
-// command open over it, whose waits run the event loop.  Run then, the close would end the dialog and its session under
-// the command that still uses them.  A close the user asks for meanwhile is
-// refused; a forced end (a signal, the window destroyed) is kept and
-// carried out once the editor is idle again, unless the window was made
-// anew for its user in between.
+// command open over it, whose waits run the event loop.  Run then, the
+// close would end the dialog and its session under the command that still
+// uses them.  A close the user asks for meanwhile is refused; a forced end
+// (a signal, the window destroyed) is kept and carried out once the editor
+// is idle again, unless the window was made anew for its user in between.
+// At a signal's end (a logout) no one answers a box or dialog left open:
+// once no device exchange runs it is cancelled, so that its command
+// returns and the end goes on.
 #include <QObject>
 
 #include <functional>
@@ -17,8 +20,10 @@ namespace toollib {
 
 class CBusyCloseGuard : public QObject {
  public:
-  // Watches `window` and goes with it; `busy` says whether a close waits.
-  CBusyCloseGuard(QWidget& window, std::function<bool()> busy);
+  // Watches `window` and goes with it; `busy` says whether a close waits,
+  // `exchanging` whether a device exchange runs (a box open during one is
+  // left to it).
+  CBusyCloseGuard(QWidget& window, std::function<bool()> busy, std::function<bool()> exchanging = nullptr);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -26,16 +31,19 @@ class CBusyCloseGuard : public QObject {
  private:
   bool Busy() const;
   void CloseWhenIdle();
+  // Cancels the box or dialog open over the window; false when none is.
+  bool CancelOpenBox();
 
   QWidget& window_;
-  std::function<bool()> busy_;
+  std::function<bool()> busy_, exchanging_;
   bool pending_ = false;
+  const QWidget* cancelled_ = nullptr;  // the last box cancelled, told of once
 };
 
 // An editor's own message box (plat::ui::messageBox): when the end is
 // forced no one is there to answer it, so none is shown; the text goes to
-// stderr and the answer is the one closing the box gives (Cancel, No for
-// Yes/No, OK).
+// stderr and the answer is the one closing the box gives
+// (plat::ui::script::cancelResult).
 int EditorMessageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style);
 
 }  // namespace toollib

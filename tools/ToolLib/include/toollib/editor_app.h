@@ -11,6 +11,8 @@
 #include <toollib/mfp_log.h>
 #include <toollib/mfp_session.h>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +31,11 @@ struct EditorNames {
   const char* exchangeLog;     // the exchange log's name when the registry names none
   const char* tool;            // the editor's name in the files of its unsent edits
 };
+
+// The mode of a file of the user's settings or phone book that an editor
+// writes at `path`: 0600, only the user's, or the stricter mode of the file
+// it replaces there.
+mode_t MfpUserFileMode(const std::string& path);
 
 class CMfpEditorApp {
  public:

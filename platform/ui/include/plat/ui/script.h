@@ -149,4 +149,9 @@ PLAT_EXPORT void setFailureHandler(std::function<void(const std::string& what)> 
 // True when boxes and dialogs take scripted answers now.
 PLAT_EXPORT bool active();
 
+// The answer of a message box of `style` (<plat/ui/message_box.h>) closed
+// without a button: OK for OK alone, No for Yes/No, Abort for
+// Abort/Retry/Ignore, Cancel for the others.
+PLAT_EXPORT int cancelResult(unsigned style);
+
 }  // namespace plat::ui::script
