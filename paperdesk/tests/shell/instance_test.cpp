@@ -80,7 +80,8 @@ TEST_F(Instance, AScanOnTheCommandLineAndLaterStartsHandingScansBecomeDocuments)
   ASSERT_TRUE(testkit::waitUntil([&] { return imports() >= 1; }, 60s));
   const testkit::ToolRun second = testkit::runTool({program(), files[1], files[2]});
   EXPECT_EQ(second.exitCode, 0) << second.err;
-  // The hand-over is synchronous: the imports ran before the second start ended.
+  // The line is taken at once and carried out from the first's event loop.
+  EXPECT_TRUE(testkit::waitUntil([&] { return imports() >= 3; }, 60s));
   EXPECT_EQ(imports(), 3u);
   // An empty later start only brings the first forward.
   EXPECT_EQ(testkit::runTool({program()}).exitCode, 0);
