@@ -5,6 +5,7 @@
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/qt_message_pump.h>
+#include <plat/ui/application.h>
 #include <testkit/pages.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
@@ -145,6 +146,16 @@ TEST_F(Instance, ALaterStartWaitsForTheFirstToMarkItsWindow) {
       },
       60s));
   EXPECT_EQ(received, "/tmp/scan.tif");
+}
+
+// The boxes of a later start (its line not taken) bear the program's
+// caption, as every other box and the window title do.
+TEST_F(Instance, ALaterStartsBoxesBearTheProgramCaption) {
+  ::setenv("NORVALENT_PROGRAM_DIR", programFolder().c_str(), 1);
+  EXPECT_EQ(paperdesk::CPaperdeskApp::instanceRule().caption, "Digital Paperdesk");
+  replaceLine("Caption=Digital Paperdesk", "Caption=Bürodesk");
+  EXPECT_EQ(paperdesk::CPaperdeskApp::instanceRule().caption, "Bürodesk");
+  ::unsetenv("NORVALENT_PROGRAM_DIR");
 }
 
 TEST_F(Instance, WindowSettingsAreWrittenOnceAFolderOpened) {
