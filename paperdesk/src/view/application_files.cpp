@@ -121,8 +121,9 @@ int DocumentImports::ImportDocumentFromApplicationFile(const std::string& path, 
   // pipe, device or folder is refused before the capture printer is asked,
   // so that the failure's box is the one box the user sees.
   std::error_code ec;
-  if (!(app.settings().expandFunction & 1) || !pane_.store.isOpenFolder(folder) || !app.GetCurrentFolderPath(&folderPath) ||
-      !std::filesystem::is_regular_file(path, ec) || (known && facts.pages > 0)) {
+  if (!(app.settings().expandFunction & 1) || !pane_.store.isOpenFolder(folder) ||
+      !app.GetCurrentFolderPath(&folderPath) || !std::filesystem::is_regular_file(path, ec) ||
+      (known && facts.pages > 0)) {
     // no feature, no folder, no file, or an image (the image import's)
   } else if (known) {
     result = importAttachedFilesOfOriginal(path, from, to);
