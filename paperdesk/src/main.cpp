@@ -44,13 +44,14 @@ int main(int argc, char** argv) {
                          .qt = true});
   plat::ui::ProgramInfo info;
   info.name = "Paperdesk";
-  info.instance = paperdesk::CPaperdeskApp::instanceRule();
   // The environment is settled before the font readers start (the
   // application names a runtime folder in it); the machine's font set-up
   // is then read while the toolkit and the display connection start.
   plat::path::provideRuntimeFolder();
   // Before any thread loads a library: see PrepareConfigLookups.
   paperdesk::CPaperdeskApp::PrepareConfigLookups();
+  // The rule's box caption comes from Paperdesk.cfg.
+  info.instance = paperdesk::CPaperdeskApp::instanceRule();
   plat::gfx::fonts::prepareInBackground();
   plat::ui::Application program(argc, argv, info);
   // Tests started offscreen answer the boxes the start may show.

@@ -3,6 +3,7 @@
 // window settings written back at the end.
 #include <paperdesk/app.h>
 #include <plat/gfx/fonts.h>
+#include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
@@ -49,12 +50,22 @@ class AfterFirstExpose : public QObject {
   }
   std::function<void()> then_;
 };
+
+// The caption of the boxes a start shows before its settings are read: the
+// program caption of Paperdesk.cfg beside the program, as every later box.
+std::string startCaption() {
+  std::string caption;
+  CPaperdeskApp::GetConfigString("Document Manager", "Caption", "Digital Paperdesk", caption,
+                                 plat::path::join(plat::path::programFolder(), "Paperdesk.cfg"));
+  return caption.empty() ? "Digital Paperdesk" : caption;
+}
 }  // namespace
 
 plat::ui::InstanceRule CPaperdeskApp::instanceRule() {
   plat::ui::InstanceRule r;
   r.later = plat::ui::InstanceRule::Later::HandOver;
   r.name = "Paperdesk";
+  r.caption = startCaption();
   r.atStart = false;
   // A later start waits for a first one that has not shown its window yet
   // (it may be importing its own files), so that its files are not lost;
@@ -92,7 +103,7 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
     const std::string text =
         "A path holding a double quote cannot be taken: " + refused + "\n\nNone of the files given were taken in.";
     std::fprintf(stderr, "Paperdesk: %s\n", text.c_str());
-    plat::ui::messageBox(nullptr, text, "Paperdesk", plat::ui::mb::Ok | plat::ui::mb::IconError);
+    plat::ui::messageBox(nullptr, text, startCaption(), plat::ui::mb::Ok | plat::ui::mb::IconError);
     return 0;
   }
   program.setCommandLine(line);
@@ -158,8 +169,10 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   // Captured pages a print server's job left for the document manager
   // while none ran to take them.
   TakeLeftConversions();
+  // A later start's line is taken at once and carried out from the event
+  // loop: the later start ends at once, also when an import asks the user.
   program.onCommandLine([this](const std::string& text) {
-    if (main_) main_->OnCopyData(text);
+    if (main_) main_->TakeHandedCommandLine(text);
   });
   program.markMainWindow(frame);
   program.setMessageFilter([this](const plat::message::Msg& m) { return main_ && main_->OfferMessageToTwain(m); });

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -380,6 +381,22 @@ int CMainFrame::OnCopyData(const std::string& text) {
   app.ParseStartRequest(text);
   app.ExecuteStartRequest(false, true);
   return 1;
+}
+
+void CMainFrame::TakeHandedCommandLine(const std::string& text) {
+  handedLines_.push_back(text);
+  QTimer::singleShot(0, this, [this] {
+    // A line that arrives while another's box waits runs after it: the
+    // start request is one record, which a nested run would overwrite.
+    if (handing_) return;
+    handing_ = true;
+    while (!handedLines_.empty()) {
+      const std::string line = std::move(handedLines_.front());
+      handedLines_.pop_front();
+      OnCopyData(line);
+    }
+    handing_ = false;
+  });
 }
 
 }  // namespace paperdesk

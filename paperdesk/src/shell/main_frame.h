@@ -19,6 +19,7 @@
 #include "plugin_menu.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,8 +109,12 @@ class CMainFrame : public plat::ui::Frame {
   bool hasAcceleratorTable() const { return menus_->hasAcceleratorTable(); }
   int RecalcPaneLayout();
   bool PreTranslateMessage(QObject* target, QEvent* event) override;
-  // A second start's command line.
+  // A second start's command line, carried out at once.
   int OnCopyData(const std::string& text);
+  // A second start's command line as it arrives: taken at once and carried
+  // out from the event loop, after those taken before it, so that the
+  // second start ends while a box of the import waits for the user.
+  void TakeHandedCommandLine(const std::string& text);
   // The Send sub-menu's state: plug-in items listed and whether their separator stands.
   int pluginItems() const { return plugins_->items(); }
   // Entries of the frame's own table (17 to 20), 0 while it is destroyed.
@@ -302,6 +307,8 @@ class CMainFrame : public plat::ui::Frame {
   std::unique_ptr<FrameStatus> status_;
   std::unique_ptr<FrameTwain> twain_;
   std::unique_ptr<FrameClipboard> clipboard_;
+  std::deque<std::string> handedLines_;  // taken, not yet carried out
+  bool handing_ = false;                 // one is being carried out (a box of it may wait)
 };
 
 }  // namespace paperdesk

@@ -89,19 +89,28 @@ int TileThumbnail::UpdateControlSize(bool recalculate, bool write) {
       ok = 0;
     }
   }
+  bool resized = false;
+  int32_t w = 0, h = 0;
   if (ok) {
-    int32_t w = 0, h = 0;
     ok = CalculateControlSize(w, h);
     if (ok) {
       // A tile that grew (a page turned to landscape, a longer name) may
       // now cover a neighbour: the area looks once the change is done.
       const bool grew = r->width != 0 && r->height != 0 && (uint32_t(w) > r->width || uint32_t(h) > r->height);
+      resized = r->width != uint32_t(w) || r->height != uint32_t(h);
       r->width = uint32_t(w);
       r->height = uint32_t(h);
       if (grew) theApp().KeepTilesApart();
     }
   }
   tile_.UnlockDocumentInformation(r, write && ok);
+  // The window follows at once: a tile that paints while its pages are
+  // written one by one (a document turned) draws its thumbnail and its
+  // page-turn strip inside its own window, not past its edge.
+  if (resized && tile_.window_) {
+    tile_.window_->resize(w, h);
+    tile_.MovePageControls();
+  }
   if (const uint8_t level = theApp().settings().debugMode; level == 2 || level == 3)
     theApp().WriteLog("CFdrDocCtrl::UpdateControlSize() Exit", "Document No = " + std::to_string(tile_.document_));
   return ok;

@@ -11,6 +11,7 @@
 #include <plat/path.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -116,9 +117,14 @@ int DocumentImports::ImportDocumentFromApplicationFile(const std::string& path, 
   std::string folderPath;
   ImageFileFacts facts;
   const bool known = convert && imageFileFacts(path, 0, facts);
-  if (!(app.settings().expandFunction & 1) || !pane_.store.isOpenFolder(folder) || !app.GetCurrentFolderPath(&folderPath) ||
-      !plat::path::exists(path) || (known && facts.pages > 0)) {
-    // no feature, no folder, or an image (the image import's)
+  // Only a regular file is printed into pages or kept in a document: a
+  // pipe, device or folder is refused before the capture printer is asked,
+  // so that the failure's box is the one box the user sees.
+  std::error_code ec;
+  if (!(app.settings().expandFunction & 1) || !pane_.store.isOpenFolder(folder) ||
+      !app.GetCurrentFolderPath(&folderPath) || !std::filesystem::is_regular_file(path, ec) ||
+      (known && facts.pages > 0)) {
+    // no feature, no folder, no file, or an image (the image import's)
   } else if (known) {
     result = importAttachedFilesOfOriginal(path, from, to);
   } else {

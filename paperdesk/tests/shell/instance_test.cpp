@@ -5,6 +5,7 @@
 #include <plat/ipc.h>
 #include <plat/message.h>
 #include <plat/qt_message_pump.h>
+#include <plat/ui/application.h>
 #include <testkit/pages.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
@@ -80,7 +81,8 @@ TEST_F(Instance, AScanOnTheCommandLineAndLaterStartsHandingScansBecomeDocuments)
   ASSERT_TRUE(testkit::waitUntil([&] { return imports() >= 1; }, 60s));
   const testkit::ToolRun second = testkit::runTool({program(), files[1], files[2]});
   EXPECT_EQ(second.exitCode, 0) << second.err;
-  // The hand-over is synchronous: the imports ran before the second start ended.
+  // The line is taken at once and carried out from the first's event loop.
+  EXPECT_TRUE(testkit::waitUntil([&] { return imports() >= 3; }, 60s));
   EXPECT_EQ(imports(), 3u);
   // An empty later start only brings the first forward.
   EXPECT_EQ(testkit::runTool({program()}).exitCode, 0);
@@ -144,6 +146,16 @@ TEST_F(Instance, ALaterStartWaitsForTheFirstToMarkItsWindow) {
       },
       60s));
   EXPECT_EQ(received, "/tmp/scan.tif");
+}
+
+// The boxes of a later start (its line not taken) bear the program's
+// caption, as every other box and the window title do.
+TEST_F(Instance, ALaterStartsBoxesBearTheProgramCaption) {
+  ::setenv("NORVALENT_PROGRAM_DIR", programFolder().c_str(), 1);
+  EXPECT_EQ(paperdesk::CPaperdeskApp::instanceRule().caption, "Digital Paperdesk");
+  replaceLine("Caption=Digital Paperdesk", "Caption=Bürodesk");
+  EXPECT_EQ(paperdesk::CPaperdeskApp::instanceRule().caption, "Bürodesk");
+  ::unsetenv("NORVALENT_PROGRAM_DIR");
 }
 
 TEST_F(Instance, WindowSettingsAreWrittenOnceAFolderOpened) {

@@ -4,7 +4,9 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 #include <plat/path.h>
+#include <testkit/wait.h>
 
+#include <QCoreApplication>
 #include <QProgressBar>
 
 #include "frame_fixture.h"
@@ -121,6 +123,31 @@ TEST_F(StartRequest, ImportsFilesWithPercentProgressForSeveral) {
   EXPECT_EQ(app().ExecuteStartRequest(false, true), 1);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"Import(only,1,none,1,0,0)"}));
   EXPECT_EQ(progress, (std::vector<int>{-1}));
+}
+
+// A later start's line is taken at once and carried out from the event
+// loop, so that the later start ends while an import's box waits for the
+// user; a line taken while that box's own loop runs is carried out after
+// the line before it, not inside it.
+TEST_F(StartRequest, HandedLinesAreTakenAtOnceAndCarriedOutInTurn) {
+  frame();
+  bool nested = false;
+  log.during = [&](const std::string& call) {
+    if (call != "Import(a,1,none,1,0,0)") return;
+    frame().TakeHandedCommandLine("b");
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the box's loop
+    nested = log.has("Import(b,1,none,1,0,0)");
+  };
+  frame().TakeHandedCommandLine("a");
+  EXPECT_TRUE(log.starting("Import").empty());
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        return log.starting("Import").size() >= 2;
+      },
+      std::chrono::seconds(60)));
+  EXPECT_FALSE(nested);
+  EXPECT_EQ(log.starting("Import"), (std::vector<std::string>{"Import(a,1,none,1,0,0)", "Import(b,1,none,1,0,0)"}));
 }
 
 TEST_F(StartRequest, OutcomesWithoutWindowOrWork) {

@@ -147,6 +147,41 @@ TEST_F(CorrectionsTest, ATileTurnedWideCoversNoNeighbour) {
   EXPECT_TRUE(app().undo().valid);
 }
 
+// A fax of three pages (its dots taller than wide) turned a quarter at a
+// time: its pages are written one by one, and whenever its tile paints
+// meanwhile its window has the size its record has, so that the thumbnail
+// and the page-turn strip are drawn inside it.
+TEST_F(CorrectionsTest, ATileTurningPaintsWithinItsWindow) {
+  const Raster page = randomRaster(1728, 1143, 1, 7);
+  const DocumentNo letter = makeDocumentOf(
+      kDesk, "Letter", {pageOfImage(1, imageOf(page, 0, 204, 98)), pageOfImage(2, imageOf(page, 0, 204, 98)),
+                        pageOfImage(3, imageOf(page, 0, 204, 98))});
+  open(kDesk);
+  ASSERT_EQ(area().SelectFolderDocument(letter), 1);
+  QWidget* window = tile(letter)->window();
+  ASSERT_NE(window, nullptr);
+  std::vector<std::pair<QSize, QSize>> paints;  // the window's size, the record's
+  struct Watch : QObject {
+    std::function<void()> onPaint;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) onPaint();
+      return false;
+    }
+  } watch;
+  watch.onPaint = [&] {
+    const TileRect r = rectOf(letter);
+    paints.emplace_back(window->size(), QSize(r.width(), r.height()));
+  };
+  window->installEventFilter(&watch);
+  for (int turn = 1; turn <= 2; ++turn) {
+    ASSERT_EQ(area().RotationSelectedFolderDocument(1), 1);
+    QApplication::processEvents();
+  }
+  window->removeEventFilter(&watch);
+  ASSERT_FALSE(paints.empty());
+  for (const auto& [shown, kept] : paints) EXPECT_EQ(shown, kept);
+}
+
 TEST_F(CorrectionsTest, TheRecordNamesOnlyDocumentsWhosePagesAllTurned) {
   const DocumentNo broken = makeDocument(kDesk, "Broken", 2), whole = makeDocument(kDesk, "Whole", 2, 300);
   open(kDesk);

@@ -705,6 +705,22 @@ TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
     EXPECT_EQ(importFile(program), 0);
   }
   EXPECT_EQ(area().rowCount(), rows);
+  // A pipe or a folder is no file to print or keep: one box names it, the
+  // capture printer is not asked (its failure would be a second box).
+  const std::string pipe = at("scan.tif"), folder = at("pages.ods");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directories(folder);
+  for (const std::string& path : {pipe, folder}) {
+    for (const int attachOnly : {0, 1}) {
+      SCOPED_TRACE(path + (attachOnly ? " attached" : ""));
+      script::Script s;
+      s.messageBox(1, "'" + path + "' was not able to be taken in.");
+      EXPECT_TRUE(testkit::endsWithoutWaitingOn(path, [&] { EXPECT_EQ(importFile(path, nullptr, attachOnly), 0); }));
+      EXPECT_EQ(s.unanswered(), 0u);
+      EXPECT_EQ(s.asked().size(), 1u);
+    }
+  }
+  EXPECT_EQ(area().rowCount(), rows);
 }
 
 // As installed (no attached-file function), a PDF is refused, and the box

@@ -4,9 +4,11 @@
 #include "kept_probes.h"
 
 #include <plat/file.h>
+#include <plat/regular_file.h>
 
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace plat::imagekit {
 
@@ -62,9 +64,21 @@ Status readStatus(plat::file::Status s) {
   }
 }
 
-// A file by its path, or one open already, read whole.
+// Opens `path` for reading only when it names a regular file: the open of
+// a pipe would wait for a writer, for ever when none comes, so a pipe,
+// device, socket or folder is Unreadable at once, whoever calls the kit.
+Status openFile(plat::file::File& f, const std::string& path) {
+  return readStatus(plat::file::openRegularRead(f, path));
+}
+
+// A file by its path (only a regular file, see openFile), or one open
+// already, read whole.
 template <class From, class Bytes>
 Status readFile(const From& from, Bytes& out) {
+  if constexpr (std::is_convertible_v<const From&, const std::string&>) {
+    plat::file::File f;
+    if (const Status s = openFile(f, from); s != Status::Ok) return s;
+  }
   try {
     return readStatus(plat::file::readWhole(from, out));
   } catch (const std::bad_alloc&) {
@@ -219,9 +233,7 @@ Status probe(const std::string& path, uint32_t page, Probe& out) {
   constexpr size_t kHead = 64 * 1024;
   {
     plat::file::File f;
-    plat::file::Status o = f.openRead(path);
-    if (o == plat::file::Status::NotFound) return Status::NotFound;
-    if (o != plat::file::Status::Ok) return Status::Unreadable;
+    if (const Status o = openFile(f, path); o != Status::Ok) return o == Status::NotFound ? o : Status::Unreadable;
     // The state of the file before any of it is read: a TIFF probe kept for
     // that state answers without reading it again.
     const std::optional<plat::file::Identity> id = plat::file::identityOf(f.fd());
@@ -286,7 +298,7 @@ Status openForLoad(const std::string& path, uint32_t page, plat::file::File& inP
   constexpr uint64_t kReadWhole = 16u << 20;
   readInPlace = false;
   plat::file::File f;
-  if (plat::file::Status o = f.openRead(path); o != plat::file::Status::Ok) return readStatus(o);
+  if (const Status o = openFile(f, path); o != Status::Ok) return o;
   uint8_t head[4] = {};
   size_t got = 0;
   uint64_t size = 0;

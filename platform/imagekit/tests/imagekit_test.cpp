@@ -13,6 +13,8 @@
 #include <testkit/tiff_builder.h>
 #include <testkit/tools.h>
 #include <plat/last_error.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <initializer_list>
 #include <thread>
 #include <utility>
@@ -1058,6 +1062,43 @@ TEST(HostileFiles, TruncatedAndLyingFilesFailCleanly) {
 }
 
 }  // namespace
+
+// A pipe, a folder or a device given where a picture is expected is refused
+// at once by the kit's own opens, whichever call a caller makes: none of
+// them waits for a pipe's writer.
+TEST(NotAFile, EveryOpenOfTheKitRefusesItAtOnce) {
+  testkit::TempFolder dir;
+  const std::string pipe = dir.at("scan.tif");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  using Call = std::function<ik::Status(const std::string&)>;
+  const std::pair<const char*, Call> calls[] = {
+      {"probe",
+       [](const std::string& path) {
+         ik::Probe p;
+         return ik::probe(path, 1, p);
+       }},
+      {"load",
+       [](const std::string& path) {
+         ik::Bitmap b;
+         return ik::load(path, 1, 1, b);
+       }},
+      {"deletePage", [](const std::string& path) { return ik::deletePage(path, 1); }},
+  };
+  for (const std::string& path : {pipe, dir.path(), std::string("/dev/null")}) {
+    for (const auto& [name, call] : calls) {
+      auto result = std::async(std::launch::async, call, path);
+      if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        // A writer lets the waiting open go, so that the test ends.
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        ADD_FAILURE() << name << " of " << path << " waited";
+        result.wait();
+        if (writer >= 0) ::close(writer);
+        continue;
+      }
+      EXPECT_EQ(result.get(), ik::Status::Unreadable) << name << " of " << path;
+    }
+  }
+}
 
 // 16-bit colour map levels read as the nearest 8-bit level (a plain shift
 // reads some a step high), and the kit's own palettes (v * 257) read back

@@ -496,12 +496,14 @@ Application::Start Application::takeInstanceByRule() {
     return r == ipc::Result::Ok ? Handed::Taken : gone(r) ? Handed::Gone : Handed::NotTaken;
   };
   const auto notTaken = [&] {
+    // The program as the user knows it: the caption of its boxes and window.
+    const std::string& shown = caption;
     const std::string text =
         commandLine_.empty()
-            ? info_.name + " is running but did not answer in time; it may be busy with other work.\n\nWait until " +
-                  "the running " + info_.name + " has finished its work, then start it again."
-            : info_.name + " is running but did not take the command in time; it may be busy with other work." +
-                  "\n\nNothing of this start's command was done. Wait until the running " + info_.name +
+            ? shown + " is running but did not answer in time; it may be busy with other work.\n\nWait until " +
+                  "the running " + shown + " has finished its work, then start it again."
+            : shown + " is running but did not take the command in time; it may be busy with other work." +
+                  "\n\nNothing of this start's command was done. Wait until the running " + shown +
                   " has finished its work, then give the same command again.";
     std::fprintf(stderr, "%s: %s\nThe command line not taken: %s\n", info_.name.c_str(), text.c_str(),
                  commandLine_.c_str());

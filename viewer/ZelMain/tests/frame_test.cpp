@@ -187,6 +187,8 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
     const std::string whole = testkit::readFile(faxDocument("whole.tif", 1));
     std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
   }
+  const std::string gif = rootPath("photo.tif");
+  std::ofstream(gif, std::ios::binary) << std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
   const std::string pdf = rootPath("minutes.tif");
   std::ofstream(pdf) << "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n";
   const struct {
@@ -201,6 +203,9 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
       {pdf, "The file \"" + pdf +
                 "\" is a PDF document. The viewer saves pages as PDF but does not open PDF files: open it with a PDF "
                 "reader, or open its pages saved as TIFF, JPEG, PNG or bitmap files."},
+      {gif, "The file \"" + gif +
+                "\" is a GIF picture, not a TIFF file whatever its name: the viewer does not read GIF pictures. Open "
+                "the picture saved as a TIFF, JPEG, PNG or bitmap file."},
       {cut, "The file \"" + cut +
                 "\" is damaged or cut short (as a copy or download that did not finish): its picture cannot be read "
                 "whole."},
