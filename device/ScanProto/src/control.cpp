@@ -94,8 +94,16 @@ bool allocateBuffers(mfp::ScanTable& t) {
   return p.lpsSendBuf && p.lpsRecvBuf && p.lpsExtBuf && p.lpsLocBuf && t.lpPageSetup;
 }
 
+// Frees the table of a start that failed, keeping its status.
+int failStart(State& s, int status) {
+  freeTable(s);
+  s.startFailure = status;
+  return -1;
+}
+
 int ptlStart(State& s) {
   if (s.table != nullptr) return -1;
+  s.startFailure = -7;
   if (s.api.Init == nullptr) return -1;
   auto* t = static_cast<mfp::ScanTable*>(std::calloc(1, sizeof(mfp::ScanTable)));
   if (t == nullptr) return -1;
@@ -105,21 +113,20 @@ int ptlStart(State& s) {
     return -1;
   }
   static const char* const kKinds[] = {"LPT", "COM", "USB"};
-  Trace("ポート種別 " + std::string(kKinds[t->sys.port.PortKind]) +
-        " EnableWriteFileError=" + std::to_string(t->sys.EnableWriteFileError) +
-        " Platform=" + std::to_string(t->sys.Platform));
+  Trace("ポート種別 " + std::string(kKinds[t->sys.port.PortKind]) + " EnableWriteFileError=" +
+        std::to_string(t->sys.EnableWriteFileError) + " Platform=" + std::to_string(t->sys.Platform));
   Trace("***** PtlCtlStart 開始 *****");
   t->sys.port.JobActive = 1;
   if (s.api.Init(0, t) < 0) {
     t->sys.port.JobActive = 0;
-    freeTable(s);
-    return -1;
+    return failStart(s, DevStatusOfTable(*t));
   }
   if (s.api.ScanCapaReq(0, t) < 0) {
     t->sys.port.JobActive = 0;
+    // Taken before the end of the session, whose own answer would replace it.
+    const int status = DevStatusOfTable(*t);
     s.api.Exit(0, t);
-    freeTable(s);
-    return -1;
+    return failStart(s, status);
   }
   t->sys.port.JobActive = 0;
   Trace("***** PtlCtlStart 終了 *****");
@@ -127,6 +134,7 @@ int ptlStart(State& s) {
 }
 
 int ptlEnd(State& s) {
+  s.startFailure = -7;
   if (s.table == nullptr) return -1;
   const int r = s.api.Exit(0, s.table);
   freeTable(s);
@@ -345,10 +353,16 @@ void Trace(const std::string& text) {
 
 namespace sp = scanproto;
 
-NV_ENTRY int NvLibraryAttach() { return plat::guardedEntry(0, [] { return sp::attach(); }); }
+NV_ENTRY int NvLibraryAttach() {
+  return plat::guardedEntry(0, [] { return sp::attach(); });
+}
 
-NV_ENTRY int PtlCtlStart() { return plat::guardedEntry(-1, [] { return sp::ptlStart(sp::state()); }); }
-NV_ENTRY int PtlCtlEnd() { return plat::guardedEntry(-1, [] { return sp::ptlEnd(sp::state()); }); }
+NV_ENTRY int PtlCtlStart() {
+  return plat::guardedEntry(-1, [] { return sp::ptlStart(sp::state()); });
+}
+NV_ENTRY int PtlCtlEnd() {
+  return plat::guardedEntry(-1, [] { return sp::ptlEnd(sp::state()); });
+}
 NV_ENTRY int PtlCtlGetDevCap(PtlDevCap* cap) {
   return plat::guardedEntry(-1, [&] { return sp::ptlGetDevCap(sp::state(), cap); });
 }
@@ -364,16 +378,20 @@ NV_ENTRY int PtlCtlGetScanData(PtlScanPara* para, PtlScanData* data) {
     return sp::GetScanData(sp::state(), *para, *data);
   });
 }
-NV_ENTRY int PtlCtlReqCancelJob() { return plat::guardedEntry(-1, [] { return sp::ptlCancel(sp::state()); }); }
+NV_ENTRY int PtlCtlReqCancelJob() {
+  return plat::guardedEntry(-1, [] { return sp::ptlCancel(sp::state()); });
+}
 NV_ENTRY int PtlCtlGetDevStatus() {
   return plat::guardedEntry(-7, [] {
     const sp::State& s = sp::state();
-    if (s.table == nullptr) return -7;
+    if (s.table == nullptr) return s.startFailure;
     sp::Trace("ErrorCode " + std::to_string(s.table->sys.port.ErrorCode));
-    return sp::DevStatusOf(s.table->sys.port.ErrorCode);
+    return sp::DevStatusOfTable(*s.table);
   });
 }
 NV_ENTRY int PtlCtlReqRmtCopy(int32_t* value) {
   return plat::guardedEntry(-1, [&] { return sp::ptlRmtCopy(sp::state(), value); });
 }
-NV_ENTRY int PtlCtlGetCopyStatus() { return plat::guardedEntry(-1, [] { return sp::ptlCopyStatus(sp::state()); }); }
+NV_ENTRY int PtlCtlGetCopyStatus() {
+  return plat::guardedEntry(-1, [] { return sp::ptlCopyStatus(sp::state()); });
+}

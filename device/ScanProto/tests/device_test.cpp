@@ -95,7 +95,8 @@ class ScanDeviceTest : public ::testing::Test {
         std::snprintf(hex, sizeof hex, "%02x ", b);
         items += hex;
       }
-      sim.profile = "[Device]\nBufferKilobytes=" + std::to_string(bufferKilobytes) + "\n[Extended]\nItems=" + items + "\n";
+      sim.profile =
+          "[Device]\nBufferKilobytes=" + std::to_string(bufferKilobytes) + "\n[Extended]\nItems=" + items + "\n";
     }
     ASSERT_TRUE(devsim_.start(installed_.folder, plat::path::suiteRoot(), sim)) << devsim_.error();
     ASSERT_EQ(::chdir(installed_.folder.c_str()), 0);
@@ -223,9 +224,9 @@ TEST_P(ScanCodingTest, DirectScanLinesEqualTheSource) {
 }
 
 const DeviceCase kDeviceCases[] = {
-    {"raw_bilevel", 0, ScanCoding::Raw, 1727, 13},  {"mmr_bilevel", 0, ScanCoding::MMR, 1728, 1},
-    {"jbig_grey", 7, ScanCoding::JBIG, 320, 7},     {"eight_colours", 8, ScanCoding::MH, 401, 57},
-    {"raw_colour", 22, ScanCoding::Raw, 300, 5},    {"jpeg_colour", 22, ScanCoding::JPEG, 250, 9},
+    {"raw_bilevel", 0, ScanCoding::Raw, 1727, 13}, {"mmr_bilevel", 0, ScanCoding::MMR, 1728, 1},
+    {"jbig_grey", 7, ScanCoding::JBIG, 320, 7},    {"eight_colours", 8, ScanCoding::MH, 401, 57},
+    {"raw_colour", 22, ScanCoding::Raw, 300, 5},   {"jpeg_colour", 22, ScanCoding::JPEG, 250, 9},
 };
 INSTANTIATE_TEST_SUITE_P(Codings, ScanCodingTest, ::testing::ValuesIn(kDeviceCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -374,6 +375,64 @@ TEST_F(ScanDeviceTest, AnotherProcesssJobMakesADirectScanBusy) {
   EXPECT_EQ(api_.status(), -5);
   other.terminate(9);
 }
+
+// Each way a start or a job fails keeps a status of its own for the error
+// box: no device at the port, one that stays silent or breaks the exchange
+// off, a port server killed under a job, the device's own error code.
+struct LinkCase {
+  const char* name;
+  const char* faults;
+  uint16_t scanError;  // the device's answer to the scan command
+  enum Break { Nothing, DeviceGone, ServerKilled } cut;
+  bool inJob;  // the failure comes after a started job, in its page request
+  int status;
+};
+const LinkCase kLinkCases[] = {
+    {"NoDeviceAtThePort", "", 0, LinkCase::DeviceGone, false, kPtlStatusNoDevice},
+    {"SilentDevice", "code 1 silent 100\n", 0, LinkCase::Nothing, false, -6},
+    {"ExchangeBrokenOff", "code 1 can\n", 0, LinkCase::Nothing, false, kPtlStatusDeviceError},
+    {"CableCutInTheJob", "code 16 unplug\n", 0, LinkCase::Nothing, true, -6},
+    {"PortServerKilledInTheJob", "", 0, LinkCase::ServerKilled, true, kPtlStatusStackDown},
+    {"DevicesOwnErrorCode", "", 1100, LinkCase::Nothing, false, kPtlStatusDeviceError},
+};
+
+class LinkFailureTest : public ScanDeviceTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkFailureTest, TheStatusNamesTheFailure) {
+  const LinkCase& c = GetParam();
+  numbers["Command Timer"] = 2;
+  numbers["Response Timer"] = 1;
+  devsim::ScanSetup s;
+  s.scanError = c.scanError;
+  ASSERT_NO_FATAL_FAILURE(start(s, c.faults));
+  if (c.cut == LinkCase::DeviceGone) devsim_.stop();
+  PtlScanPara p = para();
+  if (!c.inJob) {
+    if (c.scanError == 0) {
+      EXPECT_EQ(api_.start(), -1);
+    } else {
+      ASSERT_EQ(api_.start(), 0);
+      EXPECT_EQ(api_.setPara(&p), -1);
+    }
+  } else {
+    ASSERT_EQ(api_.start(), 0);
+    ASSERT_EQ(api_.setPara(&p), 0);
+    if (c.cut == LinkCase::ServerKilled) {
+      ASSERT_NE(devsim::KillPortServer(), 0);
+    }
+    PtlPageInfo info{};
+    EXPECT_EQ(api_.page(&info), -1);
+  }
+  EXPECT_EQ(api_.status(), c.status);
+  // The status of a failed start lasts until the next start or end.
+  EXPECT_EQ(api_.status(), c.status);
+  api_.end();
+  api_.end = nullptr;
+  EXPECT_EQ(api_.status(), -7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, LinkFailureTest, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScanDeviceTest, StartWaitsForAnotherProcesssInitialisation) {
   devsim::ScanSetup s;

@@ -57,6 +57,11 @@ bool publishInit(mfp::ScanTable& t, bool writeResult, int32_t result) {
 int32_t seqInit(mfp::ScanTable& t) {
   mfp::MfpPortBlock& port = t.sys.port;
   const int open = mfp::ClientPortOpen(&port);
+  // A port server that answers the open with a failure found no device at
+  // the port; one that refuses opens has none connected.
+  t.LinkFailure = open == 0                                                  ? mfp::kLinkCarried
+                  : mfp::ClientLastOutcome() == mfp::ClientOutcome::NoServer ? mfp::kLinkStackDown
+                                                                             : mfp::kLinkNoDevice;
   int32_t result = 0;
   if (open != 0) {
     result = open < 0 ? open : -1;
@@ -72,8 +77,7 @@ int32_t seqInit(mfp::ScanTable& t) {
   bool waited = false;
   for (;;) {
     int32_t holder = 0;
-    if (mfp::SharedWord(demand.data(), mfp::kInitProcessId).compare_exchange_strong(holder, me) || holder == me)
-      break;
+    if (mfp::SharedWord(demand.data(), mfp::kInitProcessId).compare_exchange_strong(holder, me) || holder == me) break;
     // Another process initialises; a holder that has ended lets go.
     if (!mfp::ProcessAlive(static_cast<uint32_t>(holder))) {
       mfp::SharedWord(demand.data(), mfp::kInitProcessId).compare_exchange_strong(holder, 0);

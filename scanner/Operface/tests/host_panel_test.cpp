@@ -160,8 +160,8 @@ TEST_F(HostPanelTest, EveryTypeAndResolutionScansThePartOfTheSheetFramedInThePre
   // 8 x 7.7 dot/mm.
   enum Kind { BlackAndWhite, Halftone, Grey, Colour };
   const Kind kinds[] = {BlackAndWhite, Halftone, Grey, Colour};
-  const char* const resolutions[] = {"75 dpi", "200 x 100 dpi", "200 dpi", "200 x 400 dpi",
-                                     "300 dpi", "600 dpi", "8 x 7.7 dot/mm"};
+  const char* const resolutions[] = {"75 dpi",  "200 x 100 dpi", "200 dpi",       "200 x 400 dpi",
+                                     "300 dpi", "600 dpi",       "8 x 7.7 dot/mm"};
   // A point of the sheet in the preview window at 25 dots per inch (the
   // image starts 17 pixels in).
   const auto at = [](double mm) { return 17 + static_cast<int>(mm * 25 / 25.4); };
@@ -315,9 +315,11 @@ TEST_F(HostPanelTest, ATwainApplicationGetsTheAreaChosenOnThePanel) {
   EXPECT_EQ(head.biXPelsPerMeter, int32_t(whole) + (perMetre - whole >= 0.5 ? 1 : 0));
 }
 
-TEST_F(HostPanelTest, AStartWithoutTheDeviceShowsTheInitialBox) {
+// Nothing answers on the configured port: the box says so, not only that
+// the scanner could not be started.
+TEST_F(HostPanelTest, AStartWithoutTheDeviceSaysTheDeviceDoesNotAnswer) {
   plat::ui::script::Script script;
-  script.messageBox(plat::ui::id::Ok, "The scanner could not be started.");
+  script.messageBox(plat::ui::id::Ok, "The device does not answer. Check its cable and power.");
   const int code = runHost([] {});
   EXPECT_EQ(code, 0);
   const std::vector<plat::ui::script::Asked> asked = script.asked();
