@@ -384,16 +384,18 @@ struct LinkCase {
   const char* faults;
   uint16_t scanError;  // the device's answer to the scan command
   enum Break { Nothing, DeviceGone, ServerKilled } cut;
-  bool inJob;  // the failure comes after a started job, in its page request
+  enum When { AtTheStart, AtTheScan, AtThePage } fails;
+  bool memory;  // a memory scan (its refusal is followed by a JobStatus)
   int status;
 };
 const LinkCase kLinkCases[] = {
-    {"NoDeviceAtThePort", "", 0, LinkCase::DeviceGone, false, kPtlStatusNoDevice},
-    {"SilentDevice", "code 1 silent 100\n", 0, LinkCase::Nothing, false, -6},
-    {"ExchangeBrokenOff", "code 1 can\n", 0, LinkCase::Nothing, false, kPtlStatusDeviceError},
-    {"CableCutInTheJob", "code 16 unplug\n", 0, LinkCase::Nothing, true, -6},
-    {"PortServerKilledInTheJob", "", 0, LinkCase::ServerKilled, true, kPtlStatusStackDown},
-    {"DevicesOwnErrorCode", "", 1100, LinkCase::Nothing, false, kPtlStatusDeviceError},
+    {"NoDeviceAtThePort", "", 0, LinkCase::DeviceGone, LinkCase::AtTheStart, false, kPtlStatusNoDevice},
+    {"SilentDevice", "code 1 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheStart, false, -6},
+    {"ExchangeBrokenOff", "code 1 can\n", 0, LinkCase::Nothing, LinkCase::AtTheStart, false, kPtlStatusDeviceError},
+    {"SilentAtAMemoryScan", "code 13 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheScan, true, -6},
+    {"CableCutInTheJob", "code 16 unplug\n", 0, LinkCase::Nothing, LinkCase::AtThePage, false, -6},
+    {"PortServerKilledInTheJob", "", 0, LinkCase::ServerKilled, LinkCase::AtThePage, false, kPtlStatusStackDown},
+    {"DevicesOwnErrorCode", "", 1100, LinkCase::Nothing, LinkCase::AtTheScan, false, kPtlStatusDeviceError},
 };
 
 class LinkFailureTest : public ScanDeviceTest, public ::testing::WithParamInterface<LinkCase> {};
@@ -406,22 +408,21 @@ TEST_P(LinkFailureTest, TheStatusNamesTheFailure) {
   s.scanError = c.scanError;
   ASSERT_NO_FATAL_FAILURE(start(s, c.faults));
   if (c.cut == LinkCase::DeviceGone) devsim_.stop();
-  PtlScanPara p = para();
-  if (!c.inJob) {
-    if (c.scanError == 0) {
-      EXPECT_EQ(api_.start(), -1);
-    } else {
-      ASSERT_EQ(api_.start(), 0);
-      EXPECT_EQ(api_.setPara(&p), -1);
-    }
+  if (c.fails == LinkCase::AtTheStart) {
+    EXPECT_EQ(api_.start(), -1);
   } else {
     ASSERT_EQ(api_.start(), 0);
-    ASSERT_EQ(api_.setPara(&p), 0);
-    if (c.cut == LinkCase::ServerKilled) {
-      ASSERT_NE(devsim::KillPortServer(), 0);
+    PtlScanPara p = para(c.memory);
+    if (c.fails == LinkCase::AtTheScan) {
+      EXPECT_EQ(api_.setPara(&p), -1);
+    } else {
+      ASSERT_EQ(api_.setPara(&p), 0);
+      if (c.cut == LinkCase::ServerKilled) {
+        ASSERT_NE(devsim::KillPortServer(), 0);
+      }
+      PtlPageInfo info{};
+      EXPECT_EQ(api_.page(&info), -1);
     }
-    PtlPageInfo info{};
-    EXPECT_EQ(api_.page(&info), -1);
   }
   EXPECT_EQ(api_.status(), c.status);
   // The status of a failed start lasts until the next start or end.

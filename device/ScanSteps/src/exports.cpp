@@ -171,7 +171,11 @@ int32_t seqScanCapaReq(mfp::ScanTable& t) {
 }
 
 int32_t afterRefusal(mfp::ScanTable& t) {
+  // A scan command that did not reach the device keeps its link failure
+  // past the JobStatus that follows, whose answer would clear it.
+  const int32_t failure = t.LinkFailure;
   request(t, kReqJobStatus);
+  if (failure != mfp::kLinkCarried) t.LinkFailure = failure;
   if (t.sys.port.ErrorCode == 0) t.sys.port.ErrorCode = kRefusedJobCode;
   return -1;
 }
