@@ -113,8 +113,9 @@ int ptlStart(State& s) {
     return -1;
   }
   static const char* const kKinds[] = {"LPT", "COM", "USB"};
-  Trace("ポート種別 " + std::string(kKinds[t->sys.port.PortKind]) + " EnableWriteFileError=" +
-        std::to_string(t->sys.EnableWriteFileError) + " Platform=" + std::to_string(t->sys.Platform));
+  Trace("ポート種別 " + std::string(kKinds[t->sys.port.PortKind]) +
+        " EnableWriteFileError=" + std::to_string(t->sys.EnableWriteFileError) +
+        " Platform=" + std::to_string(t->sys.Platform));
   Trace("***** PtlCtlStart 開始 *****");
   t->sys.port.JobActive = 1;
   if (s.api.Init(0, t) < 0) {
@@ -353,16 +354,10 @@ void Trace(const std::string& text) {
 
 namespace sp = scanproto;
 
-NV_ENTRY int NvLibraryAttach() {
-  return plat::guardedEntry(0, [] { return sp::attach(); });
-}
+NV_ENTRY int NvLibraryAttach() { return plat::guardedEntry(0, [] { return sp::attach(); }); }
 
-NV_ENTRY int PtlCtlStart() {
-  return plat::guardedEntry(-1, [] { return sp::ptlStart(sp::state()); });
-}
-NV_ENTRY int PtlCtlEnd() {
-  return plat::guardedEntry(-1, [] { return sp::ptlEnd(sp::state()); });
-}
+NV_ENTRY int PtlCtlStart() { return plat::guardedEntry(-1, [] { return sp::ptlStart(sp::state()); }); }
+NV_ENTRY int PtlCtlEnd() { return plat::guardedEntry(-1, [] { return sp::ptlEnd(sp::state()); }); }
 NV_ENTRY int PtlCtlGetDevCap(PtlDevCap* cap) {
   return plat::guardedEntry(-1, [&] { return sp::ptlGetDevCap(sp::state(), cap); });
 }
@@ -378,9 +373,7 @@ NV_ENTRY int PtlCtlGetScanData(PtlScanPara* para, PtlScanData* data) {
     return sp::GetScanData(sp::state(), *para, *data);
   });
 }
-NV_ENTRY int PtlCtlReqCancelJob() {
-  return plat::guardedEntry(-1, [] { return sp::ptlCancel(sp::state()); });
-}
+NV_ENTRY int PtlCtlReqCancelJob() { return plat::guardedEntry(-1, [] { return sp::ptlCancel(sp::state()); }); }
 NV_ENTRY int PtlCtlGetDevStatus() {
   return plat::guardedEntry(-7, [] {
     const sp::State& s = sp::state();
@@ -392,6 +385,4 @@ NV_ENTRY int PtlCtlGetDevStatus() {
 NV_ENTRY int PtlCtlReqRmtCopy(int32_t* value) {
   return plat::guardedEntry(-1, [&] { return sp::ptlRmtCopy(sp::state(), value); });
 }
-NV_ENTRY int PtlCtlGetCopyStatus() {
-  return plat::guardedEntry(-1, [] { return sp::ptlCopyStatus(sp::state()); });
-}
+NV_ENTRY int PtlCtlGetCopyStatus() { return plat::guardedEntry(-1, [] { return sp::ptlCopyStatus(sp::state()); }); }

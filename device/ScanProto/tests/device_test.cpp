@@ -95,8 +95,7 @@ class ScanDeviceTest : public ::testing::Test {
         std::snprintf(hex, sizeof hex, "%02x ", b);
         items += hex;
       }
-      sim.profile =
-          "[Device]\nBufferKilobytes=" + std::to_string(bufferKilobytes) + "\n[Extended]\nItems=" + items + "\n";
+      sim.profile = "[Device]\nBufferKilobytes=" + std::to_string(bufferKilobytes) + "\n[Extended]\nItems=" + items + "\n";
     }
     ASSERT_TRUE(devsim_.start(installed_.folder, plat::path::suiteRoot(), sim)) << devsim_.error();
     ASSERT_EQ(::chdir(installed_.folder.c_str()), 0);
@@ -224,9 +223,9 @@ TEST_P(ScanCodingTest, DirectScanLinesEqualTheSource) {
 }
 
 const DeviceCase kDeviceCases[] = {
-    {"raw_bilevel", 0, ScanCoding::Raw, 1727, 13}, {"mmr_bilevel", 0, ScanCoding::MMR, 1728, 1},
-    {"jbig_grey", 7, ScanCoding::JBIG, 320, 7},    {"eight_colours", 8, ScanCoding::MH, 401, 57},
-    {"raw_colour", 22, ScanCoding::Raw, 300, 5},   {"jpeg_colour", 22, ScanCoding::JPEG, 250, 9},
+    {"raw_bilevel", 0, ScanCoding::Raw, 1727, 13},  {"mmr_bilevel", 0, ScanCoding::MMR, 1728, 1},
+    {"jbig_grey", 7, ScanCoding::JBIG, 320, 7},     {"eight_colours", 8, ScanCoding::MH, 401, 57},
+    {"raw_colour", 22, ScanCoding::Raw, 300, 5},    {"jpeg_colour", 22, ScanCoding::JPEG, 250, 9},
 };
 INSTANTIATE_TEST_SUITE_P(Codings, ScanCodingTest, ::testing::ValuesIn(kDeviceCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -77,7 +77,8 @@ int32_t seqInit(mfp::ScanTable& t) {
   bool waited = false;
   for (;;) {
     int32_t holder = 0;
-    if (mfp::SharedWord(demand.data(), mfp::kInitProcessId).compare_exchange_strong(holder, me) || holder == me) break;
+    if (mfp::SharedWord(demand.data(), mfp::kInitProcessId).compare_exchange_strong(holder, me) || holder == me)
+      break;
     // Another process initialises; a holder that has ended lets go.
     if (!mfp::ProcessAlive(static_cast<uint32_t>(holder))) {
       mfp::SharedWord(demand.data(), mfp::kInitProcessId).compare_exchange_strong(holder, 0);

@@ -307,10 +307,7 @@ int32_t pollEnquiry(mfp::ScanTable& t, SeqRequest& request) {
     }
     if (m.message != plat::message::WM_TIMER) continue;
     switch (enquiry(t)) {
-      case -2:
-        state.store(-2);
-        running = false;
-        break;
+      case -2: state.store(-2); running = false; break;
       case -1:
         if (t.sys.EnableWriteFileError != 0) {
           Trace(t, "コマンドエラーでポーリングを終了します。");
@@ -321,14 +318,8 @@ int32_t pollEnquiry(mfp::ScanTable& t, SeqRequest& request) {
           state.store(2);
         }
         break;
-      case 4:
-        state.store(4);
-        running = false;
-        break;
-      case 0:
-        state.store(0);
-        running = false;
-        break;
+      case 4: state.store(4); running = false; break;
+      case 0: state.store(0); running = false; break;
       default: state.store(2); break;
     }
   }

@@ -160,8 +160,8 @@ TEST_F(HostPanelTest, EveryTypeAndResolutionScansThePartOfTheSheetFramedInThePre
   // 8 x 7.7 dot/mm.
   enum Kind { BlackAndWhite, Halftone, Grey, Colour };
   const Kind kinds[] = {BlackAndWhite, Halftone, Grey, Colour};
-  const char* const resolutions[] = {"75 dpi",  "200 x 100 dpi", "200 dpi",       "200 x 400 dpi",
-                                     "300 dpi", "600 dpi",       "8 x 7.7 dot/mm"};
+  const char* const resolutions[] = {"75 dpi", "200 x 100 dpi", "200 dpi", "200 x 400 dpi",
+                                     "300 dpi", "600 dpi", "8 x 7.7 dot/mm"};
   // A point of the sheet in the preview window at 25 dots per inch (the
   // image starts 17 pixels in).
   const auto at = [](double mm) { return 17 + static_cast<int>(mm * 25 / 25.4); };

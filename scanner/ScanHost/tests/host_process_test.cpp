@@ -82,8 +82,8 @@ struct EndLeftBehind {
 class EventWindow {
  public:
   explicit EventWindow(std::deque<Answer> answers) : answers_(std::move(answers)) {
-    msg::Window::create(
-        "TWEVENT", "", [this](msg::HWND, uint32_t m, uint64_t, int64_t) { return onMessage(m); }, window_);
+    msg::Window::create("TWEVENT", "", [this](msg::HWND, uint32_t m, uint64_t, int64_t) { return onMessage(m); },
+                        window_);
   }
   msg::HWND handle() const { return window_.handle(); }
   std::vector<uint32_t> asked;
@@ -170,16 +170,13 @@ TEST_F(HostProcessTest, EveryWayOutEndsThroughDifEnd) {
     uint32_t message;  // 0: SIGTERM, the end of the session
     std::deque<Answer> answers;
     const char* line;  // the trace line of the panel's close
-    size_t asked;      // TIF_REQCLOSE requests the event window saw
+    size_t asked;        // TIF_REQCLOSE requests the event window saw
   };
   const Case cases[] = {
       {"the window's close, answer 0", msg::WM_CLOSE, {{0, 0}}, "[Device I/F Procedure DIF_END / RtnCd != TRUE]", 1},
       {"the panel's end, nobody answers", MIF_ENDREQ, {{1, 0}}, "[Device I/F Procedure DIF_END / TIMR_ERROR]", 1},
       // The panel closes before the DIF_END that follows.
-      {"the source's close, busy twice",
-       DIF_CLOSEDS,
-       {{2, 0}, {2, 0}, {0, 0}},
-       "[Device I/F Procedure DIF_CLOSEDS]",
+      {"the source's close, busy twice", DIF_CLOSEDS, {{2, 0}, {2, 0}, {0, 0}}, "[Device I/F Procedure DIF_CLOSEDS]",
        3},
       {"DIF_END, answer 2 then 1", DIF_END, {{2, 0}, {1, 0}}, "[Device I/F Procedure DIF_END / TIMR_ERROR]", 2},
       {"SIGTERM, answer 0", 0, {{0, 0}}, "[Device I/F Procedure DIF_END / RtnCd != TRUE]", 1},
@@ -309,9 +306,7 @@ TEST_F(HostProcessTest, AFailedStartEndsWithoutAReply) {
     std::string line;  // a panel call that must have been made
   };
   const Case cases[] = {
-      {"the panel refuses its start",
-       "scanhost_testhost",
-       {"OPERFACE_STANDIN_FAIL=OperfaceInitial"},
+      {"the panel refuses its start", "scanhost_testhost", {"OPERFACE_STANDIN_FAIL=OperfaceInitial"},
        "OperfaceInitial QLS Scanner 3 1"},
       // The port opens, and nothing answers on it: "Connect".
       {"no device behind the port", "ScanHost", {}, "OperfaceErrorMsg 5"},
@@ -336,8 +331,8 @@ TEST_F(HostProcessTest, TheTableAndTheSettingsCrossThroughTheMappings) {
   MappedView& info = mapping(kDevIfDevInfoGet, sizeof(DevIfDevInfoGet));
   ASSERT_EQ(msg::sendMessage(w, DIF_GETDEVIF, 0, 0), plat::ipc::Result::Ok);
   EXPECT_EQ(info.data()[0], 1);
-  EXPECT_EQ(info.data()[1], 3);          // TypeNum
-  EXPECT_EQ(info.data()[2], 0);          // the first type: black and white
+  EXPECT_EQ(info.data()[1], 3);   // TypeNum
+  EXPECT_EQ(info.data()[2], 0);   // the first type: black and white
   EXPECT_EQ(info.data()[1 + 29829], 3);  // PaperNum
   EXPECT_STREQ(reinterpret_cast<const char*>(info.data() + 1 + 33071), "SIM");
 
@@ -487,12 +482,8 @@ TEST(ScanHostCommandLine, OnlyAnExactDashTIsTwainMode) {
     std::vector<std::string> args;
     uint8_t mode;
   };
-  const Case cases[] = {{{"-T"}, MMSO_TWAIN},
-                        {{"-t"}, MMSO_STANDALONE},
-                        {{"-T "}, MMSO_STANDALONE},
-                        {{}, MMSO_STANDALONE},
-                        {{"/x/ScanHost", "-T"}, MMSO_STANDALONE},
-                        {{"-T", ""}, MMSO_STANDALONE}};
+  const Case cases[] = {{{"-T"}, MMSO_TWAIN},        {{"-t"}, MMSO_STANDALONE},        {{"-T "}, MMSO_STANDALONE},
+                        {{}, MMSO_STANDALONE},        {{"/x/ScanHost", "-T"}, MMSO_STANDALONE}, {{"-T", ""}, MMSO_STANDALONE}};
   for (const Case& c : cases) EXPECT_EQ(scanhost::ExecModeOf(c.args), c.mode) << c.args.size();
 }
 

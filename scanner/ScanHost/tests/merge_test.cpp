@@ -58,18 +58,13 @@ TEST_F(MergeDeviceTest, TheDeviceReportLimitsTheConfiguredLists) {
     std::string table;
   };
   const Case cases[] = {
-      {"the installed configuration and the default device",
-       {},
-       {},
-       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 75x75 "
-       "200x100 200x200 200x400 300x300 600x600 8x7.7mm"
-       " | 7/0 256 Grey: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 22/0 Full Colour: 75x75 200x100 "
-       "200x200 200x400 300x300 600x600 8x7.7mm | papers: 2 13"},
+      {"the installed configuration and the default device", {}, {},
+       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm"
+       " | 7/0 256 Grey: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 22/0 Full Colour: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | papers: 2 13"},
       {"a halftone drvcfg.cfg does not list",
        {},
        {{"Configuration of Monochrome Halftone", "SupportNum", "0"}},
-       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 7/0 256 Grey: 75x75 200x100 "
-       "200x200 200x400 300x300 600x600 8x7.7mm"
+       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 7/0 256 Grey: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm"
        " | 22/0 Full Colour: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | papers: 2 13"},
       {"black and white without a matching resolution",
        [](devsim::ScannerCaps& c) {
@@ -87,9 +82,7 @@ TEST_F(MergeDeviceTest, TheDeviceReportLimitsTheConfiguredLists) {
        " 600x600 8x3.85mm | 7/0 256 Grey: 75x75 200x400 300x300 600x600 | 22/0 Full Colour: 75x75 200x400 300x300"
        " 600x600 | papers: 2 13"},
       {"the default paper's family first",
-       [](devsim::ScannerCaps& c) {
-         c.paperSizes = {5, 13, 14, 16, 20};
-       },  // A5, letter, A4, legal, A3
+       [](devsim::ScannerCaps& c) { c.paperSizes = {5, 13, 14, 16, 20}; },  // A5, letter, A4, legal, A3
        {{"Configuration of Paper Size", "DefaultSort", "1"},
         {"Configuration of Paper Size", "SupportNum", "5"},
         {"Configuration of Paper Size", "Type3", "15"},
@@ -101,8 +94,7 @@ TEST_F(MergeDeviceTest, TheDeviceReportLimitsTheConfiguredLists) {
         {"Configuration of Paper Size", "Width4", "297"},
         {"Configuration of Paper Size", "Height4", "420"},
         {"Configuration of Image Type", "SupportNum", "1"}},
-       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 75x75 "
-       "200x100 200x200 200x400 300x300 600x600 8x7.7mm"
+       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm"
        " | papers: 2 4 1 13 15"},
       {"a paper wider than the device",
        [](devsim::ScannerCaps& c) {
@@ -111,8 +103,7 @@ TEST_F(MergeDeviceTest, TheDeviceReportLimitsTheConfiguredLists) {
          c.largestArea[0] = c.largestArea[1] = 0;
        },
        {{"Configuration of Paper Size", "Width1", "230"}, {"Configuration of Image Type", "SupportNum", "1"}},
-       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 75x75 "
-       "200x100 200x200 200x400 300x300 600x600 8x7.7mm"
+       "0/0 Black and White: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm | 0/7 Error Diffusion: 75x75 200x100 200x200 200x400 300x300 600x600 8x7.7mm"
        " | papers: 2"},
   };
   for (const Case& c : cases) {
@@ -182,9 +173,9 @@ TEST(MergeRead, EachFailureShowsItsBoxAndEndsWhatItStarted) {
   const Case cases[] = {
       {-1, 0, -7, true, 7, 0},  // the start fails
       {0, -1, -2, true, 1, 1},  // a jam at the capabilities
-      {0, -1, -6, true, 5, 1}, {0, -1, -5, true, 4, 1},
-      {0, -1, 0, true, 7, 1},  {0, 0, 0, false, 7, 1},  // nothing survives the merge
-      {0, 0, 0, true, -1, 1},                           // success
+      {0, -1, -6, true, 5, 1},  {0, -1, -5, true, 4, 1}, {0, -1, 0, true, 7, 1},
+      {0, 0, 0, false, 7, 1},  // nothing survives the merge
+      {0, 0, 0, true, -1, 1},  // success
   };
   for (const Case& c : cases) {
     Host host(HostRoutines());
