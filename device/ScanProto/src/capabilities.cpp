@@ -369,6 +369,19 @@ int DevStatusOf(uint16_t e) {
   return -7;
 }
 
+int DevStatusOfTable(const mfp::ScanTable& t) {
+  switch (t.LinkFailure) {
+    case mfp::kLinkStackDown: return kPtlStatusStackDown;
+    case mfp::kLinkNoDevice: return kPtlStatusNoDevice;
+    case mfp::kLinkSilent: return -6;
+    case mfp::kLinkBrokenOff: return kPtlStatusDeviceError;
+    default: break;
+  }
+  const uint16_t e = t.sys.port.ErrorCode;
+  const int status = DevStatusOf(e);
+  return status == -7 && e != 0xFFFF ? kPtlStatusDeviceError : status;
+}
+
 PageDescription CompletePageDescription(uint8_t* setup, size_t size, mfp::ScanTable*) {
   PageDescription d;
   if (setup == nullptr || size < mfp::kCommandBlockHeader + 22) return d;

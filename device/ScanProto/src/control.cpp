@@ -94,8 +94,16 @@ bool allocateBuffers(mfp::ScanTable& t) {
   return p.lpsSendBuf && p.lpsRecvBuf && p.lpsExtBuf && p.lpsLocBuf && t.lpPageSetup;
 }
 
+// Frees the table of a start that failed, keeping its status.
+int failStart(State& s, int status) {
+  freeTable(s);
+  s.startFailure = status;
+  return -1;
+}
+
 int ptlStart(State& s) {
   if (s.table != nullptr) return -1;
+  s.startFailure = -7;
   if (s.api.Init == nullptr) return -1;
   auto* t = static_cast<mfp::ScanTable*>(std::calloc(1, sizeof(mfp::ScanTable)));
   if (t == nullptr) return -1;
@@ -112,14 +120,14 @@ int ptlStart(State& s) {
   t->sys.port.JobActive = 1;
   if (s.api.Init(0, t) < 0) {
     t->sys.port.JobActive = 0;
-    freeTable(s);
-    return -1;
+    return failStart(s, DevStatusOfTable(*t));
   }
   if (s.api.ScanCapaReq(0, t) < 0) {
     t->sys.port.JobActive = 0;
+    // Taken before the end of the session, whose own answer would replace it.
+    const int status = DevStatusOfTable(*t);
     s.api.Exit(0, t);
-    freeTable(s);
-    return -1;
+    return failStart(s, status);
   }
   t->sys.port.JobActive = 0;
   Trace("***** PtlCtlStart 終了 *****");
@@ -127,6 +135,7 @@ int ptlStart(State& s) {
 }
 
 int ptlEnd(State& s) {
+  s.startFailure = -7;
   if (s.table == nullptr) return -1;
   const int r = s.api.Exit(0, s.table);
   freeTable(s);
@@ -368,9 +377,9 @@ NV_ENTRY int PtlCtlReqCancelJob() { return plat::guardedEntry(-1, [] { return sp
 NV_ENTRY int PtlCtlGetDevStatus() {
   return plat::guardedEntry(-7, [] {
     const sp::State& s = sp::state();
-    if (s.table == nullptr) return -7;
+    if (s.table == nullptr) return s.startFailure;
     sp::Trace("ErrorCode " + std::to_string(s.table->sys.port.ErrorCode));
-    return sp::DevStatusOf(s.table->sys.port.ErrorCode);
+    return sp::DevStatusOfTable(*s.table);
   });
 }
 NV_ENTRY int PtlCtlReqRmtCopy(int32_t* value) {

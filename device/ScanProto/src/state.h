@@ -64,6 +64,7 @@ struct State {
   SeqApi api;
   mfp::ScanTable* table = nullptr;
   DecodeState decode;
+  int startFailure = -7;  // the status of the last failed PtlCtlStart, while no table exists
 };
 
 State& state();
@@ -81,6 +82,9 @@ void BuildScanJobBlock(const PtlScanPara& para, const uint8_t* ext, size_t extSi
 
 // The device's status code of an error code.
 int DevStatusOf(uint16_t errorCode);
+// The status of the table's last failure: its link failure, else its error
+// code's (a device code without a status of its own: kPtlStatusDeviceError).
+int DevStatusOfTable(const mfp::ScanTable& table);
 
 // Completes the kept page set-up answer (`setup`, block header on, `size`
 // bytes) and reads its description.

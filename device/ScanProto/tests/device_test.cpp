@@ -375,6 +375,65 @@ TEST_F(ScanDeviceTest, AnotherProcesssJobMakesADirectScanBusy) {
   other.terminate(9);
 }
 
+// Each way a start or a job fails keeps a status of its own for the error
+// box: no device at the port, one that stays silent or breaks the exchange
+// off, a port server killed under a job, the device's own error code.
+struct LinkCase {
+  const char* name;
+  const char* faults;
+  uint16_t scanError;  // the device's answer to the scan command
+  enum Break { Nothing, DeviceGone, ServerKilled } cut;
+  enum When { AtTheStart, AtTheScan, AtThePage } fails;
+  bool memory;  // a memory scan (its refusal is followed by a JobStatus)
+  int status;
+};
+const LinkCase kLinkCases[] = {
+    {"NoDeviceAtThePort", "", 0, LinkCase::DeviceGone, LinkCase::AtTheStart, false, kPtlStatusNoDevice},
+    {"SilentDevice", "code 1 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheStart, false, -6},
+    {"ExchangeBrokenOff", "code 1 can\n", 0, LinkCase::Nothing, LinkCase::AtTheStart, false, kPtlStatusDeviceError},
+    {"SilentAtAMemoryScan", "code 13 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheScan, true, -6},
+    {"CableCutInTheJob", "code 16 unplug\n", 0, LinkCase::Nothing, LinkCase::AtThePage, false, -6},
+    {"PortServerKilledInTheJob", "", 0, LinkCase::ServerKilled, LinkCase::AtThePage, false, kPtlStatusStackDown},
+    {"DevicesOwnErrorCode", "", 1100, LinkCase::Nothing, LinkCase::AtTheScan, false, kPtlStatusDeviceError},
+};
+
+class LinkFailureTest : public ScanDeviceTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkFailureTest, TheStatusNamesTheFailure) {
+  const LinkCase& c = GetParam();
+  numbers["Command Timer"] = 2;
+  numbers["Response Timer"] = 1;
+  devsim::ScanSetup s;
+  s.scanError = c.scanError;
+  ASSERT_NO_FATAL_FAILURE(start(s, c.faults));
+  if (c.cut == LinkCase::DeviceGone) devsim_.stop();
+  if (c.fails == LinkCase::AtTheStart) {
+    EXPECT_EQ(api_.start(), -1);
+  } else {
+    ASSERT_EQ(api_.start(), 0);
+    PtlScanPara p = para(c.memory);
+    if (c.fails == LinkCase::AtTheScan) {
+      EXPECT_EQ(api_.setPara(&p), -1);
+    } else {
+      ASSERT_EQ(api_.setPara(&p), 0);
+      if (c.cut == LinkCase::ServerKilled) {
+        ASSERT_NE(devsim::KillPortServer(), 0);
+      }
+      PtlPageInfo info{};
+      EXPECT_EQ(api_.page(&info), -1);
+    }
+  }
+  EXPECT_EQ(api_.status(), c.status);
+  // The status of a failed start lasts until the next start or end.
+  EXPECT_EQ(api_.status(), c.status);
+  api_.end();
+  api_.end = nullptr;
+  EXPECT_EQ(api_.status(), -7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, LinkFailureTest, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ScanDeviceTest, StartWaitsForAnotherProcesssInitialisation) {
   devsim::ScanSetup s;
   ASSERT_NO_FATAL_FAILURE(start(s));

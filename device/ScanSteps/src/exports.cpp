@@ -57,6 +57,11 @@ bool publishInit(mfp::ScanTable& t, bool writeResult, int32_t result) {
 int32_t seqInit(mfp::ScanTable& t) {
   mfp::MfpPortBlock& port = t.sys.port;
   const int open = mfp::ClientPortOpen(&port);
+  // A port server that answers the open with a failure found no device at
+  // the port; one that refuses opens has none connected.
+  t.LinkFailure = open == 0                                                  ? mfp::kLinkCarried
+                  : mfp::ClientLastOutcome() == mfp::ClientOutcome::NoServer ? mfp::kLinkStackDown
+                                                                             : mfp::kLinkNoDevice;
   int32_t result = 0;
   if (open != 0) {
     result = open < 0 ? open : -1;
@@ -167,7 +172,11 @@ int32_t seqScanCapaReq(mfp::ScanTable& t) {
 }
 
 int32_t afterRefusal(mfp::ScanTable& t) {
+  // A scan command that did not reach the device keeps its link failure
+  // past the JobStatus that follows, whose answer would clear it.
+  const int32_t failure = t.LinkFailure;
   request(t, kReqJobStatus);
+  if (failure != mfp::kLinkCarried) t.LinkFailure = failure;
   if (t.sys.port.ErrorCode == 0) t.sys.port.ErrorCode = kRefusedJobCode;
   return -1;
 }

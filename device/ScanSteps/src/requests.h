@@ -2,6 +2,7 @@
 // One request of the scan sequences: a worker thread runs the command
 // routine of its number while the calling thread waits for it, up to
 // "Object Timeout".
+#include <mfp/command_client.h>
 #include <mfp/scan_table.h>
 
 #include <plat/ipc.h>
@@ -55,6 +56,10 @@ bool RunRequest(mfp::ScanTable& table, int32_t number, int32_t& commandResult);
 
 // The routine of a request number, on the worker thread.
 int32_t RunRoutine(mfp::ScanTable& table, SeqRequest& request);
+
+// The table's LinkFailure for a command client call that ended with
+// `clientResult`, `how` as the client tells it.
+int32_t LinkFailureOf(int clientResult, mfp::ClientOutcome how);
 
 // One line of the trace.
 void Trace(mfp::ScanTable& table, const std::string& text);

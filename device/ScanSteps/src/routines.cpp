@@ -38,6 +38,10 @@ struct Answer {
 
 enum class Outcome { NotCarried, DeviceError, Ok };
 
+// The port transport's results that tell why a command got no answer.
+constexpr int kTransportBrokenOff = 24;  // the device sent CAN CAN CAN
+constexpr int kTransportTimeout = -400;  // nothing came in the command time
+
 // Sends one command: clears both buffers, writes the block, hands it to the
 // command client.  `clientResult` keeps the client's own result.
 Outcome sendCommand(mfp::ScanTable& t, uint16_t code, uint16_t job, const uint8_t* params, uint16_t paramLength,
@@ -47,11 +51,13 @@ Outcome sendCommand(mfp::ScanTable& t, uint16_t code, uint16_t job, const uint8_
   std::memset(port.lpsRecvBuf, 0, port.Sbuffsize);
   if (size_t{mfp::kFrameHeaderSize} + mfp::kCommandBlockHeader + paramLength + 1 > port.Sbuffsize) {
     port.ErrorCode = 0xFFFF;
+    t.LinkFailure = mfp::kLinkCarried;
     return Outcome::NotCarried;
   }
   const uint16_t length = mfp::PutCommandBlock(port.lpsSendBuf, code, 0, job, params, paramLength);
   uint32_t got = 0;
   const int r = mfp::ClientSend(&port, length, port.lpsSendBuf, &got, port.lpsRecvBuf);
+  t.LinkFailure = LinkFailureOf(r, mfp::ClientLastOutcome());
   if (clientResult != nullptr) *clientResult = r;
   if (r != 0 || got > port.Sbuffsize || !mfp::ReadCommandBlock(port.lpsRecvBuf, got, answer.block)) {
     port.ErrorCode = 0xFFFF;
@@ -322,6 +328,17 @@ int32_t pollEnquiry(mfp::ScanTable& t, SeqRequest& request) {
 }
 
 }  // namespace
+
+int32_t LinkFailureOf(int clientResult, mfp::ClientOutcome how) {
+  switch (how) {
+    case mfp::ClientOutcome::NoServer: return mfp::kLinkStackDown;
+    case mfp::ClientOutcome::Refused: return mfp::kLinkNoDevice;
+    case mfp::ClientOutcome::Served: break;
+  }
+  if (clientResult == kTransportTimeout) return mfp::kLinkSilent;
+  if (clientResult == kTransportBrokenOff) return mfp::kLinkBrokenOff;
+  return mfp::kLinkCarried;
+}
 
 int32_t RunRoutine(mfp::ScanTable& t, SeqRequest& request) {
   mfp::MfpPortBlock& port = t.sys.port;

@@ -55,6 +55,9 @@ ClientState& clientState() {
   return s;
 }
 
+// How the calling thread's last port operation ended, for ClientLastOutcome.
+thread_local ClientOutcome lastOutcome = ClientOutcome::Served;
+
 std::atomic<void (*)(ClientPause)> pauseHook{nullptr};
 void pause(ClientPause where) {
   if (void (*hook)(ClientPause) = pauseHook.load()) hook(where);
@@ -216,7 +219,10 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
   SharedBuffer count;
   if (!openCount(table, count)) return kClientFailed;
   uint8_t* c = count.data();
-  if (LoadWord(c, kOpenRefused) == 1) return kClientFailed;
+  if (LoadWord(c, kOpenRefused) == 1) {
+    lastOutcome = ClientOutcome::Refused;
+    return kClientFailed;
+  }
   std::atomic_ref<int32_t> counter = SharedWord(c, kPortCounter);
   uint32_t serverThread = 0;
   bool start = false;
@@ -380,6 +386,7 @@ int rawBegin(MfpPortBlock* table, uint32_t message, uint32_t length, const uint8
   const uint32_t serverThread = static_cast<uint32_t>(LoadWord(count.data(), kServerThreadId));
   const bool refused = LoadWord(count.data(), kOpenRefused) == 1;
   count.reset();
+  if (refused) lastOutcome = ClientOutcome::Refused;
   if (counter < 1 || refused) return kClientFailed;
   {
     // The new server knows nothing of an open its predecessor held: a
@@ -401,6 +408,7 @@ int rawBegin(MfpPortBlock* table, uint32_t message, uint32_t length, const uint8
   const uint64_t need = message == UM_SEND ? copy + 1 : message == UM_WRITE ? copy : 0;
   if (need > send.size() - kSendDataOffset || (message == UM_READ && length > resp.size() - kRespDataOffset)) {
     clientLog(table, "▽ 要求が共有バッファを超えました");
+    lastOutcome = ClientOutcome::Served;  // refused here: the server is not to blame
     return kClientFailed;
   }
   if (message == UM_SEND && LoadWord(d, kPortBusy) == 1 && length >= 2) {
@@ -449,12 +457,16 @@ int rawBegin(MfpPortBlock* table, uint32_t message, uint32_t length, const uint8
   if (outLength != nullptr) *outLength = fits ? static_cast<uint32_t>(got) : 0;
   if (message == UM_READ) StoreWord(resp.data(), 0, -1);
   StoreWord(d, kServedThreadId, 0);
-  if (!fits) return kClientFailed;
+  if (!fits) {
+    lastOutcome = ClientOutcome::Served;
+    return kClientFailed;
+  }
   ok = true;
   return result;
 }
 
 int logged(MfpPortBlock* table, const char* name, int result, bool ok) {
+  if (ok) lastOutcome = ClientOutcome::Served;
   if (!ok) result = kClientFailed;
   clientLog(table, std::string("▽[") + name + "] (=" + std::to_string(result) + ")");
   return result;
@@ -532,6 +544,7 @@ void DetachCommandClient() {
 }
 
 int ClientPortOpen(MfpPortBlock* table) {
+  lastOutcome = ClientOutcome::NoServer;
   clientLog(table, "▽[MfpPortOpenBegin] 開始");
   bool ok = false;
   const int r = portOpenBegin(table, ok);
@@ -539,6 +552,7 @@ int ClientPortOpen(MfpPortBlock* table) {
 }
 
 int ClientPortClose(MfpPortBlock* table) {
+  lastOutcome = ClientOutcome::NoServer;
   clientLog(table, "▽[MfpPortCloseBegin] 開始");
   bool ok = false;
   const int r = portCloseBegin(table, ok);
@@ -546,6 +560,7 @@ int ClientPortClose(MfpPortBlock* table) {
 }
 
 int ClientSend(MfpPortBlock* table, uint32_t dataLength, uint8_t* frame, uint32_t* responseLength, uint8_t* response) {
+  lastOutcome = ClientOutcome::NoServer;
   clientLog(table, "▽[SwitchboardSendBegin] 開始");
   bool ok = false;
   const int r = rawBegin(table, UM_SEND, dataLength, frame, response, table ? table->Sbuffsize : 0, responseLength, ok);
@@ -554,6 +569,7 @@ int ClientSend(MfpPortBlock* table, uint32_t dataLength, uint8_t* frame, uint32_
 }
 
 int ClientRead(MfpPortBlock* table, uint8_t* buffer, uint32_t wanted, uint32_t* got) {
+  lastOutcome = ClientOutcome::NoServer;
   clientLog(table, "▽[SwitchboardReadBegin] 開始");
   bool ok = false;
   const int r = rawBegin(table, UM_READ, wanted, nullptr, buffer, wanted, got, ok);
@@ -561,6 +577,7 @@ int ClientRead(MfpPortBlock* table, uint8_t* buffer, uint32_t wanted, uint32_t* 
 }
 
 int ClientWrite(MfpPortBlock* table, const uint8_t* data, uint32_t count, uint32_t* written) {
+  lastOutcome = ClientOutcome::NoServer;
   clientLog(table, "▽[SwitchboardWriteBegin] 開始");
   bool ok = false;
   const int r = rawBegin(table, UM_WRITE, count, data, nullptr, 0, written, ok);
@@ -577,6 +594,8 @@ bool OpenDiedWithServer() {
 }
 
 void SetClientPauseHook(void (*hook)(ClientPause)) { pauseHook = hook; }
+
+ClientOutcome ClientLastOutcome() { return lastOutcome; }
 
 bool MakeOpenSecurityAttributes(const MfpPortBlock*) { return true; }
 bool DesktopAccess(const MfpPortBlock*, bool) { return true; }

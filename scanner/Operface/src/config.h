@@ -51,6 +51,9 @@ struct PanelConfig {
   // [Error Message String] "SaveFile", the text of MMER_SAVE (optional: an
   // older file without it gives "OtherError" there).
   std::string SaveError;
+  // [Error Message String] "StackDown", "NoDevice", "DeviceError": the
+  // texts of MMER_STACKDOWN to MMER_DEVICEERROR, optional as "SaveFile".
+  std::string LinkErrors[3];
   // [Help File]: the configuration file's folder and "HelpFileName".
   std::string HelpPath;
   // [Debug Mode]

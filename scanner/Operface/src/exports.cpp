@@ -275,9 +275,12 @@ NV_ENTRY int32_t OperfaceErrorMsg(int32_t kind) {
     Trace(">>>OperfaceErrorMsg Start");
     const auto k = static_cast<uint8_t>(kind);
     const operface::PanelConfig& c = panel().config;
-    const std::string text = k <= 8                                          ? c.Errors[k]
-                             : kind == scanner::MMER_SAVE && !c.SaveError.empty() ? c.SaveError
-                                                                                 : c.Errors[9];
+    std::string text = c.Errors[9];
+    if (k <= 8) text = c.Errors[k];
+    else if (kind == scanner::MMER_SAVE && !c.SaveError.empty()) text = c.SaveError;
+    else if (kind >= scanner::MMER_STACKDOWN && kind <= scanner::MMER_DEVICEERROR &&
+             !c.LinkErrors[kind - scanner::MMER_STACKDOWN].empty())
+      text = c.LinkErrors[kind - scanner::MMER_STACKDOWN];
     const std::string caption = panel().captionText();
     plat::ui::onUiThread([&] {
       QWidget* owner = operface::BoxOwner();

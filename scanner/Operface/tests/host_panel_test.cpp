@@ -315,9 +315,11 @@ TEST_F(HostPanelTest, ATwainApplicationGetsTheAreaChosenOnThePanel) {
   EXPECT_EQ(head.biXPelsPerMeter, int32_t(whole) + (perMetre - whole >= 0.5 ? 1 : 0));
 }
 
-TEST_F(HostPanelTest, AStartWithoutTheDeviceShowsTheInitialBox) {
+// Nothing answers on the configured port: the box says so, not only that
+// the scanner could not be started.
+TEST_F(HostPanelTest, AStartWithoutTheDeviceSaysTheDeviceDoesNotAnswer) {
   plat::ui::script::Script script;
-  script.messageBox(plat::ui::id::Ok, "The scanner could not be started.");
+  script.messageBox(plat::ui::id::Ok, "The device does not answer. Check its cable and power.");
   const int code = runHost([] {});
   EXPECT_EQ(code, 0);
   const std::vector<plat::ui::script::Asked> asked = script.asked();

@@ -506,7 +506,10 @@ TEST_F(PanelTest, ErrorBoxesShowTheConfiguredTexts) {
                {8, "The device or the file type does not support this scan."},
                {9, "The scan failed."},
                {10, "The page cannot be saved. Check the disk space and the folder."},
-               {11, "The scan failed."},
+               {11, "The device link is down. Start the port controller, try again."},
+               {12, "No device was found at the set port. Check the port and power."},
+               {13, "The device reported an error. Check its display and try again."},
+               {14, "The scan failed."},
                {200, "The scan failed."}};
   plat::ui::script::Script script;
   for (const Case& k : cases) script.messageBox(plat::ui::id::Ok, k.text);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace scanhost {
@@ -15,10 +16,13 @@ namespace {
 using scanner::MMER_BUSY;
 using scanner::MMER_CONNECT;
 using scanner::MMER_DEVICECANCEL;
+using scanner::MMER_DEVICEERROR;
 using scanner::MMER_DOOROPEN;
 using scanner::MMER_JAM;
+using scanner::MMER_NODEVICE;
 using scanner::MMER_NONPAPER;
 using scanner::MMER_OTHER;
+using scanner::MMER_STACKDOWN;
 
 constexpr const char* kTypeNames[23] = {
     "DCIT_BW",          "DCIT_4GRAY",          "DCIT_8GRAY",          "DCIT_16GRAY",         "DCIT_32GRAY",
@@ -33,11 +37,13 @@ constexpr uint8_t kTopValue[23] = {0xFF, 0xFF, 0x77, 0xFF, 0x1F, 0x3F, 0x7F, 0xF
 // Types 17 to 19: the three bytes of their top value.
 constexpr uint8_t kTopTriple[3][3] = {{0x3F, 0x1F, 0x1F}, {0x1F, 0x3F, 0x1F}, {0x1F, 0x1F, 0x3F}};
 
+// The traced name of a kind; MMER_OTHER for any kind without one of its own.
 const char* kindName(int32_t kind) {
-  static const char* const names[] = {"MMER_NONPAPER", "MMER_JAM",      "MMER_CANCEL",  "MMER_DOOROPEN",
-                                      "MMER_BUSY",     "MMER_NOTCONECT", "MMER_LOWMEMORY", "MMER_INITIAL",
-                                      "MMER_NONSUPPORT", "MMER_OTHER"};
-  return kind >= 0 && kind <= 8 ? names[kind] : names[9];
+  static const char* const names[] = {"MMER_NONPAPER",   "MMER_JAM",        "MMER_CANCEL",    "MMER_DOOROPEN",
+                                      "MMER_BUSY",       "MMER_NOTCONECT",  "MMER_LOWMEMORY", "MMER_INITIAL",
+                                      "MMER_NONSUPPORT", "MMER_OTHER",      "MMER_OTHER",     "MMER_STACKDOWN",
+                                      "MMER_NODEVICE",   "MMER_DEVICEERROR"};
+  return kind >= 0 && kind < int32_t(std::size(names)) ? names[kind] : names[MMER_OTHER];
 }
 
 }  // namespace
@@ -52,6 +58,9 @@ int32_t ErrorKindOfStatus(int32_t status, int32_t other) {
     case -4: return MMER_DOOROPEN;
     case -5: return MMER_BUSY;
     case -6: return MMER_CONNECT;
+    case kPtlStatusStackDown: return MMER_STACKDOWN;
+    case kPtlStatusNoDevice: return MMER_NODEVICE;
+    case kPtlStatusDeviceError: return MMER_DEVICEERROR;
     default: return other;
   }
 }

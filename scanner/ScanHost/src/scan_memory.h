@@ -9,7 +9,8 @@
 namespace scanhost {
 
 // The panel's error kind for a device status of PtlCtlGetDevStatus: -1 to
-// -6 their own kinds, anything else `other`.
+// -6 and the link's statuses (-8 to -10) their own kinds, anything else
+// `other`.
 int32_t ErrorKindOfStatus(int32_t status, int32_t other);
 
 // Asks the device's status and shows the matching box (MMER_OTHER for any

@@ -308,7 +308,8 @@ TEST_F(HostProcessTest, AFailedStartEndsWithoutAReply) {
   const Case cases[] = {
       {"the panel refuses its start", "scanhost_testhost", {"OPERFACE_STANDIN_FAIL=OperfaceInitial"},
        "OperfaceInitial QLS Scanner 3 1"},
-      {"no device behind the port", "ScanHost", {}, "OperfaceErrorMsg 7"},
+      // The port opens, and nothing answers on it: "Connect".
+      {"no device behind the port", "ScanHost", {}, "OperfaceErrorMsg 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

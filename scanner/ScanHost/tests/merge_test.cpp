@@ -134,11 +134,12 @@ TEST_F(MergeDeviceTest, ARefusedCapabilityRequestShowsTheBoxAndLeavesNoConnectio
   struct Case {
     std::string faults;
     int box;
+    int status;
   };
-  // The protocol library asks the capabilities while it starts, and a
-  // start that fails keeps no state: the "Initial" box whatever the device
-  // said.
-  const Case cases[] = {{"code 37 error 1033", 7}, {"code 37 silent 99", 7}};
+  // The protocol library asks the capabilities while it starts; a start
+  // that fails keeps the status of its failure, so the box tells what the
+  // device said (a jam, no answer), though no connection is left.
+  const Case cases[] = {{"code 37 error 1033", 1, -2}, {"code 37 silent 99", 5, -6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.faults);
     startDevice({}, {}, c.faults);
@@ -148,7 +149,8 @@ TEST_F(MergeDeviceTest, ARefusedCapabilityRequestShowsTheBoxAndLeavesNoConnectio
     ASSERT_TRUE(local.start(error)) << error;
     EXPECT_EQ(DevIfReadDevCap(local.host), 0);
     EXPECT_TRUE(panelCalled("OperfaceErrorMsg " + std::to_string(c.box)));
-    EXPECT_EQ(local.host.libs.protocol.GetDevStatus(), -7);
+    EXPECT_EQ(local.host.libs.protocol.GetDevStatus(), c.status);
+    EXPECT_EQ(local.host.libs.protocol.End(), -1);  // no connection to end
     holder.reset();
     TearDown();
     SetUp();

@@ -29,6 +29,13 @@ enum PanelError : int32_t {
   // The scanned page could not be written to its file (a full disk, a
   // folder that takes no file): the text "SaveFile", else "OtherError".
   MMER_SAVE = 10,
+  // Why the device could not be reached, or what it said, where no kind
+  // above names it: the port server not running or gone ("StackDown"), no
+  // device at the configured port ("NoDevice"), the device's own error
+  // ("DeviceError"); each "OtherError" in a file without its text.
+  MMER_STACKDOWN = 11,
+  MMER_NODEVICE = 12,
+  MMER_DEVICEERROR = 13,
 };
 
 extern "C" {

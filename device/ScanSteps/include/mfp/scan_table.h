@@ -47,6 +47,19 @@ static_assert(sizeof(PageSetupInfo) == 32);
 
 inline constexpr size_t kSupportedCommandsSize = 2061;
 
+// Why the last command or port open did not reach the device, beside its
+// ErrorCode 0xFFFF: the port server not running or gone, no answer in the
+// command time, the device breaking the exchange off (CAN CAN CAN), or no
+// device at the configured port.  kLinkCarried when it did, or when it
+// failed inside this process.
+enum LinkFailure : int32_t {
+  kLinkCarried = 0,
+  kLinkStackDown = 1,
+  kLinkSilent = 2,
+  kLinkBrokenOff = 3,
+  kLinkNoDevice = 4
+};
+
 struct ScanTable {
   MfpSystemTable sys;
 
@@ -73,6 +86,7 @@ struct ScanTable {
   uint8_t isEndOfPage;
   uint8_t isLastPage;
   uint8_t* lpPageSetup;  // the last page set-up answer from its block header on, Sbuffsize bytes
+  int32_t LinkFailure;   // a LinkFailure, of the last command or port open
 
   // ---- scanner protocol control and decoding
   uint8_t MonitorPhase;

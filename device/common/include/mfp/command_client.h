@@ -30,6 +30,13 @@ int ClientSend(MfpPortBlock* table, uint32_t dataLength, uint8_t* frame, uint32_
 int ClientRead(MfpPortBlock* table, uint8_t* buffer, uint32_t wanted, uint32_t* got);
 int ClientWrite(MfpPortBlock* table, const uint8_t* data, uint32_t count, uint32_t* written);
 
+// How the calling thread's last port operation ended: its answer came from
+// the server (whatever the answer was); no server could be started, reached
+// or stayed to answer; or the server refuses opens while its port is not
+// connected.  Read on the thread that made the call, right after it.
+enum class ClientOutcome { Served, NoServer, Refused };
+ClientOutcome ClientLastOutcome();
+
 // Whether this process holds opens and every one of them died with a
 // server that has ended since without their close (killed): its commands
 // fail until it opens again.  A caller that goes on with the device closes
