@@ -1165,11 +1165,14 @@ TEST_F(InstallTest, AnEarlierBuildsSharedFaxQueueStaysWithTheOtherRootsOfTheHome
   ASSERT_TRUE(cupsd.running()) << cupsd.failure();
   const std::string other = rootPath("other root");
   ASSERT_TRUE(install().ok());
-  std::string device;
-  ASSERT_EQ(plat::spool::queueDevice("Norvalent_Fax", device), 0u);
-  ASSERT_TRUE(testkit::runTool(
-                  {"lpadmin", "-p", "Norvalent_Fax", "-v", std::string(plat::spool::backend::withoutSuiteRoot(device))})
-                  .ok());
+  // The queue as an earlier build made it: its device names no root.
+  const auto asEarlierBuilds = [](const std::string& queue) {
+    std::string device;
+    return plat::spool::queueDevice(queue, device) == 0u &&
+           testkit::runTool({"lpadmin", "-p", queue, "-v", std::string(plat::spool::backend::withoutSuiteRoot(device))})
+               .ok();
+  };
+  ASSERT_TRUE(asEarlierBuilds("Norvalent_Fax"));
   {
     // The other root's fax tools print to "Norvalent Fax" too.
     const testkit::EnvironmentVariable down("CUPS_SERVER", rootPath("no-cupsd.sock"));
@@ -1196,10 +1199,7 @@ TEST_F(InstallTest, AnEarlierBuildsSharedFaxQueueStaysWithTheOtherRootsOfTheHome
 
   // An earlier build's device queue names no root either, yet was this
   // root's own: no other root's records name it, so it goes with this root.
-  ASSERT_EQ(plat::spool::queueDevice("Norvalent_MFP", device), 0u);
-  ASSERT_TRUE(testkit::runTool(
-                  {"lpadmin", "-p", "Norvalent_MFP", "-v", std::string(plat::spool::backend::withoutSuiteRoot(device))})
-                  .ok());
+  ASSERT_TRUE(asEarlierBuilds("Norvalent_MFP"));
   const testkit::ToolRun removed = install({"--remove"});
   ASSERT_TRUE(removed.ok()) << removed.out << removed.err;
   const size_t mfp = removed.out.find("Printer: the CUPS queue Norvalent_MFP of ");
