@@ -13,7 +13,10 @@
 #include <cups/backend.h>
 #include <cups/cups.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -528,8 +531,8 @@ TEST(SpoolBackend, AnotherRootIsGoneOnlyWhenItIsNotThere) {
   std::filesystem::create_directories(base + "/no registry");
   ASSERT_TRUE(testkit::writeFile(base + "/a file", ""));
   std::filesystem::create_symlink(base + "/loop", base + "/loop");
-  // Where a home or a disk is mounted, while it is not.
-  std::filesystem::create_directories(base + "/unmounted home");
+  // A folder a root was alone in, then moved or removed from.
+  std::filesystem::create_directories(base + "/emptied");
   struct Case {
     std::string root;
     bool gone;
@@ -540,12 +543,39 @@ TEST(SpoolBackend, AnotherRootIsGoneOnlyWhenItIsNotThere) {
       {base + "/no registry", true},
       {base + "/a file/root", true},
       {base + "/loop/root", false},
-      {base + "/unmounted home/suite", false},
-      {base + "/unmounted home/user/suite", false},
+      {base + "/emptied/suite", true},
+      {base + "/emptied/user/suite", true},
       {base + "/moved away/suite/", true},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::spool::backend::suiteRootGone(c.root), c.gone) << c.root;
+
+  // Where a home or a disk is mounted while it is not: an empty folder the
+  // mount tables name, mounted now (an automounter's, an empty disk) or in
+  // /etc/fstab only.  A child in a mount namespace of its own mounts an
+  // empty tmpfs on one and puts a table of its own over /etc/fstab.
+  std::filesystem::create_directories(base + "/mounted");
+  std::filesystem::create_directories(base + "/unmounted home");
+  const std::string fstab = base + "/fstab";
+  std::string escaped = base + "/unmounted home";
+  escaped.replace(escaped.rfind(' '), 1, "\\040");
+  ASSERT_TRUE(testkit::writeFile(fstab, "# the data disk\n/dev/sdz1 " + escaped + " ext4 noauto 0 0\n"));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", (base + "/mounted").c_str(), "tmpfs", 0, nullptr) != 0 ||
+        ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) != 0)
+      ::_exit(77);
+    const bool living = !plat::spool::backend::suiteRootGone(base + "/mounted/suite") &&
+                        !plat::spool::backend::suiteRootGone(base + "/unmounted home/user/suite") &&
+                        plat::spool::backend::suiteRootGone(base + "/emptied/suite");
+    ::_exit(living ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
   testkit::removeTree(base);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a mount point";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a root below an empty mount point counted as gone";
 }
 
 TEST(SpoolBackend, ARootTheQueueNamesThatCannotBeUsedFailsTheJobWithItsReason) {

@@ -12,6 +12,7 @@
 #include <plat/file.h>
 #include <plat/path.h>
 #include <plat/process.h>
+#include <plat/spool_backend.h>
 
 #include <QImage>
 #include <QImageReader>
@@ -237,13 +238,19 @@ enum class HandedBack { Removed, Written, Failed };
 // An entry of a root that gives it up: written again for the first of
 // `earlier` that still has the program installed (keeping the roots after
 // it), else removed.  `root` is the one giving up, never taken.
+// Two names of one root: a trailing slash or a link on the way makes no
+// other root.
+bool sameRoot(const std::string& a, const std::string& b) {
+  return a == b || plat::spool::backend::comparableFolder(a) == plat::spool::backend::comparableFolder(b);
+}
+
 HandedBack handBack(const DesktopEntry& e, const fs::path& file, const std::string& root,
                     const std::vector<std::string>& earlier, std::string& takenBy) {
   for (auto it = earlier.begin(); it != earlier.end(); ++it) {
-    if (*it == root || !installedIn(e, *it)) continue;
+    if (sameRoot(*it, root) || !installedIn(e, *it)) continue;
     std::vector<std::string> rest;
     for (auto later = it + 1; later != earlier.end(); ++later)
-      if (*later != root) rest.push_back(*later);
+      if (!sameRoot(*later, root)) rest.push_back(*later);
     takenBy = *it;
     return writeFile(file, entryText(e, *it, programFolder(e, *it), rest)) ? HandedBack::Written : HandedBack::Failed;
   }
@@ -311,7 +318,7 @@ std::vector<std::string> otherInstalledRoots(const std::string& root) {
     std::vector<std::string> all = {named.root};
     all.insert(all.end(), named.earlier.begin(), named.earlier.end());
     for (const std::string& r : all)
-      if (r != root && installedIn(e, r) && std::ranges::find(roots, r) == roots.end()) roots.push_back(r);
+      if (!sameRoot(r, root) && installedIn(e, r) && std::ranges::find(roots, r) == roots.end()) roots.push_back(r);
   }
   return roots;
 }
@@ -326,7 +333,7 @@ RemovedEntries removeDesktopEntries(const std::string& root) {
     std::error_code ec;
     if (!fs::exists(file, ec)) continue;
     const EntryRoots roots = entryRoots(file);
-    if (!roots.suite || roots.root != root) {
+    if (!roots.suite || !sameRoot(roots.root, root)) {
       othersLeft = true;  // another suite root's entry keeps its icon
       continue;
     }

@@ -33,10 +33,16 @@ RemovedEntries removeDesktopEntries(const std::string& root);
 // The other suite roots the entries name (as their root or an earlier one)
 // whose programs are still installed, latest first.
 std::vector<std::string> otherInstalledRoots(const std::string& root);
+// The first of `roots` whose own records (its spooler's printers, its fax
+// printer's key) name the CUPS queue `queue`, "" for none.  Each root's
+// registry is read in its own store (NORVALENT_ROOT is set to it meanwhile
+// and set back after); a root without a store is not read, which would
+// make one.
+std::string rootNamingQueue(const std::string& queue, const std::vector<std::string>& roots);
 // Takes the CUPS queues of the suite root's printers from the server, one
 // line each: a queue whose device is no longer the suite's stays, so does
 // one that prints into another root not known to be gone, and one that
-// names no root (an earlier build's) while one of `otherRoots` is installed.
+// names no root (an earlier build's) while one of `otherRoots` names it.
 void removePrinters(const std::string& root, bool withDocuments, const std::vector<std::string>& otherRoots);
 // SuiteSetup --remove [--with-documents]: the exit status.  `installing`,
 // the installers' mutex this run holds, is released and closed before the

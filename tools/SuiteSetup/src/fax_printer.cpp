@@ -124,8 +124,9 @@ std::string unnumbered(const std::string& name) {
 // queue is this root's or free.  A queue that prints into another suite
 // root still there (this root a copy of that one, another user's root on
 // the same server) stays that root's, and so does a queue of an earlier
-// build, which names no root, while another root of this home is
-// installed: every root of that build printed to it.  This root then gets
+// build, which names no root, while the fax key of another installed root
+// of this home still names it (every root of that build printed to it);
+// once none does, this root takes it rather than leave it without a user.  This root then gets
 // a queue of its own, with the first number free ("Norvalent Fax 2", its
 // queue Norvalent_Fax_2; a copy of that one's copy "Norvalent Fax 3").
 // A queue the server gives no answer about is not taken; a request that
@@ -138,15 +139,15 @@ std::string ownFaxPrinter(const Installation& out, const std::string& server, st
   if (base != name) candidates.push_back(base);
   for (int n = 2; n <= kFaxPrinterNumbers; ++n)
     if (const std::string numbered = base + " " + std::to_string(n); numbered != name) candidates.push_back(numbered);
-  std::optional<bool> othersInstalled;
+  std::optional<std::vector<std::string>> otherRoots;
   std::string unanswered;
   for (const std::string& candidate : candidates) {
     switch (plat::spool::queueOwner(plat::spool::faxPrinterQueue(candidate))) {
       case plat::spool::QueueOwner::Free:
       case plat::spool::QueueOwner::Here: return candidate;
       case plat::spool::QueueOwner::Rootless:
-        if (!othersInstalled) othersInstalled = !otherInstalledRoots(out.root).empty();
-        if (!*othersInstalled) return candidate;
+        if (!otherRoots) otherRoots = otherInstalledRoots(out.root);
+        if (rootNamingQueue(plat::spool::faxPrinterQueue(candidate), *otherRoots).empty()) return candidate;
         break;
       case plat::spool::QueueOwner::Taken: break;
       case plat::spool::QueueOwner::Unknown: {

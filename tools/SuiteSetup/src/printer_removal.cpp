@@ -7,9 +7,10 @@
 // device of their own) or prints into another suite root that is not
 // known to be gone (the record came with a copy of that root, or the fax
 // printer's key names the queue another root took since).  A queue of an
-// earlier build names no root: it stays while another root of this home is
-// installed, since every root of that build printed to its fax queue (and
-// a stale record's queue name may be such a root's queue).  Each queue gets a line;
+// earlier build names no root: it stays while the records of another
+// installed root of this home name it (every root of that build printed to
+// its fax queue); the other queues of that build were each root's own, and
+// go.  Each queue gets a line;
 // with no server reachable the removal goes on and names the queues it
 // could not take away.
 #include "desktop_entries.h"
@@ -27,6 +28,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace suitesetup {
 
@@ -77,6 +80,29 @@ std::vector<SuiteQueue> queuesOfRoot(const std::string& root) {
   }
   return queues;
 }
+
+}  // namespace
+
+std::string rootNamingQueue(const std::string& queue, const std::vector<std::string>& roots) {
+  const char* was = std::getenv("NORVALENT_ROOT");
+  const std::string kept = was ? was : "";
+  std::string found;
+  for (const std::string& r : roots) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(plat::path::join(r, reg::kStoreFileName), ec)) continue;
+    ::setenv("NORVALENT_ROOT", r.c_str(), 1);
+    const std::vector<SuiteQueue> named = queuesOfRoot(r);
+    if (std::ranges::any_of(named, [&](const SuiteQueue& q) { return q.queue == queue; })) {
+      found = r;
+      break;
+    }
+  }
+  if (was) ::setenv("NORVALENT_ROOT", kept.c_str(), 1);
+  else ::unsetenv("NORVALENT_ROOT");
+  return found;
+}
+
+namespace {
 
 enum class Found { Gone, There, Unknown };
 
@@ -140,12 +166,12 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
       std::printf("%s stays: it prints into the suite root %s, whose queue it is\n", named(q).c_str(), owner.c_str());
       continue;
     }
-    if (owner.empty() && !otherRoots.empty()) {
-      // A queue of an earlier build names no root: the roots installed
-      // with that build print to it all (the fax printer's), or may (a
-      // stale record whose queue name such a queue of another root took).
+    // A queue of an earlier build names no root: it stays only while
+    // another installed root's records name it (the shared fax printer
+    // of that build, a record that came with a copy of that root).
+    if (const std::string other = owner.empty() ? rootNamingQueue(q.queue, otherRoots) : ""; !other.empty()) {
       std::printf("%s stays: it names no suite root, and the suite root %s, installed too, prints to it\n",
-                  named(q).c_str(), otherRoots.front().c_str());
+                  named(q).c_str(), other.c_str());
       continue;
     }
     if (const uint32_t err = plat::spool::deleteQueue(q.queue)) {

@@ -40,32 +40,92 @@ bool isSuiteRoot(const fs::path& root) {
   return fs::is_regular_file(root / plat::registry::kStoreFileName, ec) || fs::is_directory(root / "c/Norvalent", ec);
 }
 
+// What removeRoot did, for the report line.
+struct RootRemoval {
+  std::string stopped;   // what stopped it while the root was still a suite root ("" for none)
+  std::string folder;    // the folder the root resolves to
+  std::string staysWhy;  // why the emptied folder, or the link naming it, stays ("" when all went)
+  std::string stays;     // which of them stays
+  bool viaLink = false;  // the root was given as a link
+};
+
+// A root given with a trailing slash ("suite/") or as a link names the
+// folder it resolves to: the folder is emptied and removed, then the links
+// that led to it.  Without that, a root given as "link/" could not be
+// removed at the last step (no folder of that name), and a root given as
+// "link" left its emptied folder behind.
+std::vector<fs::path> linksTo(const std::string& root) {
+  std::string named = root;
+  while (named.size() > 1 && named.back() == '/') named.pop_back();
+  std::vector<fs::path> links;
+  std::error_code ec;
+  for (fs::path p = named; links.size() < 40 && fs::is_symlink(p, ec);) {
+    links.push_back(p);
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return links;
+}
+
 // Removes the suite root with everything in it.  The registry store goes
 // last (its journal files before it), so that a removal cut short (killed,
 // or a file that cannot be removed) leaves a folder that is still a suite
-// root, which the next removal takes.  Empty when all went, else the words
-// for what is left.
-std::string removeRoot(const fs::path& root) {
+// root, which the next removal takes.  Once the store is gone nothing of
+// the suite is left: a folder that cannot go then (a mount point, a parent
+// the user may not write) stays empty, and the report says so rather than
+// send the user to a removal that would find no suite root.
+RootRemoval removeRoot(const std::string& root) {
+  RootRemoval out;
   const std::string store = plat::registry::kStoreFileName;
   std::error_code ec;
+  const std::vector<fs::path> links = linksTo(root);
+  const fs::path folder = fs::canonical(root, ec);
+  if (ec) {
+    out.stopped = "cannot find " + root + ": " + ec.message();
+    return out;
+  }
+  out.folder = folder.string();
+  out.viaLink = !links.empty();
   std::vector<fs::path> storeFiles;
-  for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     if (it->path().filename().string().rfind(store, 0) == 0) {
       storeFiles.push_back(it->path());
       continue;
     }
     std::error_code removing;
     fs::remove_all(it->path(), removing);
-    if (removing) return "cannot remove " + it->path().string() + ": " + removing.message();
+    if (removing) {
+      out.stopped = "cannot remove " + it->path().string() + ": " + removing.message();
+      return out;
+    }
   }
-  if (ec) return "cannot read " + root.string() + ": " + ec.message();
+  if (ec) {
+    out.stopped = "cannot read " + folder.string() + ": " + ec.message();
+    return out;
+  }
   std::ranges::sort(storeFiles, [&](const fs::path& a, const fs::path& b) {
     return (a.filename() == store) < (b.filename() == store);
   });
-  for (const fs::path& file : storeFiles)
-    if (fs::remove(file, ec); ec) return "cannot remove " + file.string() + ": " + ec.message();
-  if (fs::remove(root, ec); ec) return "cannot remove " + root.string() + ": " + ec.message();
-  return {};
+  for (const fs::path& file : storeFiles) {
+    if (fs::remove(file, ec); ec) {
+      out.stopped = "cannot remove " + file.string() + ": " + ec.message();
+      return out;
+    }
+  }
+  if (fs::remove(folder, ec); ec) {
+    out.stays = "the empty folder " + folder.string();
+    out.staysWhy = ec.message();
+    return out;
+  }
+  for (const fs::path& link : links) {
+    if (fs::remove(link, ec); ec) {
+      out.stays = "the link " + link.string();
+      out.staysWhy = ec.message();
+      return out;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -97,14 +157,23 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
     if (installing.valid()) installing.release();
     installing.close();
     NvIpcRemoveRuntimeFolder();
-    if (const std::string left = removeRoot(root); !left.empty()) {
+    const RootRemoval removal = removeRoot(root);
+    if (!removal.stopped.empty()) {
       std::fprintf(stderr,
                    "SuiteSetup: %s, so the suite root %s is removed only in part; SuiteSetup --remove "
                    "--with-documents --root with it again removes the rest once that is mended\n",
-                   left.c_str(), root.c_str());
+                   removal.stopped.c_str(), root.c_str());
       return 1;
     }
-    std::printf("Suite root %s removed with its documents and journals\n", root.c_str());
+    const std::string resolved = !removal.viaLink ? "" : " (the folder " + removal.folder + ")";
+    if (!removal.stays.empty()) {
+      // Nothing of the suite is left to remove: a second removal would
+      // find no suite root.
+      std::printf("Suite root %s%s removed with its documents and journals; %s stays: %s\n", root.c_str(),
+                  resolved.c_str(), removal.stays.c_str(), removal.staysWhy.c_str());
+      return 0;
+    }
+    std::printf("Suite root %s%s removed with its documents and journals\n", root.c_str(), resolved.c_str());
     return 0;
   }
   size_t links = 0;

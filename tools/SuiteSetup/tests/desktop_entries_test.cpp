@@ -246,18 +246,73 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsLeavesAFolderThatIsNoSuiteR
   EXPECT_TRUE(fs::is_directory(own + "/c/Norvalent"));
 }
 
-// A removal with the documents cut short (killed, or a file it could not
-// remove) takes the registry store last, so what it leaves is still a suite
-// root: the next removal takes the rest.
+// A removal with the documents cut short (here by a file on a read-only
+// file system mounted in the root, which not even root can remove) takes
+// the registry store last, so what it leaves is still a suite root: the
+// next removal takes the rest.
 TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsCutShortIsFinishedByTheNext) {
+  if (!testkit::runTool({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace for a read-only folder";
   ASSERT_TRUE(setup().ok());
-  // What a removal killed after the installed folders went leaves.
-  fs::remove_all(suite + "/c/Norvalent");
-  ASSERT_TRUE(fs::exists(suite + "/registry.sqlite"));
-  const testkit::ToolRun again = setup({"--remove", "--with-documents"});
-  EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
-  EXPECT_NE(again.out.find("Suite root " + suite + " removed"), std::string::npos) << again.out;
+  fs::create_directories(suite + "/Scans");
+  const std::string cutShort =
+      "mount -t tmpfs tmpfs \"$1/Scans\" && echo page > \"$1/Scans/page\" && mount -o remount,ro \"$1/Scans\" || "
+      "exit 9; \"$2\" --remove --with-documents --root \"$1\"; echo \"first $?\"; test -f \"$1/registry.sqlite\" && "
+      "echo 'store kept'; umount \"$1/Scans\"; \"$2\" --remove --with-documents --root \"$1\"; echo \"second $?\"";
+  const testkit::ToolRun run = asUser({"unshare", "-m", "sh", "-c", cutShort, "sh", suite,
+                                       plat::path::join(testkit::buildProgramFolder(), "SuiteSetup")});
+  EXPECT_NE(run.out.find("first 1\nstore kept\n"), std::string::npos) << run.out << run.err;
+  EXPECT_NE(run.err.find("cannot remove " + suite + "/Scans: Read-only file system, so the suite root " + suite +
+                         " is removed only in part"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("Suite root " + suite + " removed with its documents and journals\nsecond 0\n"),
+            std::string::npos)
+      << run.out << run.err;
   EXPECT_FALSE(fs::exists(suite));
+}
+
+// The removal with the documents takes the folder the root names, however
+// it is named (a link, a trailing slash), then the link; the entries of the
+// root go too.  A folder that cannot go once it is empty (a mount point)
+// is said to stay, with no promise that a second removal takes it: that
+// one would find no suite root.
+TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsTakesTheFolderTheRootNames) {
+  struct Case {
+    std::string named;  // the --root given, of the folder suite + "-" + n
+    bool link;          // rootPath("link") leads to the folder
+  };
+  const std::string link = rootPath("link");
+  const Case cases[] = {{link + "/", true}, {link, true}, {suite + "-3/", false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const std::string folder = suite + "-" + std::to_string(++n);
+    ASSERT_TRUE(setupAt(folder).ok());
+    std::ofstream(folder + "/letter.txt") << "draft";
+    if (c.link) fs::create_symlink(folder, link);
+    const testkit::ToolRun removed = setupAt(c.named, {"--remove", "--with-documents"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
+    const std::string line = "Suite root " + c.named + (c.link ? " (the folder " + folder + ")" : "") +
+                             " removed with its documents and journals\n";
+    EXPECT_NE(removed.out.find(line), std::string::npos) << removed.out << removed.err;
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(fs::is_symlink(link));
+    for (const std::string& id : kIds) EXPECT_FALSE(fs::exists(entry(id))) << id;
+  }
+
+  if (!testkit::runTool({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace for a mounted root";
+  fs::create_directories(suite);
+  const std::string mounted =
+      "mount -t tmpfs tmpfs \"$1\" || exit 9; \"$2\" --root \"$1\" > /dev/null || exit 8; \"$2\" --remove "
+      "--with-documents --root \"$1\"; echo \"ended $?\"; ls -A \"$1\"";
+  const testkit::ToolRun run = asUser({"unshare", "-m", "sh", "-c", mounted, "sh", suite,
+                                       plat::path::join(testkit::buildProgramFolder(), "SuiteSetup")});
+  EXPECT_NE(run.out.find("Suite root " + suite + " removed with its documents and journals; the empty folder " + suite +
+                         " stays: Device or resource busy\nended 0\n"),
+            std::string::npos)
+      << run.out << run.err;
+  EXPECT_TRUE(run.out.ends_with("ended 0\n")) << run.out;
+  EXPECT_EQ(run.out.find("again"), std::string::npos) << run.out;
 }
 
 // A user without a home folder (unknown to the user database, no HOME) has

@@ -1154,20 +1154,25 @@ TEST_F(InstallTest, RemovingOneOfTwoRootsLeavesTheOthersQueues) {
 }
 
 // An earlier build made one fax queue, naming no root, for every root of a
-// home.  After the upgrade a root leaves it to the other roots installed
-// and gets a numbered queue of its own; its removal takes only that one,
-// and the last root's removal takes the shared queue.
+// home.  After the upgrade a root leaves it to the other roots whose fax
+// key names it and gets a numbered queue of its own; the last root to
+// upgrade takes the shared queue.  A removal takes the root's numbered
+// queue and the earlier build's queues no other root names, and the last
+// root's removal takes the shared queue.
 TEST_F(InstallTest, AnEarlierBuildsSharedFaxQueueStaysWithTheOtherRootsOfTheHome) {
   const OwnDataHome data(rootPath("data"));
   testkit::Cupsd cupsd(testkit::suiteBackends(), root());
   ASSERT_TRUE(cupsd.running()) << cupsd.failure();
   const std::string other = rootPath("other root");
   ASSERT_TRUE(install().ok());
-  std::string device;
-  ASSERT_EQ(plat::spool::queueDevice("Norvalent_Fax", device), 0u);
-  ASSERT_TRUE(testkit::runTool(
-                  {"lpadmin", "-p", "Norvalent_Fax", "-v", std::string(plat::spool::backend::withoutSuiteRoot(device))})
-                  .ok());
+  // The queue as an earlier build made it: its device names no root.
+  const auto asEarlierBuilds = [](const std::string& queue) {
+    std::string device;
+    return plat::spool::queueDevice(queue, device) == 0u &&
+           testkit::runTool({"lpadmin", "-p", queue, "-v", std::string(plat::spool::backend::withoutSuiteRoot(device))})
+               .ok();
+  };
+  ASSERT_TRUE(asEarlierBuilds("Norvalent_Fax"));
   {
     // The other root's fax tools print to "Norvalent Fax" too.
     const testkit::EnvironmentVariable down("CUPS_SERVER", rootPath("no-cupsd.sock"));
@@ -1182,8 +1187,25 @@ TEST_F(InstallTest, AnEarlierBuildsSharedFaxQueueStaysWithTheOtherRootsOfTheHome
   EXPECT_EQ(rootOfQueue("Norvalent_Fax"), "");
   EXPECT_EQ(rootOfQueue("Norvalent_Fax_2"), root());
 
+  // Once the other root upgrades too, no other root's fax key names the
+  // shared queue any more: that root takes it, rather than leave it
+  // without a user for good.
+  const testkit::ToolRun otherUpgraded = installAt(other);
+  ASSERT_TRUE(otherUpgraded.ok()) << otherUpgraded.err;
+  EXPECT_NE(otherUpgraded.out.find("Fax printer: \"Norvalent Fax\", the CUPS queue Norvalent_Fax on"),
+            std::string::npos)
+      << otherUpgraded.out;
+  EXPECT_EQ(rootOfQueue("Norvalent_Fax"), other);
+
+  // An earlier build's device queue names no root either, yet was this
+  // root's own: no other root's records name it, so it goes with this root.
+  ASSERT_TRUE(asEarlierBuilds("Norvalent_MFP"));
   const testkit::ToolRun removed = install({"--remove"});
   ASSERT_TRUE(removed.ok()) << removed.out << removed.err;
+  const size_t mfp = removed.out.find("Printer: the CUPS queue Norvalent_MFP of ");
+  ASSERT_NE(mfp, std::string::npos) << removed.out;
+  EXPECT_NE(removed.out.substr(mfp, removed.out.find('\n', mfp) - mfp).find("\" removed from "), std::string::npos)
+      << removed.out;
   EXPECT_NE(removed.out.find("Printer: the CUPS queue Norvalent_Fax_2 of \"Norvalent Fax 2\" removed"),
             std::string::npos)
       << removed.out;

@@ -85,9 +85,10 @@ PLAT_EXPORT std::string_view withoutSuiteRoot(std::string_view uri);
 // True only when the suite root a queue names, or its registry, is known
 // not to be there (moved or removed): its folder is there without the
 // registry, or a folder on its path is missing below one that is there and
-// holds other things.  A root this user may not look into (another user's
-// 0700 home) and one below an empty or automounted folder (a home or disk
-// not mounted) are living: their queues stay those roots'.
+// holds other things or is empty and no mount point.  A root this user may
+// not look into (another user's 0700 home) and one below an automounted
+// folder or an empty mount point the mount tables name (a home or disk not
+// mounted) are living: their queues stay those roots'.
 PLAT_EXPORT bool suiteRootGone(const std::string& root);
 // One form of a folder's path for comparing roots: links, "." and ".."
 // resolved as far as the folder is there.
