@@ -162,6 +162,12 @@ std::string suiteRoot() {
   return data.empty() ? "" : join(data, "norvalent");
 }
 
+std::string noSuiteRootRefusal(std::string_view program) {
+  return std::string(program) +
+         " cannot start: no home folder, where the suite root is by default: set HOME, or name a suite root in "
+         "NORVALENT_ROOT, then start it again.";
+}
+
 namespace {
 // Names the folder provideRuntimeFolder() set, so that the processes it
 // starts know XDG_RUNTIME_DIR as the suite's own.
@@ -170,8 +176,11 @@ constexpr const char* kProvidedRuntime = "NORVALENT_PROVIDED_RUNTIME_DIR";
 
 bool provideRuntimeFolder() {
   if (const char* v = std::getenv("XDG_RUNTIME_DIR"); v && *v) return true;
-  std::string folder = join(suiteRoot(), "run");
-  if (!ensureFolder(suiteRoot())) return false;
+  // Without a suite root (no home folder) there is none: never a "run"
+  // folder wherever the process was started.
+  const std::string root = suiteRoot();
+  if (root.empty() || !ensureFolder(root)) return false;
+  std::string folder = join(root, "run");
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat st;
   if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
@@ -239,13 +248,25 @@ std::string fileNameOf(std::string_view p) {
 }
 
 bool ensureFolder(const std::string& folder) {
+  int error = 0;
+  return ensureFolder(folder, error);
+}
+
+bool ensureFolder(const std::string& folder, int& error) {
+  error = 0;
   if (folder.empty()) return true;
   struct stat st;
-  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) error = ENOTDIR;
+    return error == 0;
+  }
   std::string parent = folderOf(folder);
-  if (!parent.empty() && parent != folder && !ensureFolder(parent)) return false;
-  if (::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) return true;
-  return false;
+  if (!parent.empty() && parent != folder && !ensureFolder(parent, error)) return false;
+  if (::mkdir(folder.c_str(), 0755) == 0) return true;
+  error = errno;
+  // Made meanwhile by another process: a folder is as good as made here.
+  if (error == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) error = 0;
+  return error == 0;
 }
 
 bool exists(const std::string& p) {

@@ -1,3 +1,4 @@
+#include <plat/path.h>
 #include <plat/program_options.h>
 #include <plat/text.h>
 
@@ -98,7 +99,12 @@ void answer(int argc, const char* const* argv, const Usage& usage) {
   std::string_view offending;
   const std::string_view name = calledAs(argc, argv, usage);
   switch (judge(argc, argv, usage, &offending)) {
-    case Verdict::Run: return;
+    case Verdict::Run:
+      if (usage.needsSuiteRoot && path::suiteRoot().empty()) {
+        std::fprintf(stderr, "%s\n", path::noSuiteRootRefusal(name).c_str());
+        std::exit(1);
+      }
+      return;
     case Verdict::Help:
       printUsage(name, usage);
       std::fflush(stdout);
