@@ -46,4 +46,8 @@ status=$?
 seen=$(env -u NORVALENT_ROOT HOME=/h/one XDG_DATA_HOME=/d/two bash -c \
   'set -euo pipefail; source "$1/scripts/user-folders.bash"; default_root' _ "$top" 2>&1)
 [[ $seen == /d/two/norvalent ]] || fail "the default root in an absolute XDG_DATA_HOME"
+# A relative NORVALENT_ROOT is a folder of the one the script was started in.
+seen=$(cd "$work" && NORVALENT_ROOT=rel/root bash -c \
+  'set -euo pipefail; source "$1/scripts/user-folders.bash"; default_root' _ "$top" 2>&1)
+[[ $seen == "$work/rel/root" ]] || fail "a relative NORVALENT_ROOT"
 echo "$out"

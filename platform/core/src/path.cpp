@@ -156,6 +156,23 @@ std::string userDataFolder() {
   return home.empty() ? "" : join(home, ".local/share");
 }
 
+namespace {
+// A relative NORVALENT_ROOT names a folder of the folder the process was
+// started in: it is made whole when the library loads, before the program
+// enters a folder of its own (the viewer and the document manager enter
+// their program folders), so that every later call, and every program this
+// one starts, finds the same root and not another one below that folder.
+const bool gRootMadeWhole = [] {
+  const char* v = std::getenv("NORVALENT_ROOT");
+  if (!v || !*v || *v == '/') return false;
+  std::error_code ec;
+  std::string whole = std::filesystem::absolute(v, ec).lexically_normal().string();
+  if (ec || whole.empty()) return false;
+  if (whole.size() > 1 && whole.back() == '/') whole.pop_back();
+  return ::setenv("NORVALENT_ROOT", whole.c_str(), 1) == 0;
+}();
+}  // namespace
+
 std::string suiteRoot() {
   if (const char* v = std::getenv("NORVALENT_ROOT"); v && *v) return v;
   const std::string data = userDataFolder();

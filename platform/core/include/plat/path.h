@@ -32,6 +32,8 @@ PLAT_EXPORT std::string userDataFolder();
 
 // The suite root: NORVALENT_ROOT, else <user's data folder>/norvalent; ""
 // without either (the user has no home folder).  Read anew on every call.
+// A relative NORVALENT_ROOT is made whole, in the environment, against the
+// folder the process was started in, when this library loads.
 PLAT_EXPORT std::string suiteRoot();
 
 // What a program tells the user when suiteRoot() is "": that it cannot
