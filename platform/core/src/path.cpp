@@ -1,4 +1,5 @@
 #include <plat/path.h>
+#include <plat/suite_root_check.h>
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -182,6 +184,26 @@ std::string suiteRoot() {
 std::string noSuiteRootRefusal(std::string_view program) {
   return std::string(program) +
          " cannot start: no home folder, where the suite root is by default: set HOME, or name a suite root in "
+         "NORVALENT_ROOT, then start it again.";
+}
+
+// The suite root holds every setting, journal and document: one that cannot
+// be made or written would show each setting as missing, or lose the work
+// at its first save.  The user is told which folder and what to do.
+std::string suiteRootRefusal(std::string_view program) {
+  const std::string root = suiteRoot();
+  if (root.empty()) return noSuiteRootRefusal(program);
+  int error = 0;
+  std::string why;
+  if (!ensureFolder(root, error)) {
+    why = "cannot be made (" + std::string(std::strerror(error)) + ")";
+  } else if (::access(root.c_str(), W_OK | X_OK) != 0) {
+    why = "cannot be written (" + std::string(std::strerror(errno)) + ")";
+  }
+  if (why.empty()) return "";
+  return std::string(program) + " cannot start: the suite root " + root + ", where the suite keeps its " +
+         "settings, journals and documents, " + why +
+         ".\nGive this user the right to write that folder, or name another suite root in "
          "NORVALENT_ROOT, then start it again.";
 }
 

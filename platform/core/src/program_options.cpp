@@ -1,5 +1,6 @@
 #include <plat/path.h>
 #include <plat/program_options.h>
+#include <plat/suite_root_check.h>
 #include <plat/text.h>
 
 #include <algorithm>
@@ -100,9 +101,11 @@ void answer(int argc, const char* const* argv, const Usage& usage) {
   const std::string_view name = calledAs(argc, argv, usage);
   switch (judge(argc, argv, usage, &offending)) {
     case Verdict::Run:
-      if (usage.needsSuiteRoot && path::suiteRoot().empty()) {
-        std::fprintf(stderr, "%s\n", path::noSuiteRootRefusal(name).c_str());
-        std::exit(1);
+      if (usage.needsSuiteRoot) {
+        if (const std::string refusal = path::suiteRootRefusal(name); !refusal.empty()) {
+          std::fprintf(stderr, "%s\n", refusal.c_str());
+          std::exit(1);
+        }
       }
       return;
     case Verdict::Help:

@@ -4,6 +4,7 @@
 #include <plat/log.h>
 #include <plat/path.h>
 #include <plat/qt_message_pump.h>
+#include <plat/suite_root_check.h>
 #include <plat/system_library.h>
 #include <plat/ui/application.h>
 #include <plat/ui/help.h>
@@ -448,24 +449,9 @@ Application::Start Application::start() {
   return info_.instance.atStart ? takeInstance() : Start::First;
 }
 
-// The suite root holds every setting, journal and document: one that cannot
-// be made or written would show each setting as missing, or lose the work
-// at its first save.  The user is told which folder and what to do.
 bool Application::suiteRootUsable() const {
-  const std::string root = path::suiteRoot();
-  if (root.empty()) return refuseStart(path::noSuiteRootRefusal(shownName_));
-  int error = 0;
-  std::string why;
-  if (!path::ensureFolder(root, error)) {
-    why = "cannot be made (" + std::string(std::strerror(error)) + ")";
-  } else if (::access(root.c_str(), W_OK | X_OK) != 0) {
-    why = "cannot be written (" + std::string(std::strerror(errno)) + ")";
-  }
-  if (why.empty()) return true;
-  return refuseStart(shownName_ + " cannot start: the suite root " + root + ", where the suite keeps its " +
-                     "settings, journals and documents, " + why +
-                     ".\nGive this user the right to write that folder, or name another suite root in "
-                     "NORVALENT_ROOT, then start it again.");
+  const std::string refusal = path::suiteRootRefusal(shownName_);
+  return refusal.empty() || refuseStart(refusal);
 }
 
 // A library bound at its first use that is not installed would end the
