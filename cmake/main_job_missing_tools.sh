@@ -21,14 +21,33 @@ for named in "timeout (package coreutils)" "Xvfb (package xvfb)" "xdotool (packa
 done
 [[ ! -e $work/root ]] || fail "a suite root was made"
 # The scripts' default root is the programs' own: without HOME the user
-# database's home, and a relative XDG_DATA_HOME (not valid) ignored.
+# database's home, and a relative XDG_DATA_HOME (not valid) ignored.  A
+# user the database does not know (a container's bare uid) has none, and
+# the main job then says what to set; a stand-in getent that knows nobody
+# shows that for every user (a display named: the X tools are not needed).
+mkdir "$work/nobody"
+printf '#!/bin/sh\nexit 2\n' >"$work/nobody/getent"
+chmod +x "$work/nobody/getent"
 own=$(getent passwd "$(id -u)" | cut -d: -f6)
-for data in "" rel/data; do
-  seen=$(env -u HOME -u NORVALENT_ROOT XDG_DATA_HOME="$data" bash -c \
-    'set -euo pipefail; source "$1/scripts/user-folders.bash"; default_root' _ "$top" 2>&1)
-  [[ $seen == "$own/.local/share/norvalent" ]] || fail "the default root without HOME (XDG_DATA_HOME '$data')"
+[[ $own == /* ]] || own=""
+for users in "$PATH" "$work/nobody:$PATH"; do
+  [[ $users == "$PATH" ]] && expected=${own:+$own/.local/share/norvalent} || expected=""
+  for data in "" rel/data; do
+    seen=$(env -u HOME -u NORVALENT_ROOT XDG_DATA_HOME="$data" PATH="$users" bash -c \
+      'set -euo pipefail; source "$1/scripts/user-folders.bash"; default_root' _ "$top" 2>&1)
+    [[ $seen == "$expected" ]] || fail "the default root without HOME (XDG_DATA_HOME '$data', PATH $users)"
+  done
 done
+seen=$(env -u HOME -u NORVALENT_ROOT -u XDG_DATA_HOME DISPLAY=:unused PATH="$work/nobody:$PATH" NORVALENT_BUILD_DIR="$build" \
+  bash "$top/scripts/run" --no-build 2>&1)
+status=$?
+((status == 1)) && [[ $seen == *"No home folder, where the suite root is by default: set HOME, or name a suite root"* ]] ||
+  fail "the main job without a home folder (status $status)"
 seen=$(env -u NORVALENT_ROOT HOME=/h/one XDG_DATA_HOME=/d/two bash -c \
   'set -euo pipefail; source "$1/scripts/user-folders.bash"; default_root' _ "$top" 2>&1)
 [[ $seen == /d/two/norvalent ]] || fail "the default root in an absolute XDG_DATA_HOME"
+# A relative NORVALENT_ROOT is a folder of the one the script was started in.
+seen=$(cd "$work" && NORVALENT_ROOT=rel/root bash -c \
+  'set -euo pipefail; source "$1/scripts/user-folders.bash"; default_root' _ "$top" 2>&1)
+[[ $seen == "$work/rel/root" ]] || fail "a relative NORVALENT_ROOT"
 echo "$out"

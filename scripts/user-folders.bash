@@ -23,11 +23,16 @@ user_folder() {
   [[ -n $home ]] && printf '%s/%s\n' "$home" "$2"
   return 0
 }
-# The default suite root: NORVALENT_ROOT, else norvalent in the user's data
+# The default suite root: NORVALENT_ROOT (a relative one in the current
+# folder, as the programs take it), else norvalent in the user's data
 # folder; "" when the user has no home folder.
 default_root() {
   if [[ -n ${NORVALENT_ROOT:-} ]]; then
-    printf '%s\n' "$NORVALENT_ROOT"
+    if [[ $NORVALENT_ROOT == /* ]]; then
+      printf '%s\n' "$NORVALENT_ROOT"
+    else
+      printf '%s/%s\n' "$PWD" "$NORVALENT_ROOT"
+    fi
     return
   fi
   local data

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
                         {.program = "Converter",
                          .arguments = "SHARED-BLOCK",
                          .about = "Converts a printed job; the whole command line is the path of its shared block.",
-                         .firstOnly = true});
+                         .firstOnly = true,
+                         .needsSuiteRoot = true});
   std::string path;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) path += ' ';

@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
   plat::options::answer(argc, argv,
                         {.program = "SampleFax",
                          .arguments = "[file]",
-                         .about = "Writes the sample fax document, three A4 fine pages coded MH, MR and MMR."});
+                         .about = "Writes the sample fax document, three A4 fine pages coded MH, MR and MMR.",
+                         .needsSuiteRoot = true});
   std::string file = argc > 1 ? argv[1] : kDefaultFile;
   std::string native = plat::path::isWindowsPath(file) ? plat::path::fromWindows(file) : file;
   std::string folder = plat::path::folderOf(native);

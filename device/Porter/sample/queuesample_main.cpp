@@ -146,7 +146,8 @@ int wait(const mfp::InitializationKeys& keys, int32_t id, int seconds) {
 std::vector<plat::db::Value> finishedReceive(const std::string& folder, int64_t after, const char* order) {
   return firstRow(folder + "RcvLogbook.mdb",
                   std::string("SELECT RecId, ErrCode, CSPages, CSRemote, JobFile FROM T_InLog WHERE Status = 16 "
-                              "AND RecId > ? ORDER BY RecId ") + order,
+                              "AND RecId > ? ORDER BY RecId ") +
+                      order,
                   {after});
 }
 
@@ -180,7 +181,8 @@ int main(int argc, char** argv) {
                         {.program = "QueueSample",
                          .arguments = "set NAME NUMBER | folder NAME PATH | enter TIFF NUMBER | ...",
                          .about = "Enters a fax document into the send queue as the fax sender does.",
-                         .firstOnly = true});
+                         .firstOnly = true,
+                         .needsSuiteRoot = true});
   const mfp::InitializationKeys keys = mfp::ReadInitializationKeys(mfp::PtlCtrlPath());
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "set" && argc == 4) {
@@ -191,9 +193,8 @@ int main(int argc, char** argv) {
   }
   if (command == "folder" && argc == 4) {
     const std::string path = argv[3];
-    if (!plat::path::ensureFolder(path) ||
-        !mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, keys.mfpSubkey, argv[2], path.c_str(),
-                             static_cast<uint32_t>(path.size())))
+    if (!plat::path::ensureFolder(path) || !mfp::WriteRegString(mfp::HKEY_LOCAL_MACHINE, keys.mfpSubkey, argv[2],
+                                                                path.c_str(), static_cast<uint32_t>(path.size())))
       return fail(std::string("cannot set ") + argv[2]);
     return 0;
   }

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
                          .arguments = "[-install | -remove]",
                          .about = "The redirector service host.",
                          .switches = {{"-install", "install the service"}, {"-remove", "remove the service"}},
-                         .firstOnly = true});
+                         .firstOnly = true,
+                         .needsSuiteRoot = true});
   std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string out;
   const int code = redirhost::RunHost(arguments, out);

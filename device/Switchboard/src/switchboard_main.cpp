@@ -43,8 +43,8 @@ constexpr uint32_t kPorterReinit = 1287;    // the device is back: re-initialise
 constexpr uint32_t kPorterStopPoll = 1288;  // the device is lost: stop polling
 constexpr uint32_t kReconnectMs = 1000;
 constexpr uint32_t kWakeRetryMs = 1500;
-constexpr uint32_t kClientCheckMs = 50;    // how often a wait looks for the client
-constexpr uint32_t kHolderCheckMs = 1000;  // how often ended holders are looked for
+constexpr uint32_t kClientCheckMs = 50;        // how often a wait looks for the client
+constexpr uint32_t kHolderCheckMs = 1000;      // how often ended holders are looked for
 constexpr uint32_t kRunningLockWaitMs = 5000;  // a client's look at the running lock ends
 constexpr int kNotConnected = 1024;
 
@@ -167,7 +167,8 @@ void forgetClient(Server& s, int32_t pid) {
     s.sessionsOf.erase(it);
     s.sessions -= n;
     if (n > 0 && s.sessions == 0) s.orphaned = true;
-    s.log("★[WinMain] 終了したクライアントのセッション " + std::to_string(pid) + " (=" + std::to_string(s.sessions) + ")");
+    s.log("★[WinMain] 終了したクライアントのセッション " + std::to_string(pid) + " (=" + std::to_string(s.sessions) +
+          ")");
   }
   switchboard::MfpMatrixRelease(s.matrix, pid, s.owners());
   if (mfp::LoadWord(s.d(), mfp::kInitProcessId) == pid) mfp::StoreWord(s.d(), mfp::kInitProcessId, 0);
@@ -384,7 +385,8 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
         if (responseLength >= 52) {
           // A device that reports less than the first capacity (0 KB) keeps
           // it: a smaller one could not take the device's next answer.
-          const uint64_t device = std::max<uint64_t>(uint64_t{plat::bytes::le16(r + 50)} * 1024u + 13u, mfp::kInitialSbuffsize);
+          const uint64_t device =
+              std::max<uint64_t>(uint64_t{plat::bytes::le16(r + 50)} * 1024u + 13u, mfp::kInitialSbuffsize);
           const uint64_t cap = std::min<uint64_t>(s.bufferSize, s.resp.size() - mfp::kRespDataOffset);
           if (device > cap) s.log("★[WinMain] min(LocalCapabilities BufferSize, CFP MaxBufferSize");
           s.port->Sbuffsize = static_cast<uint32_t>(std::min(device, cap));
@@ -586,8 +588,10 @@ int run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::options::answer(
-      argc, argv, {.program = "Switchboard", .about = "The port server: the one process that owns the device port."});
+  plat::options::answer(argc, argv,
+                        {.program = "Switchboard",
+                         .about = "The port server: the one process that owns the device port.",
+                         .needsSuiteRoot = true});
   if (NvLibraryAttach() == 0) return 0;
   return run();
 }

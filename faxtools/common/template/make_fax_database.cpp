@@ -1,10 +1,14 @@
 // Makes the shipped fax database: make_fax_database <path>.  The file is
 // made beside its place and moved there, so an interrupted build leaves
-// no half-made database.
+// no half-made database.  It is readable by every user, as every shipped
+// file of the program folder is: it holds no one's data, and the installer
+// of any user of the build copies it (a database is made owner-only).
 #include <faxtools/fax_database.h>
 
 #include <plat/file.h>
 #include <plat/path.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -18,7 +22,8 @@ int main(int argc, char** argv) {
   const std::string part = path + ".new";
   if (plat::path::exists(part)) plat::file::remove(part);
   std::string why;
-  if (!dispatcher::writeFaxDatabaseTemplate(part, why) || plat::file::replace(part, path) != plat::file::Status::Ok) {
+  if (!dispatcher::writeFaxDatabaseTemplate(part, why) || ::chmod(part.c_str(), 0644) != 0 ||
+      plat::file::replace(part, path) != plat::file::Status::Ok) {
     std::fprintf(stderr, "make_fax_database: %s cannot be made: %s\n", path.c_str(), why.c_str());
     return 1;
   }

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
       {.program = "gatedbsvc",
        .arguments = "[-i|-u|-s|-I|-U ...]",
        .about = "The gateway database server as a service; its own switches install, start and remove it.",
-       .ownsDashSwitches = true});
+       .ownsDashSwitches = true,
+       .needsSuiteRoot = true});
   std::signal(SIGPIPE, SIG_IGN);
   // A login password on the command line is never used: it is wiped from
   // the process's arguments before anything reads them.

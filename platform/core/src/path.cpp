@@ -1,4 +1,5 @@
 #include <plat/path.h>
+#include <plat/suite_root_check.h>
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -156,10 +158,53 @@ std::string userDataFolder() {
   return home.empty() ? "" : join(home, ".local/share");
 }
 
+namespace {
+// A relative NORVALENT_ROOT names a folder of the folder the process was
+// started in: it is made whole when the library loads, before the program
+// enters a folder of its own (the viewer and the document manager enter
+// their program folders), so that every later call, and every program this
+// one starts, finds the same root and not another one below that folder.
+const bool gRootMadeWhole = [] {
+  const char* v = std::getenv("NORVALENT_ROOT");
+  if (!v || !*v || *v == '/') return false;
+  std::error_code ec;
+  std::string whole = std::filesystem::absolute(v, ec).lexically_normal().string();
+  if (ec || whole.empty()) return false;
+  if (whole.size() > 1 && whole.back() == '/') whole.pop_back();
+  return ::setenv("NORVALENT_ROOT", whole.c_str(), 1) == 0;
+}();
+}  // namespace
+
 std::string suiteRoot() {
   if (const char* v = std::getenv("NORVALENT_ROOT"); v && *v) return v;
   const std::string data = userDataFolder();
   return data.empty() ? "" : join(data, "norvalent");
+}
+
+std::string noSuiteRootRefusal(std::string_view program) {
+  return std::string(program) +
+         " cannot start: no home folder, where the suite root is by default: set HOME, or name a suite root in "
+         "NORVALENT_ROOT, then start it again.";
+}
+
+// The suite root holds every setting, journal and document: one that cannot
+// be made or written would show each setting as missing, or lose the work
+// at its first save.  The user is told which folder and what to do.
+std::string suiteRootRefusal(std::string_view program) {
+  const std::string root = suiteRoot();
+  if (root.empty()) return noSuiteRootRefusal(program);
+  int error = 0;
+  std::string why;
+  if (!ensureFolder(root, error)) {
+    why = "cannot be made (" + std::string(std::strerror(error)) + ")";
+  } else if (::access(root.c_str(), W_OK | X_OK) != 0) {
+    why = "cannot be written (" + std::string(std::strerror(errno)) + ")";
+  }
+  if (why.empty()) return "";
+  return std::string(program) + " cannot start: the suite root " + root + ", where the suite keeps its " +
+         "settings, journals and documents, " + why +
+         ".\nGive this user the right to write that folder, or name another suite root in "
+         "NORVALENT_ROOT, then start it again.";
 }
 
 namespace {
@@ -170,8 +215,11 @@ constexpr const char* kProvidedRuntime = "NORVALENT_PROVIDED_RUNTIME_DIR";
 
 bool provideRuntimeFolder() {
   if (const char* v = std::getenv("XDG_RUNTIME_DIR"); v && *v) return true;
-  std::string folder = join(suiteRoot(), "run");
-  if (!ensureFolder(suiteRoot())) return false;
+  // Without a suite root (no home folder) there is none: never a "run"
+  // folder wherever the process was started.
+  const std::string root = suiteRoot();
+  if (root.empty() || !ensureFolder(root)) return false;
+  std::string folder = join(root, "run");
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat st;
   if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
@@ -239,13 +287,25 @@ std::string fileNameOf(std::string_view p) {
 }
 
 bool ensureFolder(const std::string& folder) {
+  int error = 0;
+  return ensureFolder(folder, error);
+}
+
+bool ensureFolder(const std::string& folder, int& error) {
+  error = 0;
   if (folder.empty()) return true;
   struct stat st;
-  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) error = ENOTDIR;
+    return error == 0;
+  }
   std::string parent = folderOf(folder);
-  if (!parent.empty() && parent != folder && !ensureFolder(parent)) return false;
-  if (::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) return true;
-  return false;
+  if (!parent.empty() && parent != folder && !ensureFolder(parent, error)) return false;
+  if (::mkdir(folder.c_str(), 0755) == 0) return true;
+  error = errno;
+  // Made meanwhile by another process: a folder is as good as made here.
+  if (error == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) error = 0;
+  return error == 0;
 }
 
 bool exists(const std::string& p) {

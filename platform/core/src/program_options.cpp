@@ -1,4 +1,6 @@
+#include <plat/path.h>
 #include <plat/program_options.h>
+#include <plat/suite_root_check.h>
 #include <plat/text.h>
 
 #include <algorithm>
@@ -98,7 +100,14 @@ void answer(int argc, const char* const* argv, const Usage& usage) {
   std::string_view offending;
   const std::string_view name = calledAs(argc, argv, usage);
   switch (judge(argc, argv, usage, &offending)) {
-    case Verdict::Run: return;
+    case Verdict::Run:
+      if (usage.needsSuiteRoot) {
+        if (const std::string refusal = path::suiteRootRefusal(name); !refusal.empty()) {
+          std::fprintf(stderr, "%s\n", refusal.c_str());
+          std::exit(1);
+        }
+      }
+      return;
     case Verdict::Help:
       printUsage(name, usage);
       std::fflush(stdout);

@@ -130,7 +130,9 @@ class Session {
       if (store.pid == ::getpid()) store.db.close();
       else store.db.abandon();  // a connection inherited through fork() is left alone
     }
-    if (!store.db.isOpen() && path::ensureFolder(root)) {
+    // Without a suite root (no home folder) there is no store: never a
+    // file in whatever folder the process runs in.
+    if (!store.db.isOpen() && !root.empty() && path::ensureFolder(root)) {
       std::string file = path::join(root, kStoreFileName);
       db::OpenOptions options;
       options.busyTimeoutMs = 60000;

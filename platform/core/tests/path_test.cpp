@@ -107,6 +107,32 @@ const bool gWritesProgramFile = [] {
   std::_Exit(0);
 }();
 
+// Started again by the test below: this program enters another folder,
+// writes the suite root it finds then to the named file and ends.
+const bool gWritesSuiteRoot = [] {
+  const char* out = std::getenv("NV_PATH_TEST_SUITE_ROOT");
+  if (!out || !*out) return false;
+  const int entered = ::chdir("/");
+  std::ofstream(out) << (entered == 0 ? plat::path::suiteRoot() : "");
+  std::_Exit(0);
+}();
+
+// A relative NORVALENT_ROOT names a folder of the one the program was
+// started in, wherever the program goes afterwards (the viewer and the
+// document manager enter their program folders): not a second root below
+// the folder it entered.
+TEST_F(PathTest, ARelativeSuiteRootStaysWhereTheProgramWasStarted) {
+  const std::string out = root() + "/root.txt";
+  for (const char* given : {"rel/root", "./rel/../rel/root/"}) {
+    const std::string command = "cd '" + root() + "' && NV_PATH_TEST_SUITE_ROOT='" + out + "' NORVALENT_ROOT='" +
+                                given + "' '" + std::filesystem::read_symlink("/proc/self/exe").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << given;
+    std::string found;
+    std::getline(std::ifstream(out), found);
+    EXPECT_EQ(found, root() + "/rel/root") << given;
+  }
+}
+
 // The program started by a path with "." and ".." parts and doubled
 // slashes, from a program folder (the core library beside it), finds its
 // file as the plain path; so every path built from its folder is plain.

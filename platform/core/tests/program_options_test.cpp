@@ -3,13 +3,16 @@
 #include <plat/program_options.h>
 #include <testkit/suite_root.h>
 
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -160,6 +163,56 @@ TEST(ProgramOptions, EveryBuiltProgramAnswersHelpVersionAndAnUnknownOption) {
     EXPECT_NE(o.version.out.find_first_of("0123456789"), std::string::npos) << o.version.out;
   }
   EXPECT_EQ(filesBelow(plat::path::suiteRoot()), rootBefore) << "a program wrote into the suite root";
+}
+
+// A service or console tool started without a usable suite root says what
+// to do and ends, and writes nothing into the folder it was started in: a
+// user without a home folder (no user-database entry, no HOME) and without
+// NORVALENT_ROOT (only root can take such a user id), or a root that cannot
+// be made.
+TEST(ProgramOptions, ServicesAndConsoleToolsWithoutASuiteRootSayWhatToDo) {
+  uid_t unknown = 54321;
+  while (::getpwuid(unknown)) ++unknown;
+  const std::string id = std::to_string(unknown);
+  testkit::TempFolder blocked;
+  ASSERT_TRUE(testkit::writeFile(blocked.at("file"), "x"));
+  struct Case {
+    std::string env;
+    bool asUnknownUser;
+    std::string says;
+  };
+  std::vector<Case> cases{{"NORVALENT_ROOT='" + blocked.at("file/root") + "'", false,
+                           " cannot start: the suite root " + blocked.at("file/root") +
+                               ", where the suite keeps its settings, journals and documents, cannot be made (Not a "
+                               "directory)"}};
+  if (::geteuid() == 0)
+    cases.push_back({"-u NORVALENT_ROOT", true,
+                     " cannot start: no home folder, where the suite root is by default: set HOME, or name a suite "
+                     "root in NORVALENT_ROOT"});
+  std::map<std::string, std::string> programs;
+  for (const std::string& p : builtPrograms()) programs[fs::path(p).filename().string()] = p;
+  for (const Case& c : cases) {
+    // Each gets one argument that is no switch (Converter's is its block's path).
+    for (const std::string name :
+         {"Switchboard", "DataKeeper", "RedirHost", "Converter", "SampleFax", "QueueSample", "gatedbsvc"}) {
+      SCOPED_TRACE(name + " " + c.env);
+      ASSERT_TRUE(programs.count(name)) << NORVALENT_PROGRAM_LIST;
+      testkit::TempFolder scratch, output;
+      fs::permissions(scratch.path(), fs::perms::all);
+      fs::permissions(output.path(), fs::perms::all);
+      const std::string user =
+          c.asUnknownUser ? "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups " : std::string();
+      const std::string command = "cd '" + scratch.path() + "' && env -u HOME -u XDG_DATA_HOME -u XDG_RUNTIME_DIR " +
+                                  "-u DISPLAY -u WAYLAND_DISPLAY " + c.env + " " + user + "timeout -s KILL 30 '" +
+                                  programs[name] + "' block </dev/null >'" + output.at("out") + "' 2>'" +
+                                  output.at("err") + "'";
+      const int raw = std::system(command.c_str());
+      const std::string err = testkit::readFile(output.at("err"));
+      EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << err;
+      EXPECT_EQ(err.rfind(name + c.says, 0), 0u) << err;
+      EXPECT_EQ(filesBelow(scratch.path()), std::set<std::string>()) << "written where it was started";
+    }
+  }
 }
 
 }  // namespace

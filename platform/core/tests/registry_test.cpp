@@ -1,10 +1,13 @@
 #include <plat/db.h>
 #include <plat/registry.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <testkit/fixture.h>
 #include <testkit/tools.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -132,6 +135,27 @@ void inChildren(int n, F body) {
   }
 }
 
+// A process without a suite root (a user without a home folder, no
+// NORVALENT_ROOT) has no registry: nothing is stored, least of all a store
+// in the folder it happens to run in.  Only root can take a user id the
+// user database does not know.
+TEST_F(RegistryTest, WithoutASuiteRootNothingIsStoredWhereTheProcessRuns) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can take a user id the user database does not know";
+  testkit::TempFolder scratch;
+  ASSERT_EQ(::chmod(scratch.path().c_str(), 0777), 0);
+  Key before;
+  ASSERT_EQ(Key::create(Hive::LocalMachine, "SOFTWARE\\Before", before), Result::Ok);  // a store opened before fork
+  inChildren(1, [&](int) {
+    uid_t unknown = 54321;
+    while (::getpwuid(unknown)) ++unknown;
+    for (const char* name : {"HOME", "NORVALENT_ROOT", "XDG_DATA_HOME"}) ::unsetenv(name);
+    if (::chdir(scratch.path().c_str()) != 0 || ::setgid(unknown) != 0 || ::setuid(unknown) != 0) return false;
+    Key k;
+    return Key::create(Hive::LocalMachine, "SOFTWARE\\Homeless", k) != Result::Ok;
+  });
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
   Key k;
   ASSERT_EQ(Key::create(Hive::LocalMachine, "SOFTWARE\\Shared", k), Result::Ok);  // opened before fork
@@ -226,8 +250,9 @@ TEST_F(RegistryTest, AStoreNamingTheSuitesCollationOpensInTheSqliteTool) {
   {
     plat::db::Database db;
     ASSERT_EQ(plat::db::Database::open(file, db), plat::db::Result::Ok);
-    const std::string id = "\"id\" INTEGER PRIMARY KEY CHECK (\"id\" BETWEEN -2147483648 AND 2147483647), \"hive\" "
-                           "INTEGER NOT NULL CHECK (\"hive\" BETWEEN -2147483648 AND 2147483647), ";
+    const std::string id =
+        "\"id\" INTEGER PRIMARY KEY CHECK (\"id\" BETWEEN -2147483648 AND 2147483647), \"hive\" "
+        "INTEGER NOT NULL CHECK (\"hive\" BETWEEN -2147483648 AND 2147483647), ";
     for (const std::string& sql : {
              "CREATE TABLE \"keys\" (" + id +
                  "\"path\" TEXT NOT NULL COLLATE NVTEXT, \"parent\" TEXT NOT NULL COLLATE NVTEXT, \"name\" TEXT NOT "

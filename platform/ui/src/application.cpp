@@ -4,6 +4,7 @@
 #include <plat/log.h>
 #include <plat/path.h>
 #include <plat/qt_message_pump.h>
+#include <plat/suite_root_check.h>
 #include <plat/system_library.h>
 #include <plat/ui/application.h>
 #include <plat/ui/help.h>
@@ -135,28 +136,65 @@ bool noDisplayNamed() {
   std::_Exit(1);
 }
 
-void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
-    const char* platform = setVariable("QT_QPA_PLATFORM");
-    const char* display = setVariable("DISPLAY") ? setVariable("DISPLAY") : setVariable("WAYLAND_DISPLAY");
-    const bool desktop =
-        !platform || std::strncmp(platform, "xcb", 3) == 0 || std::strncmp(platform, "wayland", 7) == 0;
-    if (desktop && !display) {
-      endForNoDisplay(g_startingProgram);
-    } else if (desktop) {
-      std::fprintf(stderr, "%s: its windows cannot be shown: the display \"%s\" cannot be opened.\n", g_startingProgram,
-                   display);
-    } else {
-      std::fprintf(stderr, "%s: its windows cannot be shown: %s\n", g_startingProgram, qPrintable(text));
-    }
-    std::fflush(stderr);
-    std::_Exit(1);
-  }
+// Qt's own lines while the application is made, and until the start has
+// found its suite root usable, wait here: when the window system or the
+// suite root cannot be had, the program's message comes first (alone where
+// Qt's lines only restate it); otherwise they go on, in order.
+bool g_holdingMessages = false;
+struct HeldMessage {
+  QtMsgType type;
+  const char* file;
+  int line;
+  const char* function;
+  const char* category;  // Qt's categories and places are static texts
+  QString text;
+};
+std::vector<HeldMessage> g_heldMessages;
+
+void passOn(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (g_messagesBeforeStart) {
     g_messagesBeforeStart(type, context, text);
   } else {
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
   }
+}
+
+void passOnHeldMessages() {
+  for (const HeldMessage& m : g_heldMessages)
+    passOn(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
+  g_heldMessages.clear();
+}
+
+void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (!g_holdingMessages) {
+    passOn(type, context, text);
+    return;
+  }
+  if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+    const char* platform = setVariable("QT_QPA_PLATFORM");
+    const char* display = setVariable("DISPLAY") ? setVariable("DISPLAY") : setVariable("WAYLAND_DISPLAY");
+    const bool desktop =
+        !platform || std::strncmp(platform, "xcb", 3) == 0 || std::strncmp(platform, "wayland", 7) == 0;
+    if (desktop && !display) endForNoDisplay(g_startingProgram);
+    // A display that does not answer is all Qt's lines say then; anything
+    // else they say (a library its window system support lacks) is the
+    // real reason, and follows.
+    const bool unreachable = std::any_of(g_heldMessages.begin(), g_heldMessages.end(), [](const HeldMessage& m) {
+      return m.text.contains(QLatin1String("could not connect to display"), Qt::CaseInsensitive);
+    });
+    if (desktop && unreachable) {
+      std::fprintf(stderr, "%s: its windows cannot be shown: the display \"%s\" cannot be opened.\n", g_startingProgram,
+                   display);
+    } else {
+      std::fprintf(stderr, "%s: its windows cannot be shown: the window system support \"%s\" cannot be started%s\n",
+                   g_startingProgram, platform ? platform : "xcb",
+                   g_heldMessages.empty() ? "." : ", as the lines below say:");
+      passOnHeldMessages();
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  g_heldMessages.push_back({type, context.file, context.line, context.function, context.category, text});
 }
 
 void bringForward(QWidget* w) {
@@ -316,7 +354,9 @@ std::string startFolderName(const std::string& arg, bool afterSwitch, bool names
 }  // namespace
 
 Application::Application(int& argc, char** argv, ProgramInfo info)
-    : info_(std::move(info)), instance_(std::make_unique<Instance>()) {
+    : info_(std::move(info)),
+      shownName_(info_.startedAs.empty() ? info_.name : info_.startedAs),
+      instance_(std::make_unique<Instance>()) {
   // The first "--" ends the switches (as plat::options reads it) and is not
   // passed on: a program would take it for a name or a switch of its own.
   bool afterSwitch = false, namesOnly = false;
@@ -333,7 +373,8 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
   path::provideRuntimeFolder();  // before Qt looks for one
   // Tests make one Qt application for the whole process.
   if (!QCoreApplication::instance()) {
-    g_startingProgram = info_.name.c_str();
+    g_startingProgram = shownName_.c_str();
+    g_holdingMessages = true;
     g_messagesBeforeStart = qInstallMessageHandler(startMessages);
     // Without a display (a print server's backend starting the document
     // manager for its pages) the command line can still go to a running
@@ -347,13 +388,12 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
     // would wait off screen for an answer nobody can give: it says its
     // text on stderr and is cancelled.
     if (noDisplay_) script::detail::setNoDisplay(true);
-    qInstallMessageHandler(g_messagesBeforeStart);
     // A machine without a single font shows every text as empty boxes and
     // says nothing; the user reads why once the first loop runs (the first
     // window's texts have found their font by then).  Fontconfig's aliases
     // ("Sans Serif", ...) stay listed without fonts, but the application's
     // font then resolves to no family.
-    QTimer::singleShot(0, [name = info_.name] {
+    QTimer::singleShot(0, [name = shownName_] {
       if (QFontInfo(QGuiApplication::font()).family().isEmpty())
         std::fprintf(stderr,
                      "%s: no fonts are installed, so its windows show no readable text. Install a font package "
@@ -377,6 +417,7 @@ Application::~Application() {
   // An end forced on this application is over with it: a later one in the
   // same process (a test's) starts with its user.
   g_endForced = g_endSignalled = false;
+  releaseStartMessages();
   if (noDisplay_) script::detail::setNoDisplay(false);
   signals_.reset();
   instance_.reset();
@@ -386,11 +427,19 @@ Application::~Application() {
 
 QApplication& Application::qt() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
+// Qt's lines held since the start began go on, and later ones as they come.
+void Application::releaseStartMessages() const {
+  if (!g_holdingMessages) return;
+  g_holdingMessages = false;
+  passOnHeldMessages();
+}
+
 Application::Start Application::start() {
   if (!suiteRootUsable()) return Start::Failed;
+  releaseStartMessages();
   pump_ = std::make_unique<qt::MessagePump>();
   if (!pump_->valid()) {
-    std::fprintf(stderr, "%s: the thread's message queue cannot be made\n", info_.name.c_str());
+    std::fprintf(stderr, "%s: the thread's message queue cannot be made\n", shownName_.c_str());
     return Start::Failed;
   }
   QObject::connect(pump_.get(), &qt::MessagePump::threadMessage, pump_.get(), [this](const message::Msg& m) {
@@ -400,48 +449,28 @@ Application::Start Application::start() {
   return info_.instance.atStart ? takeInstance() : Start::First;
 }
 
-// The suite root holds every setting, journal and document: one that cannot
-// be made or written would show each setting as missing, or lose the work
-// at its first save.  The user is told which folder and what to do, in a
-// box (a program started from the desktop's menu has no terminal) and on
-// stderr.
 bool Application::suiteRootUsable() const {
-  const std::string root = path::suiteRoot();
-  if (root.empty()) {
-    const std::string text = info_.name + " cannot start: no home folder, where the suite root is by default: set " +
-                             "HOME, or name a suite root in NORVALENT_ROOT, then start it again.";
-    std::fprintf(stderr, "%s\n", text.c_str());
-    messageBox(nullptr, text, info_.name, mb::Ok | mb::IconError);
-    return false;
-  }
-  std::string why;
-  if (!path::ensureFolder(root)) {
-    std::error_code ec;
-    std::filesystem::create_directories(root, ec);
-    why = "cannot be made (" + (ec ? ec.message() : std::string("not a folder")) + ")";
-  } else if (::access(root.c_str(), W_OK | X_OK) != 0) {
-    why = "cannot be written (" + std::string(std::strerror(errno)) + ")";
-  }
-  if (why.empty()) return true;
-  const std::string text = info_.name + " cannot start: the suite root " + root + ", where the suite keeps its " +
-                           "settings, journals and documents, " + why +
-                           ".\nGive this user the right to write that folder, or name another suite root in "
-                           "NORVALENT_ROOT, then start it again.";
-  std::fprintf(stderr, "%s\n", text.c_str());
-  messageBox(nullptr, text, info_.name, mb::Ok | mb::IconError);
-  return false;
+  const std::string refusal = path::suiteRootRefusal(shownName_);
+  return refusal.empty() || refuseStart(refusal);
 }
 
 // A library bound at its first use that is not installed would end the
 // program mid-work (at its first text, its first sort, ...): the user is
-// told now, in a box, before any work is begun.
+// told now, before any work is begun.
 bool Application::neededLibrariesThere() const {
   const std::string missing = missingSystemLibraries();
   if (missing.empty()) return true;
-  const std::string text = info_.name + " cannot start: these system libraries it needs are not installed:\n" +
-                           missing + "Install the packages named, then start it again.";
+  return refuseStart(shownName_ + " cannot start: these system libraries it needs are not installed:\n" + missing +
+                     "Install the packages named, then start it again.");
+}
+
+// A start that cannot go on says why on stderr and, with a display, in a
+// box (a program started from the desktop's menu has no terminal); false.
+bool Application::refuseStart(const std::string& text) const {
   std::fprintf(stderr, "%s\n", text.c_str());
-  if (!noDisplay_) messageBox(nullptr, text, info_.name, mb::Ok | mb::IconError);
+  std::fflush(stderr);
+  releaseStartMessages();
+  if (!noDisplay_) messageBox(nullptr, text, shownName_, mb::Ok | mb::IconError);
   return false;
 }
 
@@ -450,9 +479,10 @@ void Application::setMessageFilter(std::function<bool(const message::Msg&)> filt
 }
 
 Application::Start Application::takeInstance() {
+  releaseStartMessages();
   const Start start = takeInstanceByRule();
   // Nothing was handed over: this start would run with windows nobody sees.
-  if (noDisplay_ && start == Start::First) endForNoDisplay(info_.name.c_str());
+  if (noDisplay_ && start == Start::First) endForNoDisplay(shownName_.c_str());
   return start;
 }
 
@@ -460,9 +490,9 @@ Application::Start Application::takeInstanceByRule() {
   using Later = InstanceRule::Later;
   const InstanceRule& rule = info_.instance;
   const std::string name = !rule.name.empty() || rule.later == Later::Run ? rule.name : info_.name;
-  const std::string caption = rule.caption.empty() ? info_.name : rule.caption;
+  const std::string caption = rule.caption.empty() ? shownName_ : rule.caption;
   const auto nameFailed = [&] {
-    std::fprintf(stderr, "%s: the instance name \"%s\" cannot be had\n", info_.name.c_str(), name.c_str());
+    std::fprintf(stderr, "%s: the instance name \"%s\" cannot be had\n", shownName_.c_str(), name.c_str());
     if (!rule.nameFailure.empty()) messageBox(nullptr, rule.nameFailure, caption, mb::Ok);
     return Start::Failed;
   };
@@ -505,7 +535,7 @@ Application::Start Application::takeInstanceByRule() {
             : shown + " is running but did not take the command in time; it may be busy with other work." +
                   "\n\nNothing of this start's command was done. Wait until the running " + shown +
                   " has finished its work, then give the same command again.";
-    std::fprintf(stderr, "%s: %s\nThe command line not taken: %s\n", info_.name.c_str(), text.c_str(),
+    std::fprintf(stderr, "%s: %s\nThe command line not taken: %s\n", shownName_.c_str(), text.c_str(),
                  commandLine_.c_str());
     if (!noDisplay_) messageBox(nullptr, text, caption, mb::Ok | mb::IconWarning);
     return Start::Failed;

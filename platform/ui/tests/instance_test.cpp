@@ -530,21 +530,34 @@ TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
   struct Case {
     const char* display;  // nullptr: not set
     const char* says;
+    const char* qtSays = nullptr;  // set: a platform Qt does not have is asked for, and this is Qt's reason
   };
   for (const Case& c :
        {Case{nullptr, "InstanceHelper: no display to show its windows on: DISPLAY is not set."},
-        Case{":29997", "InstanceHelper: its windows cannot be shown: the display \":29997\" cannot be opened."}}) {
+        Case{":29997", "InstanceHelper: its windows cannot be shown: the display \":29997\" cannot be opened."},
+        // Qt's own reason stays, after the program's words.
+        Case{":29997",
+             "InstanceHelper: its windows cannot be shown: the window system support \"nosuch\" cannot be "
+             "started, as the lines below say:\n",
+             "Could not find the Qt platform plugin \"nosuch\""}}) {
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) e.remove(name);
     if (c.display) e.insert("DISPLAY", c.display);
+    if (c.qtSays) e.insert("QT_QPA_PLATFORM", "nosuch");
     p.setProcessEnvironment(e);
     p.start(INSTANCE_HELPER, {});
     ASSERT_TRUE(p.waitForFinished(15000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.says;
     EXPECT_EQ(p.exitCode(), 1) << c.says;
     const std::string err = p.readAllStandardError().toStdString();
-    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    // The program's own words come first, and Qt's lines that only say
+    // the same do not follow.
+    EXPECT_EQ(err.rfind(c.says, 0), 0u) << err;
+    EXPECT_EQ(err.find("could not connect to display"), std::string::npos) << err;
+    if (c.qtSays) {
+      EXPECT_NE(err.find(c.qtSays), std::string::npos) << err;
+    }
     EXPECT_EQ(err.find("Reinstalling"), std::string::npos) << err;
   }
 }
@@ -563,8 +576,9 @@ TEST(Application, AStartWithoutADisplayHandsItsLineToTheFirstInstance) {
 }
 
 // A suite root that cannot be made or written: the start says which folder
-// and what to do, in a box and on stderr, and fails.  (The superuser writes
-// any folder: run as root, only the root that cannot be made is tried.)
+// and what to do, in a box and on stderr (once: without a display there is
+// no box to say it again), and fails.  (The superuser writes any folder:
+// run as root, only the root that cannot be made is tried.)
 TEST(Application, AStartOnASuiteRootItCannotWriteSaysWhichAndFails) {
   testkit::qtApp();
   testkit::TempFolder folder;
@@ -579,12 +593,23 @@ TEST(Application, AStartOnASuiteRootItCannotWriteSaysWhichAndFails) {
   std::vector<Case> cases{{folder.at("file/root"), "cannot be made (Not a directory)"}};
   if (::geteuid() != 0) cases.push_back({locked, "cannot be written (Permission denied)"});
   for (const Case& c : cases) {
-    Helper helper("handover", {{"NORVALENT_ROOT", c.root.c_str()}, {"NORVALENT_UI_ANSWERS", "1"}});
-    EXPECT_EQ(helper.runLater(), 4) << c.root;
-    const std::string err = helper.p.readAllStandardError().toStdString();
-    EXPECT_NE(err.find("InstanceHelper cannot start: the suite root " + c.root), std::string::npos) << err;
-    EXPECT_NE(err.find(c.says), std::string::npos) << err;
-    EXPECT_NE(err.find("name another suite root in NORVALENT_ROOT"), std::string::npos) << err;
+    for (const bool display : {true, false}) {
+      Helper helper("handover", {{"NORVALENT_ROOT", c.root.c_str()}});
+      if (display) {
+        QProcessEnvironment e = helper.p.processEnvironment();
+        e.insert("NORVALENT_UI_ANSWERS", "1");
+        helper.p.setProcessEnvironment(e);
+      } else {
+        helper.withoutDisplay();
+      }
+      EXPECT_EQ(helper.runLater(), 4) << c.root;
+      const std::string err = helper.p.readAllStandardError().toStdString();
+      const std::string says = "InstanceHelper cannot start: the suite root " + c.root;
+      EXPECT_NE(err.find(says), std::string::npos) << err;
+      EXPECT_EQ(err.find(says, err.find(says) + 1), std::string::npos) << "said twice: " << err;
+      EXPECT_NE(err.find(c.says), std::string::npos) << err;
+      EXPECT_NE(err.find("name another suite root in NORVALENT_ROOT"), std::string::npos) << err;
+    }
   }
   ::chmod(locked.c_str(), 0755);
 }
@@ -602,11 +627,16 @@ TEST(Application, AStartWithoutAHomeFolderSaysWhatToSetAndFails) {
   QProcessEnvironment e = helper.p.processEnvironment();
   for (const char* name : {"HOME", "NORVALENT_ROOT", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) e.remove(name);
   helper.p.setProcessEnvironment(e);
+  // Started in a folder of its own, which it leaves as it was.
+  testkit::TempFolder started;
+  ASSERT_EQ(::chmod(started.path().c_str(), 0777), 0);
+  helper.p.setWorkingDirectory(QString::fromStdString(started.path()));
   const QString id = QString::number(unknown);
   helper.p.start("setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups", INSTANCE_HELPER});
   ASSERT_TRUE(helper.p.waitForFinished(15000));
   const std::string err = helper.p.readAllStandardError().toStdString();
   EXPECT_EQ(helper.p.exitCode(), 4) << err;
+  EXPECT_TRUE(std::filesystem::is_empty(started.path())) << "written where it was started";
   EXPECT_NE(err.find("InstanceHelper cannot start: no home folder, where the suite root is by default: set HOME, or "
                      "name a suite root in NORVALENT_ROOT"),
             std::string::npos)

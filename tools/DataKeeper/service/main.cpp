@@ -3,8 +3,10 @@
 #include "service.h"
 
 int main(int argc, char** argv) {
-  plat::options::answer(
-      argc, argv,
-      {.program = "DataKeeper", .arguments = "[/install | /remove [/quiet]]", .about = "The device data service."});
+  plat::options::answer(argc, argv,
+                        {.program = "DataKeeper",
+                         .arguments = "[/install | /remove [/quiet]]",
+                         .about = "The device data service.",
+                         .needsSuiteRoot = true});
   return datakeeper::service::Main(argc, argv);
 }

@@ -82,7 +82,11 @@ std::string copyWhole(const fs::path& from, const fs::path& to) {
   std::vector<uint8_t> bytes;
   plat::file::Status s = plat::file::readWhole(from.string(), bytes);
   std::error_code ec;
-  const auto mode = static_cast<mode_t>(fs::status(from, ec).permissions() & fs::perms::all);
+  auto mode = static_cast<mode_t>(fs::status(from, ec).permissions() & fs::perms::all);
+  // A database the build ships for every user becomes this user's own (the
+  // fax database gets the phone book), owner-only as every database the
+  // suite makes.
+  if (to.extension() == ".mdb") mode &= 0600;
   if (s == plat::file::Status::Ok) s = plat::file::replaceContent(to.string(), bytes, ec ? 0644 : mode);
   return s == plat::file::Status::Ok ? std::string() : plat::file::describe(s);
 }

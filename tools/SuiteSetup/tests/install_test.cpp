@@ -120,6 +120,12 @@ TEST_F(InstallTest, AFreshRootGetsWhatEveryProgramReadsAtStart) {
   EXPECT_TRUE(fs::exists(program("Porter")));
   EXPECT_FALSE(fs::is_symlink(program("PtlCtrl.cfg")));
   EXPECT_FALSE(fs::is_symlink(program("DeDid.mdb")));
+  // The build's fax database can be installed by every user of the build;
+  // each one's copy, which gets the phone book, is the user's alone.
+  const fs::path shipped = fs::read_symlink(program("Porter")).parent_path() / "DeDid.mdb";
+  EXPECT_EQ(fs::status(shipped).permissions() & fs::perms::others_read, fs::perms::others_read);
+  EXPECT_EQ(fs::status(program("DeDid.mdb")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   // The fax sender's settings are complete and start the port controller.
   const std::string dedid = program("Dedid.cfg");
   for (auto [section, key] : {std::pair{"Initialization", "fax_subkey"}, std::pair{"Initialization", "mfp_subkey"},

@@ -202,12 +202,16 @@ void CZelMainApp::SetEditMode(int mode) { info_->Reg.EditMode = uint32_t(mode); 
 
 void ProgressCallback(int32_t done, int32_t total) {
   if (CZelMainApp* app = CZelMainApp::Current())
-    if (zelmain::CMainFrame* f = app->MainFrame()) f->ShowProgress(uint32_t(std::max(done, 0)), uint32_t(std::max(total, 0)));
+    if (zelmain::CMainFrame* f = app->MainFrame())
+      f->ShowProgress(uint32_t(std::max(done, 0)), uint32_t(std::max(total, 0)));
 }
 
 NV_ENTRY int ZelMainProgramMain(int argc, char** argv) {
   return plat::guardedEntry(1, [&] {
-    plat::ui::ProgramInfo program{.name = "ZelMain", .helpFile = "Viewer.hlp"};
+    // Started as LumoView or LumoEdit (links to this program), it tells
+    // the user that name.
+    const std::string startedAs = argc > 0 && argv[0] ? plat::path::fileNameOf(argv[0]) : std::string();
+    plat::ui::ProgramInfo program{.name = "ZelMain", .startedAs = startedAs, .helpFile = "Viewer.hlp"};
     // The environment is settled before the font readers start: the
     // application names a runtime folder in it, and a setenv beside their
     // getenv can free the very list they read.

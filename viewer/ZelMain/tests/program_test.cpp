@@ -80,6 +80,34 @@ class DesktopProgram : public ViewerProgram {
   plat::process::Process process_;
 };
 
+// Started by one of its other names, the viewer tells the user that name
+// when its start fails (a display that does not answer, a suite root that
+// cannot be made): the user started "LumoView", not "ZelMain".
+TEST_F(ViewerProgram, AFailedStartNamesTheProgramAsItWasStarted) {
+  const std::string file = program_ + "/in-the-way";
+  ASSERT_TRUE(testkit::runTool({"touch", file}).ok());
+  struct Case {
+    std::vector<std::string> env;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {{"QT_QPA_PLATFORM=xcb", "DISPLAY=:29996"}, ": its windows cannot be shown: the display \":29996\""},
+      // Without a display the refusal is said on stderr alone.
+      {{"-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", "NORVALENT_ROOT=" + file + "/root"}, " cannot start: the suite root"},
+  };
+  for (const char* name : {"LumoView", "LumoEdit", "ZelMain"}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> argv{"env", "-u", "WAYLAND_DISPLAY"};
+      argv.insert(argv.end(), c.env.begin(), c.env.end());
+      argv.push_back("NORVALENT_PROGRAM_DIR=" + program_);
+      argv.push_back(bin_ + "/" + name);
+      const testkit::ToolRun r = testkit::runTool(argv);
+      EXPECT_EQ(r.exitCode, 1) << name << r.err;
+      EXPECT_EQ(r.err.rfind(name + std::string(c.says), 0), 0u) << name << ": " << r.err;
+    }
+  }
+}
+
 TEST_F(DesktopProgram, TheWindowIsFoundByItsTitleAndLeavesAPicture) {
   const std::string fax = sampleFax("SampleFax.tif");
   run("LumoView", {"/Ov", fax});
@@ -153,8 +181,10 @@ TEST_F(DesktopProgram, ThePageOnTheClipboardIsTakenAsPngByAnotherProgram) {
   zelmaintest::Pnm picture;
   EXPECT_TRUE(testkit::waitUntil(
       [&] {
-        const testkit::ToolRun r = testkit::runTool(
-            {"sh", "-c", x_.environmentEntry() + " xclip -selection clipboard -t image/png -o > '" + png + "' && pngtopnm '" + png + "'"});
+        const testkit::ToolRun r =
+            testkit::runTool({"sh", "-c",
+                              x_.environmentEntry() + " xclip -selection clipboard -t image/png -o > '" + png +
+                                  "' && pngtopnm '" + png + "'"});
         picture = zelmaintest::readPpm(r.out);
         return r.ok() && picture.width == 102;
       },

@@ -32,7 +32,13 @@ PLAT_EXPORT std::string userDataFolder();
 
 // The suite root: NORVALENT_ROOT, else <user's data folder>/norvalent; ""
 // without either (the user has no home folder).  Read anew on every call.
+// A relative NORVALENT_ROOT is made whole, in the environment, against the
+// folder the process was started in, when this library loads.
 PLAT_EXPORT std::string suiteRoot();
+
+// What a program tells the user when suiteRoot() is "": that it cannot
+// start, and what to set ("<program> cannot start: no home folder, ...").
+PLAT_EXPORT std::string noSuiteRootRefusal(std::string_view program);
 
 // A runtime folder for sessions that have none.  When XDG_RUNTIME_DIR is
 // unset or empty, makes "<root>/run" owner-only (0700, as the XDG base
@@ -75,6 +81,9 @@ PLAT_EXPORT std::string fileNameOf(std::string_view path);
 
 // Creates a folder and its parents; true when it exists afterwards.
 PLAT_EXPORT bool ensureFolder(const std::string& folder);
+// The same, with the errno of the failure in `error` (ENOTDIR where a file
+// stands in the way), 0 when the folder is there.
+PLAT_EXPORT bool ensureFolder(const std::string& folder, int& error);
 
 // True when a file or folder exists at the path.
 PLAT_EXPORT bool exists(const std::string& path);

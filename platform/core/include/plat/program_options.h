@@ -34,6 +34,11 @@ struct Usage {
   // Qt's own switches ("-platform NAME", "-style NAME", "-reverse", ...)
   // are accepted, for programs that hand their arguments to Qt.
   bool qt = false;
+  // A service or console tool that keeps its files in the suite root and
+  // does not start through plat::ui::Application: a start that finds no
+  // suite root (no home folder, no NORVALENT_ROOT) is refused in the words
+  // Application uses, with status 1, before it writes any file elsewhere.
+  bool needsSuiteRoot = false;
 };
 
 enum class Verdict { Run, Help, Version, Unknown };
@@ -42,8 +47,9 @@ enum class Verdict { Run, Help, Version, Unknown };
 // unknown option.
 PLAT_EXPORT Verdict judge(int argc, const char* const* argv, const Usage& usage, std::string_view* offending = nullptr);
 
-// Answers --help and --version and refuses an unknown option, each by ending
-// the process; returns when the program is to run on.
+// Answers --help and --version and refuses an unknown option (and a start
+// without the suite root it needs), each by ending the process; returns
+// when the program is to run on.
 PLAT_EXPORT void answer(int argc, const char* const* argv, const Usage& usage);
 
 // The suite's version ("1.0.0").

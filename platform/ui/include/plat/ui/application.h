@@ -74,7 +74,11 @@ struct InstanceRule {
 };
 
 struct ProgramInfo {
-  std::string name = {};          // "Paperdesk": the application name
+  std::string name = {};  // "Paperdesk": the application name
+  // The name the program tells the user it bears, in its start's messages
+  // and boxes: the one it was started by, for a program installed under
+  // several names ("LumoView"); empty: `name`.
+  std::string startedAs = {};
   std::string configFile = {};    // settings and texts ("Paperdesk.cfg"; a bare name lies in the program folder)
   std::string textsSection = {};  // its section of texts
   registry::Hive keyHive = registry::Hive::LocalMachine;
@@ -205,11 +209,14 @@ class PLAT_EXPORT Application {
  private:
   bool suiteRootUsable() const;
   bool neededLibrariesThere() const;
+  bool refuseStart(const std::string& text) const;
+  void releaseStartMessages() const;
   Start takeInstanceByRule();
   struct Instance;
   struct Signals;
 
   ProgramInfo info_;
+  std::string shownName_;  // startedAs, else name
   Texts texts_;
   ProgramLog log_;
   std::vector<std::string> args_;

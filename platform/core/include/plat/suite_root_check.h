@@ -1,0 +1,16 @@
+#pragma once
+// Whether a program can start on the suite root, and the words for the user
+// when it cannot.
+#include <plat/export.h>
+
+#include <string>
+#include <string_view>
+
+namespace plat::path {
+
+// Why `program` cannot start on the suite root, as the user is told: none
+// named (no home folder), or one that cannot be made or written; "" when it
+// can (the root is made when missing).
+PLAT_EXPORT std::string suiteRootRefusal(std::string_view program);
+
+}  // namespace plat::path
