@@ -310,10 +310,9 @@ void CDialbookDlg::onTabChange(int tab) {
                                   (previous == PAGEID_GROUP && next == PAGEID_DIRECTORY)) &&
                                  ObjectOf(PAGEID_DIRECTORY) == ObjectOf(PAGEID_GROUP);
   if (previous >= 0 && !directoryAndGroup) {
-    // An end no one answers (a logout that came during the question, or
-    // one held while this command runs) answered the question No: the edit
-    // is not cleared but stays for the end to keep, and so does the page.
-    if (modifiedCheck(previous) < 0 || plat::ui::Application::endForced()) {
+    // A refused check (a send that failed, or an end no one answers) keeps
+    // the edit and the page.
+    if (modifiedCheck(previous) < 0) {
       selectTabQuietly(currentTab_);
       // A refused change is over: a later StoreBack must not take the next
       // edit for a tab change.
@@ -333,7 +332,12 @@ void CDialbookDlg::onTabChange(int tab) {
 
 int CDialbookDlg::modifiedCheck(int id) {
   if (!app_.Online() || !app_.Data().IsModified()) return 0;
-  if (ask("MfpModify", plat::ui::mb::YesNo) != plat::ui::id::Yes) return 0;
+  const int answer = ask("MfpModify", plat::ui::mb::YesNo);
+  // An end no one answers (a logout that came during the question, or one
+  // held while this command runs) gave the question's No: the caller must
+  // not clear the edit, which stays for the end to keep.
+  if (plat::ui::Application::endForced()) return -1;
+  if (answer != plat::ui::id::Yes) return 0;
   if (!validatePage(id)) return -1;
   return sendPage(id) == 1 ? 0 : -1;
 }

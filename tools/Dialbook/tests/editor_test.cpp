@@ -25,6 +25,8 @@
 #include <QWhatsThis>
 #include <QImage>
 
+#include <filesystem>
+
 namespace {
 
 namespace reg = dialbook_test::reg;
@@ -172,39 +174,44 @@ TEST_F(EditorFixture, ALogoutWhoseEditsCannotBeKeptEndsWithoutABoxAndLogsIt) {
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
-// A logout while a tab change's send question stands open and no one
-// answers it: the question is cancelled, the page and its edit stay (a No
-// would clear the edit), and the editor ends without a send, keeping the
-// edit in a file only the user may read.
-TEST_F(EditorFixture, ALogoutDuringATabChangesQuestionKeepsThePageAndTheEditForTheUserAlone) {
+// A logout while the send question of a tab change or of Exit stands open
+// and no one answers it: the question is cancelled, the page and its edit
+// stay (a No would clear the edit), and the editor ends without a send,
+// keeping the edit in a file only the user may read.
+TEST_F(EditorFixture, ALogoutDuringATabChangesOrExitsQuestionKeepsThePageAndTheEditForTheUserAlone) {
   ASSERT_NO_FATAL_FAILURE(startService());
   const std::string unsent = toollib::CMfpEditorApp::UnsentEditsFolder();
-  testkit::SignalledProgram program;
-  sc::Script script;
-  const std::string before = deviceObject("ADDRESS");
-  runEditor(
-      {"MFP"},
-      [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp& app) {
-        program.application.markMainWindow(&dlg);
-        editCell(dlg, 1, 2, "999");
-        script.show();  // the question is shown for real
-        const auto logout = testkit::logOutOnceABoxIsUp();
-        clickTab(dlg, TAB_DIRECTORY);
-        EXPECT_EQ(dlg.CurrentPageId(), dialbook::PAGEID_ADDRESS);
-        EXPECT_TRUE(app.Data().IsModified());
-        EXPECT_TRUE(testkit::waitUntil([&] {
-          QCoreApplication::processEvents();
-          return !d.isOpen();
-        }));
-      },
-      script);
-  program.application.markMainWindow(nullptr);
-  EXPECT_EQ(deviceObject("ADDRESS"), before);
-  const std::string path = testkit::theOneFileOf(unsent);
-  ASSERT_FALSE(path.empty());
-  EXPECT_NE(readFile(path).find("TEL1=999"), std::string::npos) << readFile(path);
-  EXPECT_EQ(testkit::modeOf(path), 0600u);
-  EXPECT_EQ(script.unanswered(), 0u);
+  for (const bool exit : {false, true}) {
+    SCOPED_TRACE(exit ? "Exit" : "a tab change");
+    testkit::SignalledProgram program;
+    sc::Script script;
+    const std::string before = deviceObject("ADDRESS");
+    runEditor(
+        {"MFP"},
+        [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp& app) {
+          program.application.markMainWindow(&dlg);
+          editCell(dlg, 1, 2, "999");
+          script.show();  // the question is shown for real
+          const auto logout = testkit::logOutOnceABoxIsUp();
+          if (exit) d.click(CDialbookDlg::kExitId);
+          else clickTab(dlg, TAB_DIRECTORY);
+          EXPECT_EQ(dlg.CurrentPageId(), dialbook::PAGEID_ADDRESS);
+          EXPECT_TRUE(app.Data().IsModified());
+          EXPECT_TRUE(testkit::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return !d.isOpen();
+          }));
+        },
+        script);
+    program.application.markMainWindow(nullptr);
+    EXPECT_EQ(deviceObject("ADDRESS"), before);
+    const std::string path = testkit::theOneFileOf(unsent);
+    ASSERT_FALSE(path.empty());
+    EXPECT_NE(readFile(path).find("TEL1=999"), std::string::npos) << readFile(path);
+    EXPECT_EQ(testkit::modeOf(path), 0600u);
+    EXPECT_EQ(script.unanswered(), 0u);
+    std::filesystem::remove(path);
+  }
 }
 
 TEST_F(EditorFixture, ATabChangeAsksToSendAChangedPageFromEveryPage) {

@@ -6,6 +6,7 @@
 #include <prefs/setting_store.h>
 #include <toollib/cfg_text.h>
 
+#include <plat/ui/application.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/message_box.h>
 
@@ -205,6 +206,9 @@ int CSettingPage::AskToSend() {
 int CSettingPage::Leave() {
   if (!CheckAndStore()) return 0;
   if (online_) AskToSend();
+  // An end no one answers gave the question's No: the page and its edit
+  // stay (the next page's read would clear it) for the end to keep.
+  if (plat::ui::Application::endForced()) return 0;
   Clear();
   return 1;
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -180,29 +181,35 @@ TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInANewFileOfItsOwn) {
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
-// A logout while a command's question stands open and no one answers it:
-// the question is cancelled (No), the command returns, and the editor ends
-// without a send, keeping the edit not sent in a file only the user may
-// read.
+// A logout while a command's question stands open and no one answers it
+// (FILE READ's, or a page change's send question): the question is
+// cancelled (No), the command returns, and the editor ends without a send,
+// keeping the edit not sent in a file only the user may read.  The page
+// change is refused, or the next page's read would clear the edit.
 TEST_F(EditorFixture, ALogoutWhileAQuestionIsOpenCancelsItAndKeepsTheEditsForTheUserAlone) {
   ASSERT_NO_FATAL_FAILURE(startService());
   const std::string unsent = toollib::CMfpEditorApp::UnsentEditsFolder();
-  sc::Script script;
-  runEditedAndLoggedOut(script, [&](sc::DialogDriver& d) {
-    script.show();  // the question is shown for real
-    const auto logout = testkit::logOutOnceABoxIsUp();
-    d.click(CPrefsDlg::kReadFileId);
-    EXPECT_TRUE(testkit::waitUntil([&] {
-      QCoreApplication::processEvents();
-      return !d.isOpen();
-    }));
-  });
-  EXPECT_FALSE(sent(deviceCommands()));
-  const std::string path = testkit::theOneFileOf(unsent);
-  ASSERT_FALSE(path.empty());
-  EXPECT_NE(readFile(path).find("\r\nRINGS=5\r\n"), std::string::npos) << readFile(path);
-  EXPECT_EQ(testkit::modeOf(path), 0600u);
-  EXPECT_EQ(script.unanswered(), 0u);
+  for (const bool pageChange : {false, true}) {
+    SCOPED_TRACE(pageChange ? "a page change" : "FILE READ");
+    sc::Script script;
+    runEditedAndLoggedOut(script, [&](sc::DialogDriver& d) {
+      script.show();  // the question is shown for real
+      const auto logout = testkit::logOutOnceABoxIsUp();
+      if (pageChange) plat::ui::script::ControlDriver(d.dialog(), CPrefsDlg::kTreeId).clickTreeItem({0, 1});
+      else d.click(CPrefsDlg::kReadFileId);
+      EXPECT_TRUE(testkit::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return !d.isOpen();
+      }));
+    });
+    EXPECT_FALSE(sent(deviceCommands()));
+    const std::string path = testkit::theOneFileOf(unsent);
+    ASSERT_FALSE(path.empty());
+    EXPECT_NE(readFile(path).find("\r\nRINGS=5\r\n"), std::string::npos) << readFile(path);
+    EXPECT_EQ(testkit::modeOf(path), 0600u);
+    EXPECT_EQ(script.unanswered(), 0u);
+    std::filesystem::remove(path);
+  }
 }
 
 TEST_F(EditorFixture, ButtonStatesFollowThePageAndTheMode) {

@@ -116,7 +116,10 @@ void CMfpEditorApp::MarkMainWindow(QWidget* window) {
   if (window)
     new CBusyCloseGuard(
         *window, [this, window] { return !window->isEnabled() || session_.Busy(); },
-        [this] { return session_.Busy(); });
+        // A box the session opened itself waits on its user, not on the
+        // device: it may be cancelled (Cancel: the exchange fails and sends
+        // nothing more).
+        [this] { return session_.Busy() && !session_.AskingUser(); });
 }
 
 std::string CMfpEditorApp::UnsentEditsFolder() { return plat::path::join(plat::path::suiteRoot(), "unsent"); }

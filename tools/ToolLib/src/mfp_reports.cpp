@@ -57,17 +57,22 @@ std::string CMfpSession::Class5(int location, int sub) const {
 // log holds.
 void CMfpSession::ShowWarning(const std::string& text) {
   if (quiet_ || plat::ui::Application::endForced()) return;
+  ++asking_;
   plat::ui::messageBox(nullptr, text, title_, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+  --asking_;
 }
 
 int CMfpSession::AskRetry(const std::string& text) {
   if (quiet_ || plat::ui::Application::endForced()) return 0;
+  ++asking_;
   const int answer =
       plat::ui::messageBox(nullptr, text, title_, plat::ui::mb::RetryCancel | plat::ui::mb::IconWarning);
+  --asking_;
   plat::message::Msg quit;
   const bool quitting =
       plat::message::peekMessage(quit, plat::message::Peek::NoRemove, 0, plat::message::WM_QUIT, plat::message::WM_QUIT);
-  return answer == plat::ui::id::Retry && !quitting ? 1 : 0;
+  // A box cancelled at a forced end is no Retry, whatever it returned.
+  return answer == plat::ui::id::Retry && !quitting && !plat::ui::Application::endForced() ? 1 : 0;
 }
 
 int CMfpSession::ReportError(int result, uint32_t errorWord, int location) {

@@ -2,6 +2,7 @@
 #include <toollib/pictures.h>
 #include <toollib/tool_dialogs.h>
 
+#include <plat/ui/application.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/menu.h>
@@ -242,6 +243,9 @@ bool CCodePageValidator::refused(const QString& input) const {
 int MfpAskNoReply(const NoReplyTexts& texts) {
   CNoReplyDlg ask(texts);
   ask.DoModal();
+  // Closed by a forced end (a logout), no one chose: the editor ends at
+  // once instead of trying the device again with the preset choice.
+  if (plat::ui::Application::endForced()) return CNoReplyDlg::Exit;
   return ask.GetChoice();
 }
 

@@ -1,5 +1,6 @@
 // The session's messages byte for byte, against a stand-in server that
 // records each request and answers it as the test says.
+#include <toollib/editor_app.h>
 #include <toollib/mfp_session.h>
 
 #include <conduit/CliSvr.h>
@@ -11,6 +12,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 
+#include <testkit/editor_run.h>
 #include <testkit/qt_app.h>
 #include <testkit/wait.h>
 #include <testkit/suite_root.h>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -131,11 +134,14 @@ class SessionBytes : public ::testing::Test {
   void SetUp() override {
     testkit::qtApp();
     sc::setFailureHandler([this](const std::string& what) { unexpected.push_back(what); });
-    session.SetServerName(name);
-    session.SetMessages({"Class1", "Printer busy", "", "", "", "", "", "", "", "", "Class5 %d-%d %s", "No reply",
-                         "Code %s", "", "", ""});
-    session.SetReceiveTimeOut(1, 1);
-    session.SetPrnRegParam(0x01020304);
+    Configure(session);
+  }
+  void Configure(CMfpSession& s) const {
+    s.SetServerName(name);
+    s.SetMessages({"Class1", "Printer busy", "", "", "", "", "", "", "", "", "Class5 %d-%d %s", "No reply", "Code %s",
+                   "", "", ""});
+    s.SetReceiveTimeOut(1, 1);
+    s.SetPrnRegParam(0x01020304);
   }
   void TearDown() override {
     sc::setFailureHandler({});
@@ -348,5 +354,80 @@ TEST_F(SessionBytes, TheIdsOfUnansweredRequestsAreFreeOnceTheChannelsGo) {
     }
     EXPECT_TRUE(session.RequestIdsInUse().empty());
     session.Close();
+  }
+}
+
+namespace {
+
+// An editor with nothing but its session and its main window's close
+// guard.
+class SessionOnlyEditor : public toollib::CMfpEditorApp {
+ public:
+  SessionOnlyEditor() : CMfpEditorApp({}, {"Probe", "probe.log", "probecfg.log", "", "probex.log", "Probe"}) {}
+  std::string Text(const char*, const char*) const override { return {}; }
+  const std::string& Title() const override { return title_; }
+
+ protected:
+  bool ReadTexts() override { return true; }
+  int ReadDefinitions() override { return 1; }
+  const std::vector<std::string>& AutoCreateRegistry() const override { return none_; }
+  toollib::CExchangeLog& EditorExchangeLog() override { return log_; }
+  int RunDialog() override { return 0; }
+
+ private:
+  std::string title_ = "Probe";
+  std::vector<std::string> none_;
+  toollib::CExchangeLog log_;
+};
+
+}  // namespace
+
+// A logout while the session's own box stands open inside an exchange (no
+// service to open with, or a request without a reply): the exchange waits
+// on its user, not on the device, so the box is cancelled; the exchange
+// fails, sends nothing more, and the editor's window closes.
+TEST_F(SessionBytes, ALogoutCancelsTheSessionsOwnBoxInAnExchangeAndTheEditorEnds) {
+  for (const bool serviceRuns : {false, true}) {
+    SCOPED_TRACE(serviceRuns ? "a request has no reply" : "Open finds no service");
+    std::unique_ptr<StandInService> service;
+    if (serviceRuns)
+      service = std::make_unique<StandInService>(name, [](const IPC_MSG_HEAD& h, const Bytes& r) {
+        return h.dwMsgId == MSG_ID_PRN_ONOFFLINE_SET_REQ ? Bytes{} : Sound(h, r);
+      });
+    SessionOnlyEditor editor;
+    CMfpSession& s = editor.Session();
+    Configure(s);
+    if (serviceRuns) {
+      ASSERT_EQ(s.Open(), 0);
+      s.SetReceiveTimeOut(0, 0);
+    }
+    testkit::SignalledProgram program;
+    QWidget window;
+    window.show();
+    editor.MarkMainWindow(&window);
+    program.application.markMainWindow(&window);
+    sc::Script script;
+    script.show();  // the box is shown for real
+    const auto logout = testkit::logOutOnceABoxIsUp();
+    if (serviceRuns) EXPECT_EQ(s.SetOnOffLine(true), toollib::kMfpNoReply);
+    else EXPECT_EQ(s.Open(), -1);
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return !window.isVisible();
+    }));
+    program.application.markMainWindow(nullptr);
+    if (serviceRuns) {
+      const auto asked = service->Requests();
+      EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                              [](const Bytes& m) {
+                                IPC_MSG_HEAD head{};
+                                return IpcMsgReadHead(m.data(), m.size(), head) &&
+                                       head.dwMsgId == MSG_ID_PRN_ONOFFLINE_SET_REQ;
+                              }),
+                1)
+          << "no retry";
+      s.SetReceiveTimeOut(1, 1);
+    }
+    s.Close();
   }
 }

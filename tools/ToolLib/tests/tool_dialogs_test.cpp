@@ -5,6 +5,7 @@
 #include <plat/ui/screen.h>
 #include <plat/ui/script.h>
 
+#include <testkit/editor_run.h>
 #include <testkit/qt_app.h>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,25 @@ TEST(NoReplyDialog, ALongTitleWidensTheWindowAndItsControlsStayCentred) {
     // The message's margins either side differ by the rounding of its units.
     EXPECT_LE(std::abs(g.message.left() - (g.size.width() - 1 - g.message.right())), 4) << c.message;
   }
+}
+
+// A logout while the start's no-reply question is open: no one chose, so
+// the answer is Exit, not the preset Retry that would try the device again.
+TEST(NoReplyDialog, ALogoutWhileItIsOpenAnswersExit) {
+  testkit::qtApp();
+  testkit::SignalledProgram program;
+  sc::Script script;
+  // The signal ends the dialog's loop once the driver has returned to it.
+  script.dialog("No reply", [](sc::DialogDriver&) {
+    ::raise(SIGTERM);
+    EXPECT_TRUE(testkit::waitUntil([] {
+      QCoreApplication::processEvents();
+      return plat::ui::Application::endSignalled();
+    }));
+  });
+  EXPECT_EQ(toollib::MfpAskNoReply({"No reply", "The device does not answer.", "Retry", "Work offline", "Exit", "OK"}),
+            CNoReplyDlg::Exit);
+  EXPECT_EQ(script.unanswered(), 0u);
 }
 
 // The start-up message window, centred on the screen, would show only its

@@ -89,7 +89,7 @@ class CDialbookDlg : public plat::ui::Dialog, public IPageHost {
   void onTabChange(int tab);
   void showPage(int id);
   void endEditing(int id);
-  // Negative: stop; otherwise go on.
+  // Negative: stop (also at an end no one answers); otherwise go on.
   int modifiedCheck(int id);
   bool validatePage(int id);
   // MFP READ of the page's object without its question: 1 read, 0

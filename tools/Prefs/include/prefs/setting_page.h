@@ -53,7 +53,8 @@ class CSettingPage {
   // successful one).
   int AskToSend();
   // 0 when the values fail their checks (the page stays); else stores them,
-  // offers to send them when online, clears the page and answers 1.
+  // offers to send them when online, clears the page and answers 1.  At an
+  // end no one answers the page and its edit stay too (0).
   int Leave();
   // The previous (−1) or next (+1) page, once the values pass their checks.
   void ChangePage(int delta);

@@ -113,6 +113,9 @@ class CMfpSession {
   bool LetGoOfStoppedService();
   // True while an exchange with the service waits.
   bool Busy() const { return busy_ > 0; }
+  // True while the session's own report box (ShowWarning, AskRetry) is
+  // open: the exchange waits on its user then, not on the service.
+  bool AskingUser() const { return asking_ > 0; }
   // True once LetGoOfStoppedService let go and no command opened it again.
   bool LetGo() const { return letGo_; }
   // A session let go of its stopped service opens again, without a box,
@@ -228,6 +231,7 @@ class CMfpSession {
   std::chrono::steady_clock::time_point nextServiceLook_{};
   bool quiet_ = false;  // reports are logged only
   int busy_ = 0;
+  int asking_ = 0;
   Progress progress_;
   std::vector<std::string> texts_;
   std::string title_;

@@ -108,7 +108,8 @@ class CCodePageValidator : public QValidator {
 // the edit's changes.
 CCodePageValidator* MfpCodePageCheck(QLineEdit* edit, int limitBytes, const QString& pattern = {});
 
-// Runs the no-reply question: 0 retry, 1 offline mode, 2 exit.
+// Runs the no-reply question: 0 retry, 1 offline mode, 2 exit (also when a
+// forced end closed it).
 int MfpAskNoReply(const NoReplyTexts& texts);
 
 // The main dialog's caption: `title`, or "%s - %s" of the device name and
