@@ -154,8 +154,8 @@ class PLAT_EXPORT DialogForm {
   // Keeps the controls of a template form wider than they were laid out for
   // (a form widened for its title) centred across it, the menu bar stretched
   // over its top; moves them back when it is narrowed again.  A form with a
-  // layout, one the user may resize, or one without a template size places
-  // its controls itself.
+  // layout, or one the user may resize, places its controls itself; one
+  // without a template size was laid out across its controls' extent.
   void centreControls();
 
   // --- notifications ---------------------------------------------------------
@@ -196,6 +196,7 @@ class PLAT_EXPORT DialogForm {
   void joinRadioGroup(QWidget* w, const DialogItem& item);
   void place(Item& item);
   void placeAll();
+  int controlsLaidOutWidth() const;
   void noteProgramPlaces();
   void sizeForm();
   DialogUnits fittedUnits() const;
