@@ -20,7 +20,6 @@
 #include <QTabWidget>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace plat::ui {
@@ -207,26 +206,14 @@ void DialogForm::sizeForm() {
   centreControls();
 }
 
-int DialogForm::controlsLaidOutWidth() const {
-  // The controls' extent as the program placed them, with the margin on
-  // their left again on their right.
-  int left = INT_MAX, right = 0;
-  for (QObject* o : form_->children()) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w->isWindow() || w->isHidden() || qobject_cast<QSizeGrip*>(w) || qobject_cast<QMenuBar*>(w)) continue;
-    left = std::min(left, std::max(0, w->x() - shiftX_));
-    right = std::max(right, w->geometry().right() + 1 - shiftX_);
-  }
-  return right > 0 ? right + left : 0;
-}
-
-void DialogForm::centreControls() {
+void DialogForm::centreControls(int widthBefore) {
   // A form the user may resize places its controls across its width itself.
-  // A form without a template size is laid out across its controls' extent.
+  // A form without a template size was laid out across the width the
+  // program gave it, before it first widened.
   if (form_->layout() || resizable_) return;
-  const int laidOut = cx_ > 0 ? laidOutWidth_ : controlsLaidOutWidth();
-  if (laidOut <= 0) return;
-  const int shift = std::max(0, (form_->width() - laidOut) / 2);
+  if (cx_ <= 0 && laidOutWidth_ <= 0) laidOutWidth_ = std::max(0, widthBefore);
+  if (laidOutWidth_ <= 0) return;
+  const int shift = std::max(0, (form_->width() - laidOutWidth_) / 2);
   const int by = shift - shiftX_;
   shiftX_ = shift;
   for (QObject* o : form_->children()) {
