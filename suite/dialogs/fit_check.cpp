@@ -74,6 +74,31 @@ constexpr OnPurpose kSharedLetters[] = {
     {"Adjunct/Sending place", "Alt+D", "its configuration's \"Up&date\" and \"Close  &detail\""},
 };
 
+// Windows that at a quarter larger font are still larger than the smallest
+// screen, and by how much (at the desktop's font they fit): not yet fitted.
+// A window not named here, or one that grows past its size here, fails.
+struct TooLarge {
+  const char* dialog;
+  int width, height;  // with its frame, at the larger font
+};
+constexpr TooLarge kNotYetFitted[] = {
+    {"Prefs", 945, 744},
+    {"Dialbook", 999, 498},
+    {"GateDesk/Auto-dial list", 855, 544},
+    {"GateDesk/Journal", 904, 519},
+    {"GateDesk/List preview", 527, 724},
+    {"Telvora/Enter address", 795, 715},
+    {"Adjunct/Sending place", 685, 680},
+    {"PageGlass/Help", 698, 612},
+};
+
+bool notYetFitted(const std::string& dialog, const QSize& framed) {
+  return std::any_of(std::begin(kNotYetFitted), std::end(kNotYetFitted), [&](const TooLarge& t) {
+    const std::string d = t.dialog;
+    return (dialog == d || dialog.starts_with(d + '/')) && framed.width() <= t.width && framed.height() <= t.height;
+  });
+}
+
 // Dialogs that open on their row of tabs on purpose: the annotation
 // properties, whose first page holds font choices rather than a text.
 bool opensOnTabsOnPurpose(const std::string& dialog, const QWidget* focused) {
@@ -117,6 +142,15 @@ void checkFit(const std::string& name, double scale, QWidget& dialog, bool check
     if (!onPurpose(kUntitled, name, f)) faults.push_back(std::move(f));
   for (std::string& f : plat::ui::mnemonicClashes(dialog))
     if (!onPurpose(kSharedLetters, name, f)) faults.push_back(std::move(f));
+  for (std::string& f : plat::ui::keyboardUnreachable(dialog)) faults.push_back(std::move(f));
+  // The smallest screen the suite runs on holds every window whole.
+  const QSize framed =
+      dialog.frameGeometry().size() == dialog.size() ? dialog.size() + QSize(0, 30) : dialog.frameGeometry().size();
+  const std::string tooLarge = "the window is " + std::to_string(framed.width()) + "x" +
+                               std::to_string(framed.height()) + " with its frame, more than an 800x600 screen";
+  if (dialog.isWindow() && (framed.width() > 800 || framed.height() > 600) &&
+      !(scale > 1.0 && notYetFitted(name, framed)))
+    faults.push_back(tooLarge);
   const std::string picture = plainName(name) + (scale > 1.0 ? "_larger_font" : "");
   testkit::keepScreenshot("dialogs/" + picture, dialog);
   const std::vector<std::string>& most = mostUsed();

@@ -1,7 +1,9 @@
 #pragma once
 // The fit of one shown dialog, as every check of this folder makes it: the
-// faults of plat::ui::dialogFitFaults fail the test, and the dialog is kept
-// as a screenshot at each font (the most used ones a second time).
+// faults of plat::ui::dialogFitFaults, a control the keyboard does not
+// reach and a window larger than an 800x600 screen fail the test, and the
+// dialog is kept as a screenshot at each font (the most used ones a second
+// time).
 #include <QFont>
 
 #include <string>

@@ -1,7 +1,8 @@
 // Every dialog of the catalog shown at the desktop's font and at a font a
 // quarter larger: each control's text whole, no control outside the
-// dialog or over another, the dialog within a 1024 x 768 screen.  The
-// dialogs at the desktop's font are kept as screenshots.
+// dialog or over another, every control reached by the keyboard, the
+// dialog within an 800 x 600 screen.  The dialogs at the desktop's font
+// are kept as screenshots.
 #include <plat/ui/dialog.h>
 #include <plat/ui/script.h>
 #include <testkit/qt_app.h>

@@ -76,15 +76,21 @@ EnvironmentPanel::EnvironmentPanel(Program program, Labels labels)
   for (const BoxRule& b : kBoxes) boxes_.emplace(b.number, &b);
   buildMenus();
   build();
-  const plat::ui::FontTwips twips(font());
+  const plat::ui::FontTwips twips = formTwips();
   setClientSize(twips.x(kClientWidth), twips.y(kClientHeight));
+}
+
+plat::ui::FontTwips EnvironmentPanel::formTwips() const {
+  // The form's twips in the units of its font, so that it grows with it,
+  // no wider than its screen (a larger font on a small screen).
+  constexpr int kBorders = 8;
+  return plat::ui::FontTwips(font(), kClientWidth, plat::ui::primaryScreenSize().width - kBorders);
 }
 
 QLineEdit* EnvironmentPanel::box(int n) const { return GetDlgItem<QLineEdit>(ctl::text(n)); }
 
 void EnvironmentPanel::build() {
-  // The form's twips in the units of its font, so that it grows with it.
-  const plat::ui::FontTwips twips(font());
+  const plat::ui::FontTwips twips = formTwips();
   auto at = [&twips](int x, int y, int w, int h) { return twips.rect(x, y, w, h); };
   auto* tabs = addPlacedItem(ctl::TabStrip1, new QTabBar, at(120, 120, 9000, 360));
   tabs->setExpanding(false);

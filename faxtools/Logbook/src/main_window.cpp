@@ -392,7 +392,10 @@ void MainWindow::fillList(int v, bool keepPlace) {
       item->setForeground(0, failedColour);
       item->setForeground(1, failedColour);
     }
-    if (row.cells.size() > 1) results.insert(row.cells[1]);
+    if (row.cells.size() > 1) {
+      results.insert(row.cells[1]);
+      if (!row.cells[1].empty()) item->setToolTip(1, cells[1]);
+    }
     const QString id = q(row.recId);
     item->setData(0, kRecIdRole, id);
     if (!current.isEmpty() && id == current) currentItem = item;
@@ -426,17 +429,31 @@ void MainWindow::fillList(int v, bool keepPlace) {
   else list->scrollToTop();
   setHeaders(v);
   // The texts already shown were measured when they came.
-  fitResultColumn(*list, results);
+  fitResultColumn(v, results);
 }
 
-void MainWindow::fitResultColumn(QTreeWidget& list, const std::set<std::string>& results) {
-  // The result column is never narrower than its longest text (the few
-  // texts of the results, not every row, are measured).
+void MainWindow::fitResultColumn(int v, const std::set<std::string>& results) {
+  // The result column widens to its longest text (the few texts of the
+  // results, not every row, are measured, each as it comes), but no
+  // further than keeps the column after it (the time of entry) in view: a
+  // longer text (a job waiting for its next try) is cut in its cell and
+  // read whole in the cell's tip.
+  QTreeWidget& list = *lists_[v];
   const QFontMetrics metrics(list.font());
-  int widest = 0;
-  for (const std::string& text : results) widest = std::max(widest, metrics.horizontalAdvance(q(text)));
+  for (const std::string& text : results)
+    widestResult_[v] = std::max(widestResult_[v], metrics.horizontalAdvance(q(text)));
+  if (widestResult_[v] <= 0) return;
   const int margin = 2 * list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 12;
-  if (widest > 0 && list.columnWidth(1) < widest + margin) list.setColumnWidth(1, widest + margin);
+  const int others = list.columnWidth(0) + (list.columnCount() > 2 ? list.columnWidth(2) : 0);
+  const std::vector<int> keys = views_.columns(v);
+  const int given = keys.size() > 1 ? toPixels(views_.columnWidth(keys[1])) : 0;
+  const int want = std::min(widestResult_[v] + margin, std::max(list.viewport()->width() - others, given));
+  // A width the user gave the column is kept unless it is narrower; the
+  // width given here follows the list's.
+  if (list.columnWidth(1) < want || (list.columnWidth(1) == fittedResult_[v] && want != fittedResult_[v])) {
+    list.setColumnWidth(1, want);
+    fittedResult_[v] = want;
+  }
 }
 
 bool MainWindow::refreshJournal() {
@@ -591,6 +608,8 @@ void MainWindow::layoutControls() {
   place(title_, l.title);
   place(toolFrame_, l.toolFrame);
   for (QTreeWidget* list : lists_) place(list, l.list);
+  // A wider list has room for more of a long result.
+  for (int v = 0; v < kViewCount; ++v) fitResultColumn(v, {});
   place(close_, l.closeButton);
   place(count_, l.countLine);
   place(splitterMark_, l.splitterMark);

@@ -604,6 +604,34 @@ TEST_F(LogbookWindowTest, AFailedFaxStandsOutAndItsResultIsReadInFull) {
   EXPECT_TRUE(plat::ui::renderWidget(win).save("artefacts/logbook_failed_row.png"));
 }
 
+// A job waiting for its next try has the longest result of all: it is cut
+// in its cell, read whole in the cell's tip, and the time of entry after it
+// stays on the list; a wider window gives it more room.
+TEST_F(LogbookWindowTest, AWaitingResultLeavesTheNextColumnOnTheList) {
+  const int32_t id = addSend({.entryTime = "26/12/04 09:00:00", .status = 1, .name = "Busy line"});
+  execute("SndLogbook.mdb", "UPDATE T_OutLog SET TryCount = 1, TryCode = 128, NextTry = 99999999999 WHERE RecId = ?",
+          {id});
+  MainWindow& win = open();
+  settle();
+  QTreeWidget* list = win.list(kSendView);
+  const QTreeWidgetItem* waiting = list->topLevelItem(0);
+  ASSERT_EQ(waiting->text(0).toStdString(), labels.get("Status1Retry"));
+  EXPECT_EQ(waiting->toolTip(1), waiting->text(1));
+  const QHeaderView* header = list->header();
+  auto nextEnd = [&] { return header->sectionViewportPosition(2) + header->sectionSize(2); };
+  const int textWidth = QFontMetrics(list->font()).horizontalAdvance(waiting->text(1));
+  const int opened = win.width();
+  ASSERT_LT(list->columnWidth(1), textWidth);
+  // Wider, the text has room to show whole; narrower again, it is cut again.
+  for (const int width : {opened + textWidth, opened}) {
+    win.resize(width, win.height());
+    settle();
+    SCOPED_TRACE(width);
+    EXPECT_LE(nextEnd(), list->viewport()->width());
+    EXPECT_EQ(list->columnWidth(1) >= textWidth, width > opened);
+  }
+}
+
 // On a desktop without icon themes the buttons, which have no text, show
 // the suite's own pictures: none stands blank.
 TEST_F(LogbookWindowTest, WithoutIconThemesEveryButtonShowsAPicture) {

@@ -206,10 +206,13 @@ void DialogForm::sizeForm() {
   centreControls();
 }
 
-void DialogForm::centreControls() {
-  // A form the user may resize places its controls across its width itself,
-  // as does a form without a template size.
-  if (form_->layout() || resizable_ || laidOutWidth_ <= 0) return;
+void DialogForm::centreControls(int widthBefore) {
+  // A form the user may resize places its controls across its width itself.
+  // A form without a template size was laid out across the width the
+  // program gave it, before it first widened.
+  if (form_->layout() || resizable_) return;
+  if (cx_ <= 0 && laidOutWidth_ <= 0) laidOutWidth_ = std::max(0, widthBefore);
+  if (laidOutWidth_ <= 0) return;
   const int shift = std::max(0, (form_->width() - laidOutWidth_) / 2);
   const int by = shift - shiftX_;
   shiftX_ = shift;

@@ -43,12 +43,14 @@ int titleBarWidth(std::string_view caption) {
 
 void keepTitleWhole(QWidget& window) {
   const int need = std::min(titleBarWidth(window.windowTitle().toStdString()), primaryScreenSize().width);
+  const int before = window.width();
   // A dialog of a fixed size grows with its bounds.
   if (window.maximumWidth() < need) window.setMaximumWidth(need);
   if (window.minimumWidth() < need) window.setMinimumWidth(need);
   // Its controls, placed in pixels, stay centred across the new width
   // rather than leaving an empty strip on the right.
-  if (auto* form = dynamic_cast<DialogForm*>(&window); form && form->formWidget() == &window) form->centreControls();
+  if (auto* form = dynamic_cast<DialogForm*>(&window); form && form->formWidget() == &window)
+    form->centreControls(before);
 }
 
 }  // namespace plat::ui

@@ -283,6 +283,21 @@ TEST(DialogFit, WidenedForItsTitleKeepsControlsCentred) {
     EXPECT_GT(centred.x(), laidOut.x()) << titledFirst;
     d.close();
   }
+  // Without a template size: the program places its controls in pixels and
+  // sizes the form to them.
+  {
+    Dialog d(DialogTemplate{{title, 0, 0},
+                            {{Ctl::LText, 101, "Page 1 of 3", {}}, {Ctl::PushButton, IDCANCEL, "Cancel", {}}}});
+    d.placeItem(101, QRect(10, 10, 100, 20));
+    d.placeItem(IDCANCEL, QRect(30, 40, 60, 24));
+    d.setFixedSize(120, 74);
+    d.Create();
+    ASSERT_GE(d.width(), titleBarWidth(title));
+    auto [left, right] = margins(d);
+    EXPECT_LE(std::abs(left - right), 1) << "without a size: " << left << " and " << right;
+    EXPECT_EQ(fitFaultLines(dialogFitFaults(d)), "");
+    d.close();
+  }
   plat::ui::FormWindow w;
   w.setWindowTitle(title);
   w.setClientSize(120, 40);

@@ -3,6 +3,8 @@
 // picture, a style's arrow or a label naming the control is enough, and a
 // table's own corner button is the table's.
 #include <gtest/gtest.h>
+#include <plat/ui/dialog_items.h>
+#include <plat/ui/scroll_bar.h>
 #include <plat/ui/testing.h>
 #include <testkit/qt_app.h>
 
@@ -91,6 +93,43 @@ TEST(MnemonicClashes, NamesTheLettersTwoControlsShare) {
   const std::vector<std::string> other = plat::ui::mnemonicClashes(window);
   ASSERT_EQ(other.size(), 3u) << testing::PrintToString(other);
   EXPECT_NE(other[1].find("Alt+G reaches"), std::string::npos) << other[1];
+}
+
+// Controls Tab passes by: reached all the same by an Alt letter (their own
+// or a label's), by the arrow keys from the option Tab stops at, or typed
+// beside (up-down arrows); a read-only line and a list's own parts are no
+// stops.  The others are named.
+TEST(KeyboardUnreachable, NamesTheControlsNoKeyReaches) {
+  testkit::qtApp();
+  QWidget window;
+  window.resize(400, 300);
+  int y = 0;
+  auto put = [&](QWidget* w, bool tabs) {
+    w->setGeometry(10, y += 22, 120, 20);
+    if (!tabs) w->setFocusPolicy(Qt::ClickFocus);
+    return w;
+  };
+  put(new QPushButton("&Send", &window), false);
+  put(new QPushButton("Close", &window), false)->setObjectName("close");
+  auto* named = new QLabel("&Name:", &window);
+  named->setBuddy(put(new QLineEdit(&window), false));
+  put(new QLineEdit(&window), false)->setObjectName("number");
+  auto* shown = static_cast<QLineEdit*>(put(new QLineEdit(&window), false));
+  shown->setReadOnly(true);
+  put(new QRadioButton("First", &window), true);
+  put(new QRadioButton("Second", &window), false);
+  put(new QTableWidget(2, 2, &window), true);
+  put(new plat::ui::UpDownArrows(&window), false);
+  auto* bar = put(new plat::ui::ScrollBar(Qt::Horizontal, &window), false);
+  plat::ui::setControlId(bar, 1004);
+  auto* off = put(new QPushButton("Off", &window), false);
+  off->setEnabled(false);
+  window.show();
+  const std::vector<std::string> faults = plat::ui::keyboardUnreachable(window);
+  ASSERT_EQ(faults.size(), 3u) << testing::PrintToString(faults);
+  EXPECT_NE(faults[0].find("QPushButton#close \"Close\""), std::string::npos) << faults[0];
+  EXPECT_NE(faults[1].find("QLineEdit#number"), std::string::npos) << faults[1];
+  EXPECT_NE(faults[2].find("ScrollBar"), std::string::npos) << faults[2];
 }
 
 }  // namespace

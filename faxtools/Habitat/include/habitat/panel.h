@@ -9,6 +9,7 @@
 #include <habitat/stores.h>
 
 #include <plat/ui/form_window.h>
+#include <plat/ui/twips.h>
 
 #include <map>
 #include <vector>
@@ -56,6 +57,7 @@ class EnvironmentPanel : public plat::ui::FormWindow {
 
  private:
   void build();
+  plat::ui::FontTwips formTwips() const;
   void buildMenus();
   void setTexts();
   void loadOwnData();

@@ -102,7 +102,7 @@ class MainWindow : public plat::ui::Frame {
   // The list of a view made to show its rows; `keepPlace` (a refresh)
   // keeps the first row shown where the user scrolled.
   void fillList(int view, bool keepPlace = false);
-  void fitResultColumn(QTreeWidget& list, const std::set<std::string>& results);
+  void fitResultColumn(int v, const std::set<std::string>& results);
   void setHeaders(int view);
   void columnClicked(int view, int section);
   void afterRefresh();
@@ -142,6 +142,8 @@ class MainWindow : public plat::ui::Frame {
   bool afterDoubleClick_ = false;
   bool commandsOff_[2] = {};  // the send view's and the own view's commands, by ShowStartView
   QTreeWidget* lists_[kViewCount] = {};
+  int widestResult_[kViewCount] = {};  // the longest result text each list has shown, in pixels
+  int fittedResult_[kViewCount] = {};  // the result column's width as last fitted to its texts
   QLineEdit* title_ = nullptr;
   QWidget* toolFrame_ = nullptr;
   QWidget* splitterMark_ = nullptr;

@@ -154,9 +154,10 @@ class PLAT_EXPORT DialogForm {
   // Keeps the controls of a template form wider than they were laid out for
   // (a form widened for its title) centred across it, the menu bar stretched
   // over its top; moves them back when it is narrowed again.  A form with a
-  // layout, one the user may resize, or one without a template size places
-  // its controls itself.
-  void centreControls();
+  // layout, or one the user may resize, places its controls itself.  A
+  // form without a template size was laid out across `widthBefore`, its
+  // width before it first widened.
+  void centreControls(int widthBefore = 0);
 
   // --- notifications ---------------------------------------------------------
   // Runs `handler` when control `id` reports `code` (a message map line).

@@ -45,6 +45,13 @@ PLAT_EXPORT std::vector<std::string> mnemonicClashes(QWidget& window);
 // menu below it, by the rule mnemonicClashes applies to the menu bar's menus.
 PLAT_EXPORT std::vector<std::string> mnemonicClashes(const QMenu& menu);
 
+// The controls of a shown window that the keyboard cannot work, one line
+// each: enabled buttons, fields, lists, sliders and tab rows that Tab
+// passes by, unless an Alt letter or a shortcut works the button.  The
+// parts of other controls and the buttons of tool bars are left out.
+// Empty when every control is reached.
+PLAT_EXPORT std::vector<std::string> keyboardUnreachable(QWidget& window);
+
 // The buttons of the window's tool bars and bars (tool buttons of its own
 // too) that show no picture, one line each naming the button's command
 // text or tip.  Empty when every one has a picture.

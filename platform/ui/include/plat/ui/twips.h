@@ -37,6 +37,12 @@ struct FontTwips {
     perTwipX = u.x / 4 / kTwipsPerDluX;
     perTwipY = u.y / 8 / kTwipsPerDluY;
   }
+  // The same for a form `width` twips wide that keeps within `room` pixels
+  // (its screen, less the frame's borders): past it, its places narrow
+  // rather than the form going off the screen.
+  FontTwips(const QFont& font, double width, int room) : FontTwips(font) {
+    if (width > 0 && room > 0 && width * perTwipX > room) perTwipX = room / width;
+  }
   int x(double twips) const { return static_cast<int>(std::lround(twips * perTwipX)); }
   int y(double twips) const { return static_cast<int>(std::lround(twips * perTwipY)); }
   QRect rect(double left, double top, double width, double height) const {
