@@ -102,6 +102,7 @@ class DocumentTest : public testing::PanelFixture {
     fs::create_directories(docs);
     for (const char* name : {"Report.DOC", "sheet.xls", "notes.txt", "setup.exe", "talk.ppt"})
       ASSERT_TRUE(testkit::writeFile(plat::path::join(docs, name), "some text\n"));
+    ASSERT_TRUE(testkit::writeFile(plat::path::join(docs, "empty.txt"), ""));
   }
   // The panel with the recording printer (or the desktop's).
   void openDocumentPanel(bool recording = true) {
@@ -146,6 +147,8 @@ TEST_F(DocumentTest, EachKindTakesItsRoadAndThePreviewTakesThePages) {
       {"talk.ppt", 1, false, false, {}, {"office 2 talk.ppt " + queue}, true, true},
       {"notes.txt", 1, false, false, {"Message42", "Message43"}, {"printto notes.txt " + queue, "open notes.txt"},
        false, false},
+      // Nothing to print and nothing to open: told so, neither road taken.
+      {"empty.txt", 1, true, true, {"Message41"}, {}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

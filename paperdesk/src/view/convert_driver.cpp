@@ -309,7 +309,10 @@ bool createImageByConvertDriver(const std::string& path, CPaperdeskApp::ConvertS
       if (r.signalled()) break;
       if (const auto printed = run.ended() ? run.outcome(0) : std::nullopt;
           printed && *printed != plat::spool::FilePrint::Printed) {
-        errorLine(std::string("ShellExecuteEx() error. [hInstApp = ") + printFailureName(*printed) + "]");
+        // An empty file is no failure to name by its code: it is told as such.
+        errorLine(*printed == plat::spool::FilePrint::Empty
+                      ? "The file is empty: there is nothing to print."
+                      : std::string("ShellExecuteEx() error. [hInstApp = ") + printFailureName(*printed) + "]");
         return;
       }
       if (r.status == ipc::WaitResult::Failed || !goOn()) {

@@ -336,16 +336,21 @@ int main(int argc, char** argv) {
   bool rasterised = true;
   for (const auto& child : rasterisers) rasterised = exitedWell(child) && rasterised;
   const bool driven = exitedWell(driver);
+  // The children have ended: every line the driver's filter wrote is passed
+  // on before any of this filter's own final lines, so that none of its
+  // later lines takes the place of the job's failure as the printer's state.
+  const std::string driverError = driverMessages.lastError();
   if (gSpoolCopy[0]) ::unlink(gSpoolCopy);
   if (gCancelled) return 1;
   // Whatever the join or the rasterisers then met followed from that.  A
   // driver's filter that failed said why in its own ERROR line, said again
-  // after the rasterisers' page lines, for the printer's state too; one
-  // that said nothing (a crash) gets this filter's words.
-  if (driverFirst && !driverMessages.lastError().empty()) {
-    std::fprintf(stderr, "%s\n", driverMessages.lastError().c_str());
-    return 1;
-  }
+  // after the rasterisers' page lines, for the printer's state too: also
+  // when it failed as the rasteriser wrote the last page, which then fails
+  // writing to it.  One that said nothing (a crash) gets this filter's
+  // words.
+  const bool failed = driverFirst || !driven || !rasterised || !failure.empty();
+  if (failed && !driverError.empty()) std::fprintf(stderr, "%s\n", driverError.c_str());
+  if ((driverFirst || !driven) && !driverError.empty()) return 1;
   if (driverFirst) failure = "the driver's filter failed before the pages were rasterised";
   if (!rasterised && failure.empty()) failure = "the rasteriser failed";
   if (!failure.empty()) {

@@ -49,6 +49,7 @@ namespace plat::spool::detail {
   X(ippDelete) \
   X(ippFindAttribute) \
   X(ippFirstAttribute) \
+  X(ippGetBoolean) \
   X(ippGetInteger) \
   X(ippGetName) \
   X(ippGetString) \
@@ -112,6 +113,7 @@ bool cupsLibraryPresent();
 #define ippDelete (::plat::spool::detail::cupsLibrary().ippDelete)
 #define ippFindAttribute (::plat::spool::detail::cupsLibrary().ippFindAttribute)
 #define ippFirstAttribute (::plat::spool::detail::cupsLibrary().ippFirstAttribute)
+#define ippGetBoolean (::plat::spool::detail::cupsLibrary().ippGetBoolean)
 #define ippGetInteger (::plat::spool::detail::cupsLibrary().ippGetInteger)
 #define ippGetName (::plat::spool::detail::cupsLibrary().ippGetName)
 #define ippGetString (::plat::spool::detail::cupsLibrary().ippGetString)

@@ -106,6 +106,7 @@ uint32_t refreshQueuePpd(std::string_view printer) {
   const uint32_t found = getPrinterDriver(h, 2, driver);
   closePrinter(h);
   if (found != error::Ok) return error::UnknownPrinterDriver;
+  if (!detail::driverPpdReadable(driver)) return error::FileNotFound;
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
   // The queue's PPD as the server holds it: one that differs from a new

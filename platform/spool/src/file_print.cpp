@@ -27,16 +27,21 @@ constexpr const char* kOfficeKey = "SOFTWARE\\Norvalent\\Platform\\Office";
 
 bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
-// The absolute, normal path of an existing regular file with something in
-// it; "" when there is none.  An empty file has nothing to print: as a job
-// it would only fail in CUPS's filters (it reads as text of no pages).
-std::string existingFile(std::string_view file) {
+// The absolute, normal path of an existing regular file in `path`: NoFile
+// when there is none, Empty when it holds nothing, else Printed (nothing
+// against printing it).  An empty file has nothing to print: as a job it
+// would only fail in CUPS's filters (it reads as text of no pages).
+FilePrint existingFile(std::string_view file, std::string& path) {
   std::error_code ec;
-  if (file.empty()) return {};
-  const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(std::string(file)), ec);
-  if (ec || !std::filesystem::is_regular_file(path, ec)) return {};
-  if (const auto size = std::filesystem::file_size(path, ec); ec || size == 0) return {};
-  return path.lexically_normal().string();
+  path.clear();
+  if (file.empty()) return FilePrint::NoFile;
+  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(std::string(file)), ec);
+  if (ec || !std::filesystem::is_regular_file(absolute, ec)) return FilePrint::NoFile;
+  const auto size = std::filesystem::file_size(absolute, ec);
+  if (ec) return FilePrint::NoFile;
+  if (size == 0) return FilePrint::Empty;
+  path = absolute.lexically_normal().string();
+  return FilePrint::Printed;
 }
 
 // An integer attribute of a job or a printer; -1 when it cannot be read.
@@ -104,8 +109,8 @@ std::string officeProgram() {
 }
 
 FilePrint printWithOffice(std::string_view file, std::string_view printer, uint32_t timeoutMs) {
-  const std::string path = existingFile(file);
-  if (path.empty()) return FilePrint::NoFile;
+  std::string path;
+  if (const FilePrint found = existingFile(file, path); found != FilePrint::Printed) return found;
   const std::string queue = queueOfPrinter(printer);
   if (queue.empty()) return FilePrint::NoPrinter;
   const std::string program = officeProgram();
@@ -128,8 +133,8 @@ FilePrint printWithOffice(std::string_view file, std::string_view printer, uint3
 }
 
 FilePrint printFile(std::string_view file, std::string_view printer, std::string_view title, uint32_t waitMs) {
-  const std::string path = existingFile(file);
-  if (path.empty()) return FilePrint::NoFile;
+  std::string path;
+  if (const FilePrint found = existingFile(file, path); found != FilePrint::Printed) return found;
   const std::string type = shell::mimeType(path);
   if (isOfficeDocument(type)) return printWithOffice(path, printer);
   // What CUPS's filters convert; text of every kind as plain text, the

@@ -97,6 +97,21 @@ void acceptAndResume(http_t* http, const std::string& printerUri) {
   }
 }
 
+void takeJobs(http_t* http, const std::string& printerUri, bool take) {
+  ipp_t* r = ippNewRequest(take ? IPP_OP_CUPS_ACCEPT_JOBS : IPP_OP_CUPS_REJECT_JOBS);
+  ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.c_str());
+  ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippDelete(cupsDoRequest(http, r, "/admin/"));
+}
+
+bool queueAccepts(http_t* http, std::string_view queue) {
+  ipp_t* response = askQueue(http, queue, "printer-is-accepting-jobs");
+  ipp_attribute_t* a = response ? ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN) : nullptr;
+  const bool accepts = !a || ippGetBoolean(a, 0);
+  ippDelete(response);
+  return accepts;
+}
+
 bool deleteQueue(http_t* http, std::string_view queue) {
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_DELETE_PRINTER);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(queue).c_str());

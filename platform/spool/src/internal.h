@@ -81,6 +81,10 @@ std::string printerUri(std::string_view queue);
 bool ippOk();
 // A queue made or changed: set to accept jobs and resumed.
 void acceptAndResume(http_t* http, const std::string& printerUri);
+// The queue set to accept new jobs (`take`) or to refuse them.
+void takeJobs(http_t* http, const std::string& printerUri, bool take);
+// True unless the server answers that the queue refuses new jobs.
+bool queueAccepts(http_t* http, std::string_view queue);
 // Deletes the CUPS queue; true when it is gone (also when the server had
 // none of that name).
 bool deleteQueue(http_t* http, std::string_view queue);
@@ -112,6 +116,10 @@ bool filterRenders(const DriverInfo& driver);
 // made with, and for a graphics driver the raster filter lines; empty when
 // the driver has no PPD or it cannot be read.
 std::string queuePpdText(const DriverInfo& driver, std::string& driverPpd);
+// False when the driver names a PPD that cannot be read (missing,
+// unreadable or empty): its printers get no queue PPD, and the server is
+// not asked.
+bool driverPpdReadable(const DriverInfo& driver);
 // A temporary file holding `text` (for the caller to remove); empty when
 // none could be written.
 std::string temporaryPpdOf(std::string_view text);

@@ -6,6 +6,7 @@
 #include <plat/profile.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_dc.h>
+#include <plat/spool_drivers.h>
 
 #include "cups_library.h"
 #include <unistd.h>
@@ -374,17 +375,22 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
     // cannot be reached, or did not answer, says nothing of it.
     http = detail::connect();
     if (!http) return error::ServerUnavailable;
-    // One question for the queue's device answers both: "not found" is a
-    // queue gone, and a record that came with a copy of another root names
-    // that root's queue, so this root gets a queue of its own.
-    if (!detail::queueOfAnotherRoot(queue) && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
-      if (!detail::ippOk()) return error::ServerUnavailable;
-      return error::PrinterAlreadyExists;
+    // The queue's device answers both: a queue gone, and a record that
+    // came with a copy of another root naming that root's queue, so that
+    // this root gets a queue of its own.
+    std::string device;
+    switch (queueDevice(queue, device)) {
+      case error::InvalidPrinterName: break;
+      case error::Ok:
+        if (!detail::queueOfAnotherRoot(queue)) return error::PrinterAlreadyExists;
+        break;
+      default: return error::ServerUnavailable;
     }
     stale = true;
   }
   DriverInfo driver;
   if (getDriver(info.driverName, driver) != error::Ok) return error::UnknownPrinterDriver;
+  if (!detail::driverPpdReadable(driver)) return error::FileNotFound;
   std::vector<PortInfo> ports;
   enumPorts(1, ports);
   if (std::none_of(ports.begin(), ports.end(), [&](const PortInfo& p) { return p.name == info.portName; })) {
@@ -444,12 +450,22 @@ uint32_t deletePrinter(Handle printer) {
   if (!p) return error::InvalidHandle;
   if (detail::Http http = detail::connect()) {
     // The server deletes a queue's jobs with it: a printer whose jobs have
-    // not ended stays, and the caller is told so.
-    ipp_t* response = p->queue.empty() ? nullptr : detail::askQueue(http.get(), p->queue, "queued-job-count");
-    ipp_attribute_t* waiting = response ? ippFindAttribute(response, "queued-job-count", IPP_TAG_INTEGER) : nullptr;
-    const bool jobsWait = waiting && ippGetInteger(waiting, 0) > 0;
-    ippDelete(response);
-    if (jobsWait) return error::PrinterHasJobsQueued;
+    // not ended stays, and the caller is told so.  The queue refuses new
+    // jobs before they are counted, so that none comes between the count
+    // and the delete; a queue that stays takes them again as before.
+    if (!p->queue.empty()) {
+      const std::string uri = detail::printerUri(p->queue);
+      const bool accepting = detail::queueAccepts(http.get(), p->queue);
+      detail::takeJobs(http.get(), uri, false);
+      ipp_t* response = detail::askQueue(http.get(), p->queue, "queued-job-count");
+      ipp_attribute_t* waiting = response ? ippFindAttribute(response, "queued-job-count", IPP_TAG_INTEGER) : nullptr;
+      const bool jobsWait = waiting && ippGetInteger(waiting, 0) > 0;
+      ippDelete(response);
+      if (jobsWait) {
+        if (accepting) detail::takeJobs(http.get(), uri, true);
+        return error::PrinterHasJobsQueued;
+      }
+    }
     detail::deleteQueue(http.get(), p->queue);
   }
   if (p->suite) registry::deleteTree(Hive::LocalMachine, detail::printerKey(p->name));

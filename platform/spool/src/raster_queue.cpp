@@ -178,6 +178,10 @@ std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from) {
   return out;
 }
 
+bool driverPpdReadable(const DriverInfo& driver) {
+  return driver.dataFile.empty() || !queueReadAll(driver.dataFile).empty();
+}
+
 std::string queuePpdText(const DriverInfo& driver, std::string& driverPpd) {
   driverPpd.clear();
   if (driver.dataFile.empty()) return {};

@@ -353,8 +353,8 @@ TEST_F(FilePrintTest, EachTypeTakesItsRoadToTheQueue) {
       {file("report.doc", "A report\n"), sp::FilePrint::Printed},  // through the office program
       {file("data.bin", std::string("\x01\x02\x03\x00\xff\xfe", 6)), sp::FilePrint::Unsupported},
       {rootPath("missing.txt"), sp::FilePrint::NoFile},
-      {file("empty.pdf", ""), sp::FilePrint::NoFile},  // nothing to print: no job that fails
-      {file("empty.doc", ""), sp::FilePrint::NoFile},
+      {file("empty.pdf", ""), sp::FilePrint::Empty},  // nothing to print: no job that fails
+      {file("empty.doc", ""), sp::FilePrint::Empty},
       {rootPath(""), sp::FilePrint::NoFile},  // a folder
       {rootPath("letter.txt"), sp::FilePrint::NoPrinter, "Other Fax"},
       {file("broken.doc", "fail\n"), sp::FilePrint::Failed},

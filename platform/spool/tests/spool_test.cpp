@@ -113,6 +113,30 @@ TEST_F(SpoolTest, PrintersAreRegistryRecordsWithQueues) {
   EXPECT_EQ(spool::openPrinter("Office Printer (2)", h), spool::error::InvalidPrinterName);
 }
 
+// A driver whose PPD is gone or empty gives its printers no queue PPD: the
+// add and the refresh say the file is missing and ask the server nothing,
+// where the server's refusal of an unreadable file read as a server fault.
+TEST_F(SpoolTest, ADriverWithoutItsPpdMakesNoQueue) {
+  addDriver();
+  addPrinter("Kept");
+  spool::DriverInfo driver;
+  ASSERT_EQ(spool::getDriver("Norvalent Test", driver), 0u);
+  const std::string port = plat::path::join(root(), "Unmade.prn");
+  ASSERT_EQ(spool::addPort(spool::kLocalMonitor, port), 0u);
+  for (const char* text : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(text ? "empty" : "missing");
+    if (text) ASSERT_TRUE(testkit::writeFile(driver.dataFile, text));
+    else ASSERT_TRUE(std::filesystem::remove(driver.dataFile));
+    spool::PrinterInfo info;
+    info.name = "Unmade";
+    info.portName = port;
+    info.driverName = "Norvalent Test";
+    EXPECT_EQ(spool::addPrinter(info, nullptr), spool::error::FileNotFound);
+    EXPECT_EQ(testkit::runTool({"lpstat", "-v"}).out.find("Unmade"), std::string::npos);
+    EXPECT_EQ(spool::refreshQueuePpd("Kept"), spool::error::FileNotFound);
+  }
+}
+
 // A printer whose queue the server lost (deleted there by hand) gets no
 // empty queue from a policy change, whose jobs would go nowhere; adding it
 // again makes its queue whole, and its raw jobs reach its port.
@@ -303,6 +327,17 @@ TEST_F(SpoolTest, APrinterIsNotRemovedWhileAJobWaitsInItsQueue) {
   ASSERT_TRUE(cupsd_->restart(true)) << cupsd_->failure();
   EXPECT_EQ(spool::deletePrinter(h), spool::error::PrinterHasJobsQueued);
   EXPECT_TRUE(waits());
+  // The removal refuses new jobs while it counts them; a printer that stays
+  // takes them again, and one that refused them goes on refusing.
+  const auto accepting = [] {
+    const testkit::ToolRun run = testkit::runTool({"lpstat", "-a", "Waiting"});
+    return run.out.find("not accepting") == std::string::npos && run.out.find("accepting") != std::string::npos;
+  };
+  EXPECT_TRUE(accepting());
+  ASSERT_TRUE(testkit::runTool({"cupsreject", "Waiting"}).ok());
+  EXPECT_EQ(spool::deletePrinter(h), spool::error::PrinterHasJobsQueued);
+  EXPECT_FALSE(accepting());
+  ASSERT_TRUE(testkit::runTool({"cupsaccept", "Waiting"}).ok());
   spool::Handle again = nullptr;
   EXPECT_EQ(spool::openPrinter("Waiting", again), 0u);
   spool::closePrinter(again);

@@ -674,7 +674,7 @@ class OtherProgramsJobTest : public RendererPrinterDcTest {
     rasterisers_ = before ? std::optional<std::string>(before) : std::nullopt;
   }
   void TearDown() override {
-    for (const char* name : {"PRINTER", "PPD", "CONTENT_TYPE"}) ::unsetenv(name);
+    for (const char* name : {"PRINTER", "PPD", "CONTENT_TYPE", "CUPS_SERVERBIN"}) ::unsetenv(name);
     if (rasterisers_) ::setenv("NORVALENT_RASTERISERS", rasterisers_->c_str(), 1);
     else ::unsetenv("NORVALENT_RASTERISERS");
     RendererPrinterDcTest::TearDown();
@@ -1038,6 +1038,39 @@ TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsStopsTheRasteriser) {
     EXPECT_EQ(run.err.substr(run.err.rfind("ERROR: ")), "ERROR: queue (none) is no suite printer\n") << run.err;
     EXPECT_EQ(run.err.find("Processing page " + std::to_string(kPages) + "."), std::string::npos);
   }
+}
+
+// A driver's filter that fails once the rasteriser has ended (the raster
+// cut short, the rasteriser failing as it wrote it) keeps its own words as
+// the last line: all its lines come before this filter's own, and its
+// failure is not told as the rasteriser's.
+TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsAfterTheRasteriserKeepsItsWords) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  const std::string pdf = rootPath("one.pdf");
+  drawBoxPages(pdf, 1);
+  ASSERT_NO_FATAL_FAILURE(startFilterRuns());
+  ::setenv("NORVALENT_RASTERISERS", "1", 1);
+  // A rasteriser that writes a page the driver's filter refuses (at a
+  // resolution the device does not print) and fails.
+  const RasterBytes page = greyRaster(rasterHeader(100, 200, 200, CUPS_CSPACE_W, 8, 8), 1, [](unsigned, uint8_t*) {});
+  const std::string raster = rootPath("page.ras");
+  ASSERT_TRUE(testkit::writeFile(raster, std::string(page.bytes.begin(), page.bytes.end())));
+  const std::string bin = rootPath("serverbin");
+  std::filesystem::create_directories(bin + "/filter");
+  ASSERT_TRUE(testkit::writeFile(bin + "/filter/gstoraster", "#!/bin/sh\ncat '" + raster + "'\nexit 1\n"));
+  std::filesystem::permissions(bin + "/filter/gstoraster", std::filesystem::perms::owner_all);
+  ::setenv("CUPS_SERVERBIN", bin.c_str(), 1);
+  const testkit::ToolRun run =
+      testkit::runTool({plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1", "user", "one", "1", "", pdf},
+                       rootPath("one.prn"));
+  EXPECT_FALSE(run.ok());
+  EXPECT_EQ(run.err.find("the rasteriser failed"), std::string::npos) << run.err;
+  const size_t last = run.err.rfind("ERROR: ");
+  ASSERT_NE(last, std::string::npos) << run.err;
+  const std::string line = run.err.substr(last);
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << run.err;
+  // Said by the driver's filter, and said again as the last line.
+  EXPECT_LT(run.err.find(line), last) << run.err;
 }
 
 // The names a process made in the runtime folders of this user's suite

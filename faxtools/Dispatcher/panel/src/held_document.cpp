@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QTimer>
 
+#include <filesystem>
+
 namespace dispatcher {
 
 namespace mb = plat::ui::mb;
@@ -157,6 +159,12 @@ void HeldDocument::chooseDocument() {
   // A program is never printed or opened, whatever its name.
   if (refusedKind(fileTitle(path), l.get("InvalidExtension")) || plat::shell::runsAsProgram(path)) {
     messages.show({"Message43"}, "MessageCaption5", mb::IconError);
+    return quietEnd();
+  }
+  // An empty file has no page to print and would open as nothing.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec) {
+    messages.show({"Message41"}, "MessageCaption14", mb::IconInformation);
     return quietEnd();
   }
   printNotice().showNow();

@@ -174,11 +174,13 @@ PLAT_EXPORT uint32_t getPrinter(Handle printer, uint32_t level, PrinterInfo& out
 // A suite printer whose queue the server no longer has is made again;
 // while the server cannot be reached, or does not answer, a suite printer
 // of that name gets ServerUnavailable, as nothing says whether its queue
-// is there.
+// is there.  A driver whose PPD cannot be read gives FileNotFound before
+// the server is asked.
 PLAT_EXPORT uint32_t addPrinter(const PrinterInfo& info, Handle* out);
 // Deletes the printer and its queue; PrinterHasJobsQueued, and nothing
 // deleted, while jobs wait in the queue (the server would delete them with
-// it).
+// it).  The queue refuses new jobs from the count on, and takes them again
+// when it stays.
 PLAT_EXPORT uint32_t deletePrinter(Handle printer);
 // A job the printer cannot send (its port does not open, the device goes
 // away) ends with its error and the printer takes the next one, where the

@@ -49,8 +49,8 @@ PLAT_EXPORT QueueOwner queueOwner(std::string_view queue);
 // one; a choice that is still the one the queue's PPD was made with is
 // none, and takes the driver's default now (a choice stays one after a
 // driver's default has come to equal it): Ok, InvalidPrinterName when
-// there is no such printer or queue, UnknownPrinterDriver,
-// ServerUnavailable (cupsLastErrorString() says why).
+// there is no such printer or queue, UnknownPrinterDriver, FileNotFound
+// when the driver's PPD cannot be read (nothing sent), ServerUnavailable (cupsLastErrorString() says why).
 PLAT_EXPORT uint32_t refreshQueuePpd(std::string_view printer);
 
 // CUPS gives a job that asks for no copies the copies of its queue

@@ -18,7 +18,8 @@ namespace plat::spool {
 
 enum class FilePrint {
   Printed,      // the queue (or the office program) took the job
-  NoFile,       // nothing to print at the path
+  NoFile,       // no file at the path
+  Empty,        // the file holds nothing to print
   NoPrinter,    // no printer or queue of that name
   Unsupported,  // a type that no road prints
   NoProgram,    // an office document, and no office program is installed
