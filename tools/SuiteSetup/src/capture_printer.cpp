@@ -117,6 +117,8 @@ bool installCapturePrinter(const Options&, Installation& out) {
     return true;
   }
   nameDriverIni(out);
+  // The port takes nothing: capdrv writes the pages itself.
+  const std::string port = plat::path::join(plat::folders::windowsFolder(), "capture.prn");
   plat::spool::Handle h = nullptr;
   // A printer of an earlier run whose queue the server no longer has, or
   // whose queue is another root's, is made again below.  A capture job
@@ -124,7 +126,24 @@ bool installCapturePrinter(const Options&, Installation& out) {
   // the printer takes the next one.
   if (plat::spool::openPrinter(kCapturePrinter, h) == plat::spool::error::Ok) {
     std::string words;
-    const bool kept = keepEarlierPrinter(kCapturePrinter, h, words);
+    bool kept = keepEarlierPrinter(kCapturePrinter, h, words);
+    // A root moved or copied here keeps the port of its old place, which
+    // this root's jobs cannot open: the printer is made again with its own.
+    plat::spool::PrinterInfo earlier;
+    if (kept && plat::spool::getPrinter(h, 2, earlier) == plat::spool::error::Ok && earlier.portName != port) {
+      if (const uint32_t err = plat::spool::deletePrinter(h)) {
+        plat::spool::closePrinter(h);
+        out.report.push_back("Capture printer: \"" + std::string(kCapturePrinter) + "\" prints to the port " +
+                             earlier.portName + " of another place of this root, and cannot be made again with " +
+                             port +
+                             (err == plat::spool::error::PrinterHasJobsQueued
+                                  ? " while jobs wait in it; run SuiteSetup again once they are printed "
+                                    "or cancelled"
+                                  : " (error " + std::to_string(err) + "); run SuiteSetup again"));
+        return true;
+      }
+      kept = false;
+    }
     const uint32_t err = kept ? nameCaptureModule(h) : plat::spool::error::Ok;
     plat::spool::closePrinter(h);
     if (kept) {
@@ -133,8 +152,6 @@ bool installCapturePrinter(const Options&, Installation& out) {
       return true;
     }
   }
-  // The port takes nothing: capdrv writes the pages itself.
-  const std::string port = plat::path::join(plat::folders::windowsFolder(), "capture.prn");
   // There already from an earlier run, or made now.
   if (const uint32_t err = plat::spool::addPort(plat::spool::kLocalMonitor, port);
       err != plat::spool::error::Ok && err != plat::spool::error::AlreadyExists) {
