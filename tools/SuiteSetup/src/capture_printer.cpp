@@ -12,6 +12,7 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/spool.h>
+#include <plat/spool_backend.h>
 #include <plat/spool_drivers.h>
 
 #include <filesystem>
@@ -96,6 +97,26 @@ std::string capturePagesFolder() {
          " ([Store] Output Dir of " + ini + ")";
 }
 
+// A root moved here keeps, in its queue's device, the port of its old
+// place (the printer's record follows the root), which this root's jobs
+// cannot open.  This root's port is added and the queue pointed at it.
+// What the report tells when that failed.
+std::string portOfThisRoot(plat::spool::Handle h, const std::string& port) {
+  namespace sp = plat::spool;
+  sp::PrinterInfo info;
+  std::string device;
+  if (sp::getPrinter(h, 2, info) != sp::error::Ok || sp::queueDevice(info.queue, device) != sp::error::Ok) return {};
+  const std::string was = sp::backend::portOfUri(device);
+  if (was.empty() || was == port) return {};
+  uint32_t err = sp::addPort(sp::kLocalMonitor, port);
+  if (err == sp::error::Ok || err == sp::error::AlreadyExists)
+    err = sp::setQueueDevice(kCapturePrinter,
+                             sp::backend::withSuiteRoot(sp::backend::uriOfPort(port), plat::path::suiteRoot()));
+  if (err == sp::error::Ok) return {};
+  return "; its queue still prints to " + was + ", the port of the root's old place, as " + port +
+         " could not be set (error " + std::to_string(err) + "): run SuiteSetup again";
+}
+
 }  // namespace
 
 bool installCapturePrinter(const Options&, Installation& out) {
@@ -126,24 +147,8 @@ bool installCapturePrinter(const Options&, Installation& out) {
   // the printer takes the next one.
   if (plat::spool::openPrinter(kCapturePrinter, h) == plat::spool::error::Ok) {
     std::string words;
-    bool kept = keepEarlierPrinter(kCapturePrinter, h, words);
-    // A root moved or copied here keeps the port of its old place, which
-    // this root's jobs cannot open: the printer is made again with its own.
-    plat::spool::PrinterInfo earlier;
-    if (kept && plat::spool::getPrinter(h, 2, earlier) == plat::spool::error::Ok && earlier.portName != port) {
-      if (const uint32_t err = plat::spool::deletePrinter(h)) {
-        plat::spool::closePrinter(h);
-        out.report.push_back("Capture printer: \"" + std::string(kCapturePrinter) + "\" prints to the port " +
-                             earlier.portName + " of another place of this root, and cannot be made again with " +
-                             port +
-                             (err == plat::spool::error::PrinterHasJobsQueued
-                                  ? " while jobs wait in it; run SuiteSetup again once they are printed "
-                                    "or cancelled"
-                                  : " (error " + std::to_string(err) + "); run SuiteSetup again"));
-        return true;
-      }
-      kept = false;
-    }
+    const bool kept = keepEarlierPrinter(kCapturePrinter, h, words);
+    if (kept) words += portOfThisRoot(h, port);
     const uint32_t err = kept ? nameCaptureModule(h) : plat::spool::error::Ok;
     plat::spool::closePrinter(h);
     if (kept) {
