@@ -13,8 +13,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +186,30 @@ TEST_F(IniTest, AFinishedStatusNotTakenYetIsKeptBesideTheNextJobs) {
     EXPECT_EQ(testkit::readFile(others[0]), earlier);
     EXPECT_FALSE(fs::exists(out + "/Job7.STS"));
   }
+}
+
+// The document manager reads a finished status file and removes it under
+// the output folder's lock; a job starting meanwhile waits for it rather
+// than move the file aside and have the job imported a second time.
+TEST_F(IniTest, AStatusFileBeingTakenInIsNotKeptAgain) {
+  const std::string out = rootPath("out");
+  fs::create_directories(out);
+  ASSERT_TRUE(testkit::writeFile(out + "/Job7.STS", "[Status]\nStatus=2\n[Store]\nOutput File=First.tif\n"));
+  std::promise<void> held;
+  std::thread taker([&] {
+    const int fd = ::open(out.c_str(), O_RDONLY | O_DIRECTORY);
+    ::flock(fd, LOCK_EX);
+    held.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    fs::remove(out + "/Job7.STS");
+    ::close(fd);
+  });
+  held.get_future().wait();
+  const uint32_t err =
+      read({{"Store", {{"Output File", "Second"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "Job7"}}}});
+  taker.join();
+  EXPECT_EQ(err, 0u);
+  EXPECT_TRUE(fs::is_empty(out));
 }
 
 TEST_F(IniTest, RegistryMovesTheIniFolder) {

@@ -170,7 +170,13 @@ int main(int argc, char** argv) {
   }
   // Before anything reads the suite root: a system-wide server names it
   // only in the queue's device URI.
-  if (const std::string why = plat::spool::backend::adoptQueueRoot(); !why.empty()) {
+  if (std::string why = plat::spool::backend::adoptQueueRoot(); !why.empty()) {
+    // The gateway printer's queue is given its root by the send client's
+    // registration, not by SuiteSetup.
+    if (const size_t at = why.find("; run SuiteSetup --root"); at != std::string::npos)
+      why.replace(at, std::string::npos,
+                  "; run Telvora /REGSERVER with NORVALENT_ROOT naming the suite root's place, so that the queue "
+                  "names it");
     faxLog("ERROR", why);
     return CUPS_BACKEND_FAILED;
   }

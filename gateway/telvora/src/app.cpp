@@ -47,8 +47,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 // --- NorvalentFax ------------------------------------------------------------
 
 std::string NorvalentFax::SendToolTip() {
-  return std::string("If you want to add E-mail addresses from your\n") + "default E-mail client,then select \"Load Default\n" +
-         "E-mail Client\" option from the User tab before\n" + "clicking the \"Send Button\"";
+  return std::string("If you want to add E-mail addresses from your\n") +
+         "default E-mail client,then select \"Load Default\n" + "E-mail Client\" option from the User tab before\n" +
+         "clicking the \"Send Button\"";
 }
 
 NorvalentFax::NorvalentFax(ClientState& state, QWidget* parent) : PropertySheet(kSessionTitle, parent) {
@@ -61,7 +62,8 @@ NorvalentFax::NorvalentFax(ClientState& state, QWidget* parent) : PropertySheet(
     if (n == plat::ui::PageNotice::Release) delete p;
     return 1;
   };
-  for (plat::ui::PropertyPage* p : std::initializer_list<plat::ui::PropertyPage*>{send_, options_, gateway_, autoDial_}) {
+  for (plat::ui::PropertyPage* p :
+       std::initializer_list<plat::ui::PropertyPage*>{send_, options_, gateway_, autoDial_}) {
     addPage(plat::ui::createPropertySheetPage(p, owned));
   }
   // The page's window text names it, so that other sessions see it alive.
@@ -93,7 +95,8 @@ void NorvalentFax::changeEvent(QEvent* e) {
   PropertySheet::changeEvent(e);
   if (e->type() != QEvent::EnabledChange || !isEnabled() || !closeAfterSend_) return;
   closeAfterSend_ = false;
-  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 int64_t NorvalentFax::windowProc(msg::HWND h, uint32_t m, uint64_t w, int64_t l) {
@@ -147,7 +150,8 @@ int CTelvoraApp::InitInstance(plat::ui::Application& app) {
     return 0;
   }
   if (commandLine == "/UNREGSERVER") {
-    RemoveGatewayPrinter();
+    if (const std::string why = RemoveGatewayPrinter(); !why.empty())
+      box::messageBox(nullptr, why, kSessionTitle, box::mb::Ok | box::mb::IconWarning);
     return 0;
   }
   if (CheckSession(app, state_.key) == SessionCheck::Stop) return 0;

@@ -1,7 +1,7 @@
 // The registration switches' work: the gateway printer and its driver are
 // added to and removed from the spooler.  The driver's files stand in the
 // printer driver folder; without them the spooler refuses the driver and
-// no printer is made.  Nothing is reported either way.
+// no printer is made.  A printer that cannot be removed is told of.
 #include <telvora/App.h>
 #include <telvora/Printing.h>
 
@@ -9,6 +9,8 @@
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_drivers.h>
+
+#include <string>
 
 namespace telvora {
 
@@ -48,7 +50,13 @@ void InstallGatewayPrinter() {
     // Its jobs go to the gateway's backend, which writes the fax TIFF into
     // this suite root: a system-wide print server passes the backend no
     // environment, so the device names the root (a printer registered
-    // earlier gets it too).
+    // earlier gets it too).  A queue that still prints into another living
+    // root (a record copied with that root, which was not made again here)
+    // is that root's and is left to it.
+    if (plat::spool::claimQueue(kGatewayPrinter) == plat::spool::error::InvalidPrinterName) {
+      plat::spool::closePrinter(handle);
+      return;
+    }
     plat::spool::setQueueDevice(kGatewayPrinter,
                                 plat::spool::backend::withSuiteRoot(kGatewayDevice, plat::path::suiteRoot()));
     plat::spool::setAbortJobOnError(handle);
@@ -56,13 +64,22 @@ void InstallGatewayPrinter() {
   }
 }
 
-void RemoveGatewayPrinter() {
+std::string RemoveGatewayPrinter() {
   plat::spool::Handle handle = nullptr;
   if (plat::spool::openPrinter(kGatewayPrinter, handle) == plat::spool::error::Ok) {
-    plat::spool::deletePrinter(handle);
+    const uint32_t err = plat::spool::deletePrinter(handle);
     plat::spool::closePrinter(handle);
+    // The printer and its driver stay: the server would delete the
+    // waiting jobs with the queue.
+    if (err == plat::spool::error::PrinterHasJobsQueued)
+      return "The printer \"" + std::string(kGatewayPrinter) +
+             "\" stays: jobs still wait in it. Let them print or cancel them, then remove it again.";
+    if (err != plat::spool::error::Ok)
+      return "The printer \"" + std::string(kGatewayPrinter) + "\" stays: the print system did not remove it (error " +
+             std::to_string(err) + ").";
   }
   plat::spool::deletePrinterDriver(plat::spool::kEnvironment, kGatewayDriver);
+  return {};
 }
 
 }  // namespace telvora

@@ -7,6 +7,7 @@
 #include <plat/registry.h>
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
+#include <plat/spool_drivers.h>
 #include <telvora/App.h>
 #include <telvora/Handoff.h>
 #include <telvora/Printing.h>
@@ -281,6 +282,63 @@ TEST_F(GatewayPrinterSetup, TheBackendFaxesIntoTheRootItsQueueNames) {
   EXPECT_NE(gone.err.find("ERROR: The suite root " + moved + " that the queue prints into is missing"),
             std::string::npos)
       << gone.err;
+  // What mends it here is the gateway's registration, not SuiteSetup's.
+  EXPECT_NE(gone.err.find("run Telvora /REGSERVER"), std::string::npos) << gone.err;
+  EXPECT_EQ(gone.err.find("SuiteSetup"), std::string::npos) << gone.err;
+}
+
+// A record copied with another root that is still there names that
+// root's queue: registering here leaves that queue printing into its own
+// root, and this root's printer gets a queue of its own.
+TEST_F(GatewayPrinterSetup, RegisteringInACopiedRootLeavesTheOtherRootsQueueAlone) {
+  plat::spool::PrinterInfo info;
+  ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
+  const std::string other = rootPath("the root copied from");
+  ASSERT_TRUE(plat::path::ensureFolder(other));
+  ASSERT_TRUE(testkit::writeFile(plat::path::join(other, plat::registry::kStoreFileName), ""));
+  const std::string otherDevice = plat::spool::backend::withSuiteRoot(telvora::kGatewayDevice, other);
+  ASSERT_EQ(plat::spool::setQueueDevice(telvora::kGatewayPrinter, otherDevice), 0u);
+  telvora::InstallGatewayPrinter();
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find(info.queue + ": " + otherDevice + "\n"), std::string::npos) << queues;
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter(telvora::kGatewayPrinter, h), 0u);
+  plat::spool::PrinterInfo now;
+  plat::spool::getPrinter(h, 2, now);
+  plat::spool::closePrinter(h);
+  EXPECT_NE(now.queue, info.queue);
+  const std::string here = plat::spool::backend::withSuiteRoot(telvora::kGatewayDevice, plat::path::suiteRoot());
+  EXPECT_NE(queues.find(now.queue + ": " + here + "\n"), std::string::npos) << queues;
+
+  // Where no printer can be made here (the copy lacks the driver), the
+  // other root's queue is not taken over either.
+  ASSERT_EQ(plat::spool::setQueueDevice(telvora::kGatewayPrinter, otherDevice), 0u);
+  for (const char* file : {"QTXRZMNT.DLL", "QTXDNTUI.DLL", "wfx027us.PFD"})
+    std::remove(plat::path::join(plat::spool::printerDriverDirectory(), file).c_str());
+  plat::registry::deleteTree(plat::registry::Hive::LocalMachine,
+                             std::string("SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\") +
+                                 plat::spool::kEnvironment + "\\Drivers\\Version-3\\" + telvora::kGatewayDriver);
+  ASSERT_FALSE(driverInstalled());
+  telvora::InstallGatewayPrinter();
+  const std::string after = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(after.find(now.queue + ": " + otherDevice + "\n"), std::string::npos) << after;
+}
+
+// While jobs wait in the printer, its removal keeps it and says why.
+TEST_F(GatewayPrinterSetup, ThePrinterWithWaitingJobsStaysAndTheUserIsToldWhy) {
+  plat::spool::PrinterInfo info;
+  ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
+  const std::string page = rootPath("page.ras");
+  ASSERT_TRUE(testkit::writeBlankRaster(page, 1728, 100));
+  ASSERT_TRUE(testkit::runTool({"lp", "-d", info.queue, "-H", "hold", page}).ok());
+  const std::string words = telvora::RemoveGatewayPrinter();
+  EXPECT_NE(words.find("stays: jobs still wait in it"), std::string::npos) << words;
+  EXPECT_EQ(gatewayPrinters(), 1u);
+  EXPECT_TRUE(driverInstalled());
+  ASSERT_TRUE(testkit::runTool({"cancel", "-a", info.queue}).ok());
+  EXPECT_TRUE(testkit::waitUntil([&] { return telvora::RemoveGatewayPrinter().empty(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(gatewayPrinters(), 0u);
+  EXPECT_FALSE(driverInstalled());
 }
 
 }  // namespace

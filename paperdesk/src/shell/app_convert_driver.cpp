@@ -9,6 +9,8 @@
 #include <plat/profile.h>
 #include <scribe/records.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +45,26 @@ void removeFile(const std::string& path) {
   (void)::unlink(path.c_str());
 }
 
+// The capture printer takes the same lock on its output folder while it
+// checks whether a status file of a finished job is still there and moves
+// it aside: the read and the removal here are not split by that move (the
+// job would be imported twice).
+class StatusFolderLock {
+ public:
+  explicit StatusFolderLock(const std::string& folder)
+      : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~StatusFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StatusFolderLock(const StatusFolderLock&) = delete;
+  StatusFolderLock& operator=(const StatusFolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 AppConvertDriver::AppConvertDriver(const CPaperdeskApp& app) : app_(app) {}
@@ -57,7 +79,8 @@ std::string AppConvertDriver::IniPath() const {
 std::string AppConvertDriver::OutputFolder() const {
   const std::string ini = IniPath();
   if (!ini.empty()) {
-    if (const auto dir = plat::profile::value("Store", "Output Dir", ini); dir && !dir->empty()) return nativePath(*dir);
+    if (const auto dir = plat::profile::value("Store", "Output Dir", ini); dir && !dir->empty())
+      return nativePath(*dir);
   }
   return app_.convertPath();
 }
@@ -66,18 +89,23 @@ int AppConvertDriver::GetStatusOfConvertDriver(const std::string& statusFile, Co
                                                int* notAborted) const {
   const std::string file = nativePath(statusFile), folder = OutputFolder();
   if (!inside(file, folder)) {
-    app_.WriteLog("CPaperdeskApp::GetStatusOfConvertDriver : ", "Status file outside the output folder refused: " + file);
+    app_.WriteLog("CPaperdeskApp::GetStatusOfConvertDriver : ",
+                  "Status file outside the output folder refused: " + file);
     return 0;
   }
   namespace pr = plat::profile;
-  struct Remove {
-    const std::string& file;
-    ~Remove() {
-      if (plat::path::exists(file)) removeFile(file);
-    }
-  } remove{file};
+  const StatusFolderLock lock(fs::path(file).parent_path().string());
   // A missing file reads as an error that is not an abort.
   const int status = pr::getInt("Status", "Status", 3, file);
+  // A file that says its job still runs is that job's (the next job of the
+  // same name may have started meanwhile): it is left to it.
+  struct Remove {
+    const std::string& file;
+    bool keep;
+    ~Remove() {
+      if (!keep && plat::path::exists(file)) removeFile(file);
+    }
+  } remove{file, status == 1};
   if (status != 2) {
     out.errorStatus = pr::getInt("Status", "Error Status", 0, file);
     if (notAborted) *notAborted = status != 4 || out.errorStatus != 0;

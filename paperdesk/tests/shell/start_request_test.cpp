@@ -181,8 +181,9 @@ class Conversion : public pdtest::FrameTest {
   }
   std::string writeStatus(const std::string& folder, const std::string& outputDir, const std::string& status = "2") {
     const std::string file = plat::path::join(folder, "status.ini");
-    EXPECT_TRUE(testkit::writeFile(file, "[Status]\r\nStatus=" + status + "\r\nError Status=0\r\n[Store]\r\nOutput Dir=" +
-                                             outputDir + "\r\nOutput File=out.tif\r\nFormat=2\r\nCompress=4\r\n"
+    EXPECT_TRUE(testkit::writeFile(file, "[Status]\r\nStatus=" + status +
+                                             "\r\nError Status=0\r\n[Store]\r\nOutput Dir=" + outputDir +
+                                             "\r\nOutput File=out.tif\r\nFormat=2\r\nCompress=4\r\n"
                                              "Page Count=2\r\n"));
     return file;
   }
@@ -218,7 +219,9 @@ TEST_F(Conversion, RefusesStatusFilesAndOutputsOutsideTheConvertPath) {
   const std::string unfinished = writeStatus(convert, convert, "1");
   app().ParseStartRequest("-c -s \"" + unfinished + "\"");
   EXPECT_EQ(app().ExecuteStartRequest(false, true), 0);
-  EXPECT_FALSE(plat::path::exists(unfinished));  // read, so deleted, but nothing imported
+  // Nothing imported; the file of a job that still runs (the next job of
+  // the name may have begun) is that job's and stays.
+  EXPECT_TRUE(plat::path::exists(unfinished));
   EXPECT_TRUE(log.starting("Import").empty());
 }
 
@@ -239,7 +242,8 @@ TEST_F(Conversion, ReadsAndDeletesStatusFilesOfTheCapturePrintersOutputFolder) {
     int result, notAborted;
     uint8_t pageFile;
   };
-  const std::string store = "[Store]\r\nOutput Dir=" + dir + "\r\nOutput File=Conv.tif\r\nCompress=2\r\nPage Count=3\r\n";
+  const std::string store =
+      "[Store]\r\nOutput Dir=" + dir + "\r\nOutput File=Conv.tif\r\nCompress=2\r\nPage Count=3\r\n";
   const Case cases[] = {
       {"[Status]\r\nStatus=4\r\nError Status=0\r\n", 0, 0, 0},  // aborted by the capture printer
       {"[Status]\r\nStatus=3\r\nError Status=5\r\n", 0, 1, 0},  // an error
@@ -280,8 +284,9 @@ TEST_F(Conversion, ReadsAndDeletesStatusFilesOfTheCapturePrintersOutputFolder) {
   // Outputs named by more than a file name, and status files of other
   // folders (the Convert Path too, now), are refused and left alone.
   const std::string deeper = plat::path::join(dir, "deeper.STS");
-  ASSERT_TRUE(testkit::writeFile(deeper, "[Status]\r\nStatus=2\r\nError Status=0\r\n[Store]\r\nOutput Dir=" + dir +
-                                             "\r\nOutput File=../Conv.tif\r\nFormat=3\r\nCompress=2\r\nPage Count=1\r\n"));
+  ASSERT_TRUE(
+      testkit::writeFile(deeper, "[Status]\r\nStatus=2\r\nError Status=0\r\n[Store]\r\nOutput Dir=" + dir +
+                                     "\r\nOutput File=../Conv.tif\r\nFormat=3\r\nCompress=2\r\nPage Count=1\r\n"));
   EXPECT_EQ(app().GetStatusOfConvertDriver(deeper, st), 0);
   const std::string elsewhere = writeStatus(app().convertPath(), app().convertPath());
   app().ParseStartRequest("-c -s \"" + elsewhere + "\"");

@@ -41,6 +41,12 @@ std::string faxKeyOfUri(std::string_view uri) {
 }
 
 std::string faxPrinterPpdText() {
+  // A job that came as text is set from the paper's very edge; the suite's
+  // pre-filter draws its pages in from the sides, as on the other queues.
+  const std::string prefilter = plat::path::join(plat::path::programFolder(), "NvPdfPrefilter");
+  const std::string prefilterLine = plat::path::exists(prefilter)
+                                        ? "*cupsPreFilter: \"application/vnd.cups-pdf 0 " + prefilter + "\"\n"
+                                        : std::string();
   return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
          "*LanguageEncoding: ISOLatin1\n*PCFileName: \"NVFAX.PPD\"\n*Manufacturer: \"Norvalent\"\n"
          "*Product: \"(Fax Printer)\"\n*ModelName: \"Norvalent Fax Printer\"\n"
@@ -59,7 +65,8 @@ std::string faxPrinterPpdText() {
          "*PageRegion Letter/Letter: \"<</PageSize[612 792]/ImagingBBox null>>setpagedevice\"\n"
          "*CloseUI: *PageRegion\n*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
          "*ImageableArea Letter/Letter: \"0 0 612 792\"\n*DefaultPaperDimension: A4\n"
-         "*PaperDimension A4/A4: \"595 842\"\n*PaperDimension Letter/Letter: \"612 792\"\n";
+         "*PaperDimension A4/A4: \"595 842\"\n*PaperDimension Letter/Letter: \"612 792\"\n" +
+         prefilterLine;
 }
 
 std::string faxPrinterQueue(std::string_view name) { return detail::queueNameFor(name); }

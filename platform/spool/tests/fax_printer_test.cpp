@@ -157,6 +157,17 @@ TEST_F(FaxPrinterTest, PrintedTextBecomesFaxPagesAppendedUnderTheLock) {
   for (uint32_t y = 0; y < page.height(); ++y)
     for (uint32_t b = 0; b < page.stride(); ++b) black += page.row(y)[b] != 0xFF;
   EXPECT_GT(black, 100u) << "the text is on the page";
+  // The text keeps a margin from the paper's edges: nothing black within a
+  // quarter inch of them.
+  const bool whiteIsZero = page.palette()[0] > 128;
+  const auto blackAt = [&](uint32_t x, uint32_t y) {
+    return bool(page.row(y)[x / 8] & (0x80 >> (x % 8))) == whiteIsZero;
+  };
+  size_t nearEdge = 0;
+  for (uint32_t y = 0; y < page.height(); ++y)
+    for (uint32_t x = 0; x < page.width(); ++x)
+      if ((x < 50 || y < 50 || x >= page.width() - 50 || y >= page.height() - 50) && blackAt(x, y)) ++nearEdge;
+  EXPECT_EQ(nearEdge, 0u);
 
   // A second job while another process holds the lock: it waits, then its
   // page follows the first job's.

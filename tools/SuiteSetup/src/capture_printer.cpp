@@ -12,6 +12,7 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/spool.h>
+#include <plat/spool_backend.h>
 #include <plat/spool_drivers.h>
 
 #include <filesystem>
@@ -96,6 +97,26 @@ std::string capturePagesFolder() {
          " ([Store] Output Dir of " + ini + ")";
 }
 
+// A root moved here keeps, in its queue's device, the port of its old
+// place (the printer's record follows the root), which this root's jobs
+// cannot open.  This root's port is added and the queue pointed at it.
+// What the report tells when that failed.
+std::string portOfThisRoot(plat::spool::Handle h, const std::string& port) {
+  namespace sp = plat::spool;
+  sp::PrinterInfo info;
+  std::string device;
+  if (sp::getPrinter(h, 2, info) != sp::error::Ok || sp::queueDevice(info.queue, device) != sp::error::Ok) return {};
+  const std::string was = sp::backend::portOfUri(device);
+  if (was.empty() || was == port) return {};
+  uint32_t err = sp::addPort(sp::kLocalMonitor, port);
+  if (err == sp::error::Ok || err == sp::error::AlreadyExists)
+    err = sp::setQueueDevice(kCapturePrinter,
+                             sp::backend::withSuiteRoot(sp::backend::uriOfPort(port), plat::path::suiteRoot()));
+  if (err == sp::error::Ok) return {};
+  return "; its queue still prints to " + was + ", the port of the root's old place, as " + port +
+         " could not be set (error " + std::to_string(err) + "): run SuiteSetup again";
+}
+
 }  // namespace
 
 bool installCapturePrinter(const Options&, Installation& out) {
@@ -117,6 +138,8 @@ bool installCapturePrinter(const Options&, Installation& out) {
     return true;
   }
   nameDriverIni(out);
+  // The port takes nothing: capdrv writes the pages itself.
+  const std::string port = plat::path::join(plat::folders::windowsFolder(), "capture.prn");
   plat::spool::Handle h = nullptr;
   // A printer of an earlier run whose queue the server no longer has, or
   // whose queue is another root's, is made again below.  A capture job
@@ -125,6 +148,7 @@ bool installCapturePrinter(const Options&, Installation& out) {
   if (plat::spool::openPrinter(kCapturePrinter, h) == plat::spool::error::Ok) {
     std::string words;
     const bool kept = keepEarlierPrinter(kCapturePrinter, h, words);
+    if (kept) words += portOfThisRoot(h, port);
     const uint32_t err = kept ? nameCaptureModule(h) : plat::spool::error::Ok;
     plat::spool::closePrinter(h);
     if (kept) {
@@ -133,8 +157,6 @@ bool installCapturePrinter(const Options&, Installation& out) {
       return true;
     }
   }
-  // The port takes nothing: capdrv writes the pages itself.
-  const std::string port = plat::path::join(plat::folders::windowsFolder(), "capture.prn");
   // There already from an earlier run, or made now.
   if (const uint32_t err = plat::spool::addPort(plat::spool::kLocalMonitor, port);
       err != plat::spool::error::Ok && err != plat::spool::error::AlreadyExists) {

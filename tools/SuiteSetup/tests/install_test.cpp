@@ -690,6 +690,26 @@ TEST_F(InstallTest, TheCapturePrinterTurnsWhatIsPrintedIntoImageFiles) {
   EXPECT_NE(again.out.find("Capture printer: \"Norvalent Capture\" (there already)"), std::string::npos) << again.out;
   EXPECT_EQ(plat::profile::getText("Store", "Output Dir", "", ini), "C:\\Pictures");
   EXPECT_EQ(plat::profile::getText("Document Manager", iniSetting, "", cfg), "mine.ini");
+
+  // A root moved here keeps the port of its old place in its queue ("The
+  // port ... cannot be opened"): the next run points the queue at this
+  // root's port.
+  const std::string port = rootPath("c/WINDOWS/capture.prn");
+  const std::string old = "/old place/c/WINDOWS/capture.prn";
+  ASSERT_EQ(plat::spool::addPort(plat::spool::kLocalMonitor, old), 0u);
+  ASSERT_EQ(plat::spool::deletePort(port), 0u);
+  ASSERT_EQ(plat::spool::setQueueDevice(
+                "Norvalent Capture", plat::spool::backend::withSuiteRoot(plat::spool::backend::uriOfPort(old), root())),
+            0u);
+  const testkit::ToolRun moved = install();
+  ASSERT_TRUE(moved.ok()) << moved.err;
+  EXPECT_NE(moved.out.find("Capture printer: \"Norvalent Capture\" (there already)"), std::string::npos) << moved.out;
+  const std::string devices = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(devices.find("Norvalent_Capture: " + plat::spool::backend::uriOfPort(port) + "?root="), std::string::npos)
+      << devices;
+  std::vector<plat::spool::PortInfo> ports;
+  plat::spool::enumPorts(1, ports);
+  EXPECT_TRUE(std::any_of(ports.begin(), ports.end(), [&](const plat::spool::PortInfo& p) { return p.name == port; }));
 }
 
 std::string rootOfQueue(const std::string& queue);

@@ -44,8 +44,10 @@ SessionCheck CheckSession(plat::ui::Application& app, const plat::registry::Key&
 void ReleaseSession(const plat::registry::Key& key, plat::message::HWND ownPage);
 
 // The gateway printer's set-up, run by the two registration switches.
+// The removal gives what the user is told when the printer stays (empty
+// when it went).
 void InstallGatewayPrinter();
-void RemoveGatewayPrinter();
+std::string RemoveGatewayPrinter();
 
 // The suite's about box with the client's name and version.
 class CAboutDlg : public plat::ui::AboutBox {
