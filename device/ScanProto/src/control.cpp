@@ -94,10 +94,13 @@ bool allocateBuffers(mfp::ScanTable& t) {
   return p.lpsSendBuf && p.lpsRecvBuf && p.lpsExtBuf && p.lpsLocBuf && t.lpPageSetup;
 }
 
-// Frees the table of a start that failed, keeping its status.
+// Frees the table of a start that failed, keeping its status.  A sequence
+// can fail with no error of the device recorded (an object timeout whose
+// worker got a good answer late, a worker or event that could not be
+// made): the start still failed, so it never reads as "no error".
 int failStart(State& s, int status) {
   freeTable(s);
-  s.startFailure = status;
+  s.startFailure = status == 0 ? -7 : status;
   return -1;
 }
 

@@ -21,6 +21,7 @@
 #include <plat/path.h>
 #include <plat/process.h>
 #include <testkit/fixture.h>
+#include <testkit/suite_root.h>
 #include <testkit/wait.h>
 
 #include <unistd.h>
@@ -339,6 +340,19 @@ TEST_F(ScanDeviceTest, AWorkerPastTheObjectTimeoutFailsTheRequestAndIsAwaited) {
   EXPECT_EQ(runs(mfp::PageSetupRequest), 1u);
 }
 
+// The capability request of the start outlives the object timeout and is
+// then answered well: the device reported no error, yet the start failed,
+// and its status says so.
+TEST_F(ScanDeviceTest, AStartPastTheObjectTimeoutNeverReportsNoError) {
+  numbers["Object Timeout"] = 1000;
+  numbers["Response Timer"] = 10;
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s, "code 37 late-answer 3000\n"));
+  EXPECT_EQ(api_.start(), -1);
+  EXPECT_EQ(runs(mfp::ExtendedCapabilitiesRequest), 1u);
+  EXPECT_EQ(api_.status(), -7);
+}
+
 TEST_F(ScanDeviceTest, ASessionHeldByAnotherProcessIsSharedWithoutCleanUp) {
   devsim::ScanSetup s;
   ASSERT_NO_FATAL_FAILURE(start(s));
@@ -426,6 +440,19 @@ TEST_P(LinkFailureTest, TheStatusNamesTheFailure) {
   EXPECT_EQ(api_.status(), c.status);
   // The status of a failed start lasts until the next start or end.
   EXPECT_EQ(api_.status(), c.status);
+  if (c.fails == LinkCase::AtTheStart) {
+    // A next start that fails before it reaches the device (its settings
+    // name no registry key) clears it: nothing is known of the device then.
+    const std::string elsewhere = testkit::makeTemporaryFolder("no-settings");
+    ASSERT_FALSE(elsewhere.empty());
+    ASSERT_TRUE(testkit::writeFile(plat::path::join(elsewhere, "PtlCtrl.cfg"),
+                                   "[initialization]\r\nsubkey=SOFTWARE\\No Such Key\r\n"));
+    ASSERT_EQ(::chdir(elsewhere.c_str()), 0);
+    EXPECT_EQ(api_.start(), -1);
+    EXPECT_EQ(api_.status(), -7);
+    ASSERT_EQ(::chdir(installed_.folder.c_str()), 0);
+    testkit::removeTree(elsewhere);
+  }
   api_.end();
   api_.end = nullptr;
   EXPECT_EQ(api_.status(), -7);

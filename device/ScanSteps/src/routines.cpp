@@ -6,6 +6,7 @@
 #include <mfp/command_buffers.h>
 #include <mfp/command_block.h>
 #include <mfp/command_client.h>
+#include <mfp/link_results.h>
 #include <mfp/settings.h>
 #include <plat/bytes.h>
 
@@ -37,10 +38,6 @@ struct Answer {
 };
 
 enum class Outcome { NotCarried, DeviceError, Ok };
-
-// The port transport's results that tell why a command got no answer.
-constexpr int kTransportBrokenOff = 24;  // the device sent CAN CAN CAN
-constexpr int kTransportTimeout = -400;  // nothing came in the command time
 
 // Sends one command: clears both buffers, writes the block, hands it to the
 // command client.  `clientResult` keeps the client's own result.
@@ -335,8 +332,8 @@ int32_t LinkFailureOf(int clientResult, mfp::ClientOutcome how) {
     case mfp::ClientOutcome::Refused: return mfp::kLinkNoDevice;
     case mfp::ClientOutcome::Served: break;
   }
-  if (clientResult == kTransportTimeout) return mfp::kLinkSilent;
-  if (clientResult == kTransportBrokenOff) return mfp::kLinkBrokenOff;
+  if (clientResult == kLinkTimeout) return mfp::kLinkSilent;
+  if (clientResult == kLinkAborted) return mfp::kLinkBrokenOff;
   return mfp::kLinkCarried;
 }
 

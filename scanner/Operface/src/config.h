@@ -52,7 +52,9 @@ struct PanelConfig {
   // older file without it gives "OtherError" there).
   std::string SaveError;
   // [Error Message String] "StackDown", "NoDevice", "DeviceError": the
-  // texts of MMER_STACKDOWN to MMER_DEVICEERROR, optional as "SaveFile".
+  // texts of MMER_STACKDOWN to MMER_DEVICEERROR, optional (an older file
+  // without them gives "Connect" for the first two, "OtherError" for the
+  // last).
   std::string LinkErrors[3];
   // [Help File]: the configuration file's folder and "HelpFileName".
   std::string HelpPath;

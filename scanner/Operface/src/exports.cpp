@@ -278,9 +278,13 @@ NV_ENTRY int32_t OperfaceErrorMsg(int32_t kind) {
     std::string text = c.Errors[9];
     if (k <= 8) text = c.Errors[k];
     else if (kind == scanner::MMER_SAVE && !c.SaveError.empty()) text = c.SaveError;
-    else if (kind >= scanner::MMER_STACKDOWN && kind <= scanner::MMER_DEVICEERROR &&
-             !c.LinkErrors[kind - scanner::MMER_STACKDOWN].empty())
-      text = c.LinkErrors[kind - scanner::MMER_STACKDOWN];
+    else if (kind >= scanner::MMER_STACKDOWN && kind <= scanner::MMER_DEVICEERROR) {
+      const std::string& own = c.LinkErrors[kind - scanner::MMER_STACKDOWN];
+      // A file without the text: a device that cannot be reached is one
+      // that does not answer ("Connect"); its own error is "OtherError".
+      if (!own.empty()) text = own;
+      else if (kind != scanner::MMER_DEVICEERROR) text = c.Errors[scanner::MMER_CONNECT];
+    }
     const std::string caption = panel().captionText();
     plat::ui::onUiThread([&] {
       QWidget* owner = operface::BoxOwner();

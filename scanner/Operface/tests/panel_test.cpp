@@ -22,6 +22,7 @@
 #include <plat/ui/testing.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
 #include <testkit/wait.h>
 
 #include <QAbstractItemView>
@@ -41,6 +42,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -506,7 +508,7 @@ TEST_F(PanelTest, ErrorBoxesShowTheConfiguredTexts) {
                {8, "The device or the file type does not support this scan."},
                {9, "The scan failed."},
                {10, "The page cannot be saved. Check the disk space and the folder."},
-               {11, "The device link is down. Start the port controller, try again."},
+               {11, "The port server stopped or could not start. Try the scan again."},
                {12, "No device was found at the set port. Check the port and power."},
                {13, "The device reported an error. Check its display and try again."},
                {14, "The scan failed."},
@@ -521,6 +523,31 @@ TEST_F(PanelTest, ErrorBoxesShowTheConfiguredTexts) {
     EXPECT_EQ(asked[i].caption, kCaption);
     EXPECT_EQ(asked[i].style, plat::ui::mb::IconWarning | plat::ui::mb::SetForeground);
   }
+}
+
+// An older or custom file without the optional texts: the link's kinds show
+// "Connect" where the device cannot be reached, else "OtherError", never an
+// empty box.
+TEST_F(PanelTest, AFileWithoutTheOptionalTextsFallsBack) {
+  std::string text = testkit::readFile(plat::path::programFolder() + "/Operface.cfg");
+  for (const char* key : {"SaveFile=", "StackDown=", "NoDevice=", "DeviceError="}) {
+    const size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    text.erase(at, text.find('\n', at) + 1 - at);
+  }
+  const std::string older = plat::path::join(root(), "Older.cfg");
+  ASSERT_TRUE(testkit::writeFile(older, text));
+  ASSERT_EQ(p.SetUp(older.c_str()), 1);
+  const std::pair<int, const char*> cases[] = {{10, "The scan failed."},
+                                               {11, "The device does not answer. Check its cable and power."},
+                                               {12, "The device does not answer. Check its cable and power."},
+                                               {13, "The scan failed."}};
+  plat::ui::script::Script script;
+  for (const auto& [kind, shown] : cases) script.messageBox(plat::ui::id::Ok, shown);
+  for (const auto& [kind, shown] : cases) EXPECT_EQ(p.ErrorMsg(kind), 1) << kind;
+  const std::vector<plat::ui::script::Asked> asked = script.asked();
+  ASSERT_EQ(asked.size(), std::size(cases));
+  for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i].text, cases[i].second) << cases[i].first;
 }
 
 TEST(PanelRecords, AnIdWithoutARecordShowsTheRecordError) {

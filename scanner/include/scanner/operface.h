@@ -32,7 +32,8 @@ enum PanelError : int32_t {
   // Why the device could not be reached, or what it said, where no kind
   // above names it: the port server not running or gone ("StackDown"), no
   // device at the configured port ("NoDevice"), the device's own error
-  // ("DeviceError"); each "OtherError" in a file without its text.
+  // ("DeviceError"). A file without its text gives "Connect" for the
+  // first two (the device cannot be reached) and "OtherError" for the last.
   MMER_STACKDOWN = 11,
   MMER_NODEVICE = 12,
   MMER_DEVICEERROR = 13,

@@ -4,16 +4,11 @@
 // its own port object), carries command blocks in link frames with the
 // device's acknowledge, resend and abort rules, and offers raw reads and
 // writes.  Everything it needs comes from the caller's port block.
+#include <mfp/link_results.h>  // the results of SwitchboardSend
 #include <mfp/port_block.h>
 #include <plat/export.h>
 
 #include <cstdint>
-
-// Results of SwitchboardSend.
-inline constexpr int kLinkOk = 0;
-inline constexpr int kLinkCancelled = 4;
-inline constexpr int kLinkAborted = 24;
-inline constexpr int kLinkTimeout = -400;
 
 extern "C" {
 
