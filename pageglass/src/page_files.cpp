@@ -1,6 +1,7 @@
 #include "page_files.h"
 
 #include <plat/last_error.h>
+#include <plat/regular_file.h>
 
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,7 @@ FileContent ClassifyContent(const std::string& path) {
   else if (starts("BM", 2)) c.kind = FileKind::Bmp;
   else if (starts("\x89PNG\r\n\x1a\n", 8)) c.otherFormat = "PNG";
   else if (starts("\xff\xd8\xff", 3)) c.otherFormat = "JPEG";
-  else if (starts("GIF8", 4)) c.otherFormat = "GIF";
+  else if (plat::file::startsAsGif(std::span<const uint8_t>(head, got))) c.otherFormat = "GIF";
   else if (starts("%PDF", 4)) c.otherFormat = "PDF";
   else if (starts("II+\0", 4) || starts("MM\0+", 4)) c.otherFormat = "BigTIFF";
   return c;

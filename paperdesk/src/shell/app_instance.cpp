@@ -169,6 +169,9 @@ int CPaperdeskApp::InitInstance(plat::ui::Application& program, PaneFactory* pan
   // Captured pages a print server's job left for the document manager
   // while none ran to take them.
   TakeLeftConversions();
+  // Later starts' lines an earlier run took and did not carry out (it
+  // crashed, was killed or ended with them waiting).
+  if (main_) main_->TakeLeftHandedLines();
   // A later start's line is taken at once and carried out from the event
   // loop: the later start ends at once, also when an import asks the user.
   program.onCommandLine([this](const std::string& text) {

@@ -6,6 +6,7 @@
 #include <paperdesk/progress_dlg.h>
 
 #include <paperdesk/app.h>
+#include <plat/crash_point.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/owner_draw.h>
 #include <plat/ui/screen.h>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "command_texts.h"
 #include "frame_texts.h"
@@ -168,6 +170,13 @@ CMainFrame::~CMainFrame() {
   tree_.reset();
   area_.reset();
   endFileLibrary();
+  // Lines taken and not carried out (the window closed while a box of an
+  // earlier one waited) stay on disk for the next start.
+  size_t kept = 0;
+  for (const HandedLine& line : handedLines_) kept += line.file.empty() ? 0 : 1;
+  if (!handedLines_.empty())
+    std::fprintf(stderr, "Paperdesk: %zu later start line(s) not carried out; %zu kept for the next start.\n",
+                 handedLines_.size(), kept);
 }
 
 void CMainFrame::readTexts() {
@@ -383,17 +392,28 @@ int CMainFrame::OnCopyData(const std::string& text) {
   return 1;
 }
 
-void CMainFrame::TakeHandedCommandLine(const std::string& text) {
-  handedLines_.push_back(text);
+void CMainFrame::TakeHandedCommandLine(const std::string& text) { carryOutHandedLines({keptLines_.keep(text)}); }
+
+void CMainFrame::TakeLeftHandedLines() {
+  std::vector<HandedLine> left = keptLines_.left();
+  if (!left.empty()) carryOutHandedLines(std::move(left));
+}
+
+void CMainFrame::carryOutHandedLines(std::vector<HandedLine> lines) {
+  for (HandedLine& line : lines) handedLines_.push_back(std::move(line));
   QTimer::singleShot(0, this, [this] {
     // A line that arrives while another's box waits runs after it: the
     // start request is one record, which a nested run would overwrite.
     if (handing_) return;
     handing_ = true;
     while (!handedLines_.empty()) {
-      const std::string line = std::move(handedLines_.front());
+      const HandedLine line = std::move(handedLines_.front());
       handedLines_.pop_front();
-      OnCopyData(line);
+      // Carrying a line out changes the store: a test may end the process
+      // at any of its steps.
+      plat::crashCountFromHere();
+      OnCopyData(line.text);
+      HandedLines::done(line);
     }
     handing_ = false;
   });

@@ -16,6 +16,7 @@
 #include "frame_menus.h"
 #include "frame_status.h"
 #include "frame_twain.h"
+#include "handed_lines.h"
 #include "plugin_menu.h"
 
 #include <cstdint>
@@ -113,8 +114,13 @@ class CMainFrame : public plat::ui::Frame {
   int OnCopyData(const std::string& text);
   // A second start's command line as it arrives: taken at once and carried
   // out from the event loop, after those taken before it, so that the
-  // second start ends while a box of the import waits for the user.
+  // second start ends while a box of the import waits for the user.  It is
+  // kept on disk before this returns (and the second start is answered),
+  // until it is carried out.
   void TakeHandedCommandLine(const std::string& text);
+  // The lines an earlier run took and did not carry out, carried out from
+  // the event loop as those taken now are.
+  void TakeLeftHandedLines();
   // The Send sub-menu's state: plug-in items listed and whether their separator stands.
   int pluginItems() const { return plugins_->items(); }
   // Entries of the frame's own table (17 to 20), 0 while it is destroyed.
@@ -307,8 +313,10 @@ class CMainFrame : public plat::ui::Frame {
   std::unique_ptr<FrameStatus> status_;
   std::unique_ptr<FrameTwain> twain_;
   std::unique_ptr<FrameClipboard> clipboard_;
-  std::deque<std::string> handedLines_;  // taken, not yet carried out
-  bool handing_ = false;                 // one is being carried out (a box of it may wait)
+  void carryOutHandedLines(std::vector<HandedLine> lines);
+  HandedLines keptLines_;
+  std::deque<HandedLine> handedLines_;  // taken, not yet carried out
+  bool handing_ = false;                // one is being carried out (a box of it may wait)
 };
 
 }  // namespace paperdesk

@@ -58,6 +58,18 @@ class Instance : public pdtest::ShellTest {
     return tif;
   }
   testkit::TempFolder scans_;
+  // The documents on the Desktop (their records).
+  size_t desktopRecords() {
+    std::string desktop;
+    EXPECT_EQ(programKey().queryString("Desktop Path", desktop), reg::Result::Ok);
+    size_t records = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(desktop, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.starts_with("doc") && name.ends_with(".cfg")) ++records;
+    }
+    return records;
+  }
   static void closeFirst(testkit::ToolProcess& p) {
     msg::postMessage(frameWindow(), msg::WM_CLOSE, 0, 0);
     EXPECT_EQ(p.wait(60s), 0);
@@ -93,14 +105,37 @@ TEST_F(Instance, AScanOnTheCommandLineAndLaterStartsHandingScansBecomeDocuments)
   // holds the three documents.
   uint32_t v = 0;
   EXPECT_EQ(programKey().queryDword("Tool bar", v), reg::Result::Ok);
-  std::string desktop;
-  ASSERT_EQ(programKey().queryString("Desktop Path", desktop), reg::Result::Ok);
-  size_t records = 0;
-  for (const auto& e : std::filesystem::directory_iterator(desktop)) {
-    const std::string name = e.path().filename().string();
-    if (name.starts_with("doc") && name.ends_with(".cfg")) ++records;
-  }
-  EXPECT_EQ(records, 3u);
+  EXPECT_EQ(desktopRecords(), 3u);
+}
+
+// A later start's line is on the disk before the later start is answered
+// (it ends with 0, and its caller counts the line as done): a first killed
+// before carrying it out leaves it, and the next start carries it out.
+TEST_F(Instance, ALineTakenByAFirstThatIsKilledIsCarriedOutAtTheNextStart) {
+  const std::string file = scan("fax.tif");
+  const std::string requests = rootPath("requests");
+  const auto kept = [&] {
+    std::error_code ec;
+    size_t n = 0;
+    for (std::filesystem::directory_iterator it(requests, ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return n;
+  };
+  testkit::ToolProcess first;
+  // The first ends, as by kill -9, at the first step that carrying a line
+  // out takes: after the later start was answered.
+  ::setenv("NORVALENT_CRASH_AT", "1", 1);
+  const bool started = start(first);
+  ::unsetenv("NORVALENT_CRASH_AT");
+  ASSERT_TRUE(started);
+  const testkit::ToolRun second = testkit::runTool({program(), file});
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_NE(first.wait(60s), 0);
+  EXPECT_EQ(kept(), 1u);
+  testkit::ToolProcess next;
+  ASSERT_TRUE(start(next));
+  EXPECT_TRUE(testkit::waitUntil([&] { return kept() == 0; }, 60s));
+  closeFirst(next);
+  EXPECT_EQ(desktopRecords(), 1u);
 }
 
 // A start refused before the instance rule ends non-zero (a hand-over ends

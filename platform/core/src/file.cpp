@@ -592,6 +592,7 @@ Status readWhole(const std::string& path, std::vector<uint8_t>& out, size_t most
   return readWholeInto(path, out, most);
 }
 Status readWhole(const std::string& path, plat::memory::BlockBytes& out) { return readWholeInto(path, out); }
+Status readWhole(const File& file, std::vector<uint8_t>& out, size_t most) { return readOpenInto(file, out, most); }
 Status readWhole(const File& file, plat::memory::BlockBytes& out) { return readOpenInto(file, out); }
 
 Status createTemp(const std::string& folder, const std::string& prefix, std::string& path, File& out, mode_t mode) {

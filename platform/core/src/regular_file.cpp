@@ -44,4 +44,15 @@ bool startsAsPdf(const std::string& path) {
          std::memcmp(head, "%PDF-", sizeof head) == 0;
 }
 
+bool startsAsGif(std::span<const uint8_t> head) {
+  return head.size() >= 6 && (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0);
+}
+
+bool startsAsGif(const std::string& path) {
+  File file;
+  uint8_t head[6] = {};
+  return openRegularRead(file, path) == Status::Ok && file.readAt(0, head, sizeof head) == Status::Ok &&
+         startsAsGif(std::span<const uint8_t>(head));
+}
+
 }  // namespace plat::file

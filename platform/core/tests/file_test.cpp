@@ -203,6 +203,29 @@ TEST_F(FileTest, CreationDispositions) {
   EXPECT_EQ(f.open("", pf::kRead, pf::kShareAll, Create::OpenExisting), Status::InvalidArgument);
 }
 
+// A GIF picture is told by its first six bytes, from a head already read
+// or from the regular file at a path; a pipe is refused without a wait.
+TEST_F(FileTest, AGifPictureIsToldByItsSignature) {
+  const struct {
+    std::string_view head;
+    bool gif;
+  } heads[] = {
+      {"GIF87a\x01\x00", true}, {"GIF89a", true},  {"GIF88a", false},
+      {"GIF8", false},          {"gif89a", false}, {"%PDF-1.4", false},
+  };
+  for (const auto& c : heads) {
+    SCOPED_TRACE(std::string(c.head));
+    EXPECT_EQ(pf::startsAsGif(std::span(reinterpret_cast<const uint8_t*>(c.head.data()), c.head.size())), c.gif);
+    const std::string file = rootPath("picture.tif");
+    ASSERT_TRUE(testkit::writeFile(file, std::string(c.head)));
+    EXPECT_EQ(pf::startsAsGif(file), c.gif);
+  }
+  const std::string pipe = rootPath("pipe.gif");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_TRUE(testkit::endsWithoutWaitingOn(pipe, [&] { EXPECT_FALSE(pf::startsAsGif(pipe)); }));
+  EXPECT_FALSE(pf::startsAsGif(rootPath("missing.gif")));
+}
+
 // A read that must have a regular file refuses a folder, a pipe or a
 // device at once: the usual open of a pipe waits for a writer.
 TEST_F(FileTest, AReadOfARegularFileRefusesPipesAndDevicesAtOnce) {

@@ -71,19 +71,24 @@ Status openFile(plat::file::File& f, const std::string& path) {
   return readStatus(plat::file::openRegularRead(f, path));
 }
 
-// A file by its path (only a regular file, see openFile), or one open
-// already, read whole.
-template <class From, class Bytes>
-Status readFile(const From& from, Bytes& out) {
-  if constexpr (std::is_convertible_v<const From&, const std::string&>) {
-    plat::file::File f;
-    if (const Status s = openFile(f, from); s != Status::Ok) return s;
-  }
+// A file open already, read whole.
+template <class Bytes>
+Status readFile(const plat::file::File& f, Bytes& out) {
   try {
-    return readStatus(plat::file::readWhole(from, out));
+    return readStatus(plat::file::readWhole(f, out));
   } catch (const std::bad_alloc&) {
     return Status::NoMemory;
   }
+}
+
+// A file by its path (only a regular file, see openFile), read whole
+// through the open that checked it: the path is opened once, and what
+// takes its place meanwhile is not read.
+template <class Bytes>
+Status readFile(const std::string& path, Bytes& out) {
+  plat::file::File f;
+  if (const Status s = openFile(f, path); s != Status::Ok) return s;
+  return readFile(f, out);
 }
 
 // Makes a failed allocation inside a reader or writer a result.
@@ -231,35 +236,34 @@ Status probe(const std::string& path, uint32_t page, Probe& out) {
   // libtiff reads them from the file where they lie, without the strips;
   // a file shorter than the head is all there, and read from it.
   constexpr size_t kHead = 64 * 1024;
-  {
-    plat::file::File f;
-    if (const Status o = openFile(f, path); o != Status::Ok) return o == Status::NotFound ? o : Status::Unreadable;
-    // The state of the file before any of it is read: a TIFF probe kept for
-    // that state answers without reading it again.
-    const std::optional<plat::file::Identity> id = plat::file::identityOf(f.fd());
-    const timespec readAt = plat::file::realTimeNow();
-    if (id && detail::keptProbe(*id, page, out)) return Status::Ok;
-    std::vector<uint8_t> head(kHead);
-    size_t got = 0;
-    if (f.readSomeAt(0, head.data(), head.size(), got) != plat::file::Status::Ok) return Status::Unreadable;
-    head.resize(got);
-    Kind kind = detail::sniff(head);
-    if (kind == Kind::Unknown) return Status::Format;
-    if (kind == Kind::Tiff) {
-      // Another page of a file probed before: its page count stands, and
-      // the page is read at its directory.
-      detail::TiffChain chain = id ? detail::keptChain(*id) : detail::TiffChain{};
-      const Status s = guarded([&] {
-        return got < kHead ? detail::tiffProbe(head, page, chain, out) : detail::tiffProbeFile(f, page, chain, out);
-      });
-      if (id && s == Status::Ok) detail::keepProbe(*id, readAt, page, out, chain.directories);
-      return s;
-    }
-    if (kind != Kind::Tiff && (got < kHead || probeMemory(head, page, out) == Status::Ok))
-      return got < kHead ? probeMemory(head, page, out) : Status::Ok;
+  plat::file::File f;
+  if (const Status o = openFile(f, path); o != Status::Ok) return o == Status::NotFound ? o : Status::Unreadable;
+  // The state of the file before any of it is read: a TIFF probe kept for
+  // that state answers without reading it again.
+  const std::optional<plat::file::Identity> id = plat::file::identityOf(f.fd());
+  const timespec readAt = plat::file::realTimeNow();
+  if (id && detail::keptProbe(*id, page, out)) return Status::Ok;
+  std::vector<uint8_t> head(kHead);
+  size_t got = 0;
+  if (f.readSomeAt(0, head.data(), head.size(), got) != plat::file::Status::Ok) return Status::Unreadable;
+  head.resize(got);
+  Kind kind = detail::sniff(head);
+  if (kind == Kind::Unknown) return Status::Format;
+  if (kind == Kind::Tiff) {
+    // Another page of a file probed before: its page count stands, and
+    // the page is read at its directory.
+    detail::TiffChain chain = id ? detail::keptChain(*id) : detail::TiffChain{};
+    const Status s = guarded([&] {
+      return got < kHead ? detail::tiffProbe(head, page, chain, out) : detail::tiffProbeFile(f, page, chain, out);
+    });
+    if (id && s == Status::Ok) detail::keepProbe(*id, readAt, page, out, chain.directories);
+    return s;
   }
+  if (kind != Kind::Tiff && (got < kHead || probeMemory(head, page, out) == Status::Ok))
+    return got < kHead ? probeMemory(head, page, out) : Status::Ok;
+  // The head did not tell: the whole file, through the same open.
   std::vector<uint8_t> bytes;
-  Status s = readFile(path, bytes);
+  const Status s = readFile(f, bytes);
   return s == Status::Ok ? probeMemory(bytes, page, out) : s;
 }
 

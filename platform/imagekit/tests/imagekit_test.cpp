@@ -14,6 +14,7 @@
 #include <testkit/tools.h>
 #include <plat/last_error.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1098,6 +1099,36 @@ TEST(NotAFile, EveryOpenOfTheKitRefusesItAtOnce) {
       EXPECT_EQ(result.get(), ik::Status::Unreadable) << name << " of " << path;
     }
   }
+}
+
+// A file read whole by its path is read through the open that checked it
+// is a regular file: one open, so that what takes the path's place between
+// a check and a second open is never read.  The opens of the file are
+// counted as the kernel reports them.
+TEST(NotAFile, AFileReadWholeIsOpenedOnce) {
+  testkit::TempFolder dir;
+  const ik::Bitmap page = testBitmap(1);
+  const std::string path = dir.at("two.tif");
+  savedPages(path, {{&page, ik::Coding::TiffNone}, {&page, ik::Coding::TiffNone}});
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0);
+  EXPECT_EQ(ik::deletePage(path, 1), ik::Status::Ok);
+  // The events are queued as the opens happen: all are there by now.
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+      opens += (e->mask & IN_OPEN) ? 1 : 0;
+      at += ssize_t(sizeof(inotify_event) + e->len);
+    }
+  }
+  ::close(watch);
+  EXPECT_EQ(opens, 1);
+  ik::Probe p;
+  ASSERT_EQ(ik::probe(path, 1, p), ik::Status::Ok);
+  EXPECT_EQ(p.pages, 1u);
 }
 
 // 16-bit colour map levels read as the nearest 8-bit level (a plain shift

@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "cfg_texts.h"
 #include "command_protocol.h"
@@ -96,16 +95,6 @@ ThumbSize CMainFrame::ThumbnailSize() const {
 
 namespace {
 
-// Whether the regular file at `path` starts as a GIF picture ("GIF87a" or
-// "GIF89a").
-bool startsAsGif(const std::string& path) {
-  plat::file::File file;
-  char head[6] = {};
-  return plat::file::openRegularRead(file, path) == plat::file::Status::Ok &&
-         file.readAt(0, head, sizeof head) == plat::file::Status::Ok &&
-         (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0);
-}
-
 // What keeps a named file from being read as any picture, as the key of its
 // text; none when it is there, a file (not a folder, pipe or device), not
 // empty, readable and not a PDF.
@@ -119,7 +108,7 @@ const char* fileFault(const std::string& path) {
   // The image file library writes PDF but reads no PDF page.
   if (plat::file::startsAsPdf(path)) return "FileIsPdf";
   // A GIF picture is of no kind the viewer reads, whatever its name says.
-  if (startsAsGif(path)) return "FileIsGif";
+  if (plat::file::startsAsGif(path)) return "FileIsGif";
   return nullptr;
 }
 

@@ -186,6 +186,7 @@ class PLAT_EXPORT Mapping {
 PLAT_EXPORT Status readWhole(const std::string& path, std::vector<uint8_t>& out, size_t most = SIZE_MAX);
 PLAT_EXPORT Status readWhole(const std::string& path, plat::memory::BlockBytes& out);
 // The same from a file already open for reading.
+PLAT_EXPORT Status readWhole(const File& file, std::vector<uint8_t>& out, size_t most = SIZE_MAX);
 PLAT_EXPORT Status readWhole(const File& file, plat::memory::BlockBytes& out);
 
 // Appends `bytes` to `path` (made when missing, with `mode`), as a log line

@@ -3,6 +3,8 @@
 // given where a document is expected is refused at once, never opened the
 // usual way (the open of a pipe waits for a writer, for ever when none
 // comes).
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "plat/export.h"
@@ -20,5 +22,11 @@ PLAT_EXPORT Status openRegularRead(File& file, const std::string& path);
 // its name.  The suite writes PDF but reads no PDF page: a caller tells the
 // user so rather than only that the file failed.
 PLAT_EXPORT bool startsAsPdf(const std::string& path);
+
+// Whether a file's first bytes start a GIF picture ("GIF87a" or "GIF89a"),
+// which no program of the suite reads, whatever the file's name.
+PLAT_EXPORT bool startsAsGif(std::span<const uint8_t> head);
+// The same for the regular file at `path`: false for anything else.
+PLAT_EXPORT bool startsAsGif(const std::string& path);
 
 }  // namespace plat::file
