@@ -47,18 +47,19 @@ namespace {
 // they are mounted.
 constexpr long kAutofsMagic = 0x0187;
 
-// Whether `folder` is a mount point the mount table names: the file
-// systems mounted now (/proc/self/mounts), or those the machine mounts at
-// boot or on demand (/etc/fstab, noauto disks, automount points).  The
-// tables escape blanks and the like as octal ("\040").
-bool listedMountPoint(const std::string& folder) {
-  const auto unescaped = [](const std::string& field) {
+// Whether `folder` is a mount point `table` names (/proc/self/mounts: the
+// file systems mounted now; /etc/fstab: those the machine mounts at boot
+// or on demand, noauto disks, automount points).  The tables escape blanks
+// and the like as octal ("\040"); anything else after a backslash stands
+// as written.
+bool tableNamesMountPoint(const char* table, const std::string& folder) {
+  const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+  const auto unescaped = [&](const std::string& field) {
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
-      if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1])) &&
-          std::isdigit(static_cast<unsigned char>(field[i + 2])) &&
-          std::isdigit(static_cast<unsigned char>(field[i + 3]))) {
-        out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+      if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) && octal(field[i + 2]) &&
+          octal(field[i + 3])) {
+        out += static_cast<char>(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
         i += 3;
       } else {
         out += field[i];
@@ -66,27 +67,27 @@ bool listedMountPoint(const std::string& folder) {
     }
     return out;
   };
-  for (const char* table : {"/proc/self/mounts", "/etc/fstab"}) {
-    std::ifstream in(table);
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream fields(line);
-      std::string device, target;
-      if (!(fields >> device >> target) || device.starts_with('#')) continue;
-      std::string named = unescaped(target);
-      while (named.size() > 1 && named.back() == '/') named.pop_back();
-      if (named == folder) return true;
-    }
+  std::ifstream in(table);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string device, target;
+    if (!(fields >> device >> target) || device.starts_with('#')) continue;
+    std::string named = unescaped(target);
+    while (named.size() > 1 && named.back() == '/') named.pop_back();
+    if (named == folder) return true;
   }
   return false;
 }
 
 // A folder that may be where another file system is mounted when it is
-// there: an automounter's, one that cannot be read, or an empty folder the
-// mount tables name as a mount point (a home or a disk not mounted now).
-// An empty folder no table names is just a folder that a root was moved
-// or removed from.  Limits: a disk mounted by hand or by the desktop on
-// demand onto a folder no table names counts as gone while it is not
-// mounted, and a table's mount point is compared as written (not through
+// there: an automounter's, one that cannot be read, or an empty folder
+// /etc/fstab names as a mount point that is not mounted now (a home or a
+// disk waiting to be mounted).  An empty folder that is mounted now (an
+// empty disk) or that no table names is just a folder that a root was
+// moved or removed from.  Limits: a disk mounted by hand or by the desktop
+// on demand onto a folder /etc/fstab does not name, and a home a login
+// mounts per user (not from /etc/fstab), count as gone while they are not
+// mounted; a table's mount point is compared as written (not through
 // links).
 bool mayBeUnmounted(const std::string& folder) {
   struct statfs fs {};
@@ -102,7 +103,7 @@ bool mayBeUnmounted(const std::string& folder) {
     }
   }
   ::closedir(dir);
-  return empty && listedMountPoint(folder);
+  return empty && tableNamesMountPoint("/etc/fstab", folder) && !tableNamesMountPoint("/proc/self/mounts", folder);
 }
 
 }  // namespace

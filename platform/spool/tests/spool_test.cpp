@@ -584,33 +584,39 @@ TEST(SpoolBackend, AnotherRootIsGoneOnlyWhenItIsNotThere) {
   };
   for (const Case& c : cases) EXPECT_EQ(plat::spool::backend::suiteRootGone(c.root), c.gone) << c.root;
 
-  // Where a home or a disk is mounted while it is not: an empty folder the
-  // mount tables name, mounted now (an automounter's, an empty disk) or in
-  // /etc/fstab only.  A child in a mount namespace of its own mounts an
-  // empty tmpfs on one and puts a table of its own over /etc/fstab.
+  // Where a home or a disk is mounted while it is not: an empty folder
+  // /etc/fstab names and nothing is mounted on now.  An empty disk that is
+  // mounted now holds no root: one moved away from it is gone.  A child in
+  // a mount namespace of its own mounts an empty tmpfs on one and puts a
+  // table of its own over /etc/fstab, with escapes that are not octal.
   std::filesystem::create_directories(base + "/mounted");
   std::filesystem::create_directories(base + "/unmounted home");
   const std::string fstab = base + "/fstab";
   std::string escaped = base + "/unmounted home";
   escaped.replace(escaped.rfind(' '), 1, "\\040");
-  ASSERT_TRUE(testkit::writeFile(fstab, "# the data disk\n/dev/sdz1 " + escaped + " ext4 noauto 0 0\n"));
+  ASSERT_TRUE(testkit::writeFile(fstab, "# the data disk\n/dev/sdy1 /media/\\890x ext4 noauto 0 0\n/dev/sdz1 " +
+                                            escaped + " ext4 noauto 0 0\n/dev/sdx1 " + base +
+                                            "/mounted ext4 noauto 0 0\n"));
   const pid_t child = ::fork();
   if (child == 0) {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", (base + "/mounted").c_str(), "tmpfs", 0, nullptr) != 0 ||
         ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) != 0)
       ::_exit(77);
-    const bool living = !plat::spool::backend::suiteRootGone(base + "/mounted/suite") &&
-                        !plat::spool::backend::suiteRootGone(base + "/unmounted home/user/suite") &&
-                        plat::spool::backend::suiteRootGone(base + "/emptied/suite");
-    ::_exit(living ? 0 : 1);
+    int wrong = 0;
+    if (!plat::spool::backend::suiteRootGone(base + "/mounted/suite")) wrong |= 1;
+    if (plat::spool::backend::suiteRootGone(base + "/unmounted home/user/suite")) wrong |= 2;
+    if (!plat::spool::backend::suiteRootGone(base + "/emptied/suite")) wrong |= 4;
+    ::_exit(wrong);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   testkit::removeTree(base);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a mount point";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "a root below an empty mount point counted as gone";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the root moved off an empty mounted disk counted as living, 2: a root "
+                                       "below a mount point waiting to be mounted counted as gone, 4: a root "
+                                       "moved off an empty folder counted as living";
 }
 
 TEST(SpoolBackend, ARootTheQueueNamesThatCannotBeUsedFailsTheJobWithItsReason) {

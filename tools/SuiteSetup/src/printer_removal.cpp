@@ -17,6 +17,7 @@
 #include "steps.h"
 
 #include <mfp/settings.h>
+#include <plat/db.h>
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/spool.h>
@@ -27,6 +28,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,23 +85,70 @@ std::vector<SuiteQueue> queuesOfRoot(const std::string& root) {
 
 }  // namespace
 
+namespace {
+
+// A key path as the store compares it: '/' as '\\', no empty parts, ASCII
+// letters in one case (the names compared here are ASCII).
+std::string foldedKeyPath(std::string_view path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '/' || c == '\\') {
+      if (!out.empty() && out.back() != '\\') out += '\\';
+    } else {
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  if (!out.empty() && out.back() == '\\') out.pop_back();
+  return out;
+}
+
+// The queues another root's records name, read from its store as it
+// stands (opened read-only, queried directly): a registry session on it
+// would bring an earlier build's store up to this build's form under that
+// root's running programs.  The records' and the fax printer's values, as
+// queuesOfRoot reads them from this root.
+std::vector<std::string> queuesNamedInStore(const std::string& root) {
+  std::vector<std::string> queues;
+  plat::db::Database db;
+  plat::db::OpenOptions options;
+  options.access = plat::db::Access::ReadOnly;
+  options.busyTimeoutMs = 2000;
+  if (plat::db::Database::open(plat::path::join(root, reg::kStoreFileName), db, options) != plat::db::Result::Ok)
+    return queues;
+  const std::string faxKey = foldedKeyPath(
+      mfp::ReadInitializationKeys(plat::path::join(root, std::string("c/Norvalent/Program/") + mfp::kPtlCtrlFileName))
+          .faxSubkey);
+  const std::string printers = foldedKeyPath(kPrintersKey) + "\\";
+  db.forEach("SELECT path, name, type, data FROM vals WHERE hive=?",
+             {plat::db::Value(static_cast<int64_t>(reg::Hive::LocalMachine))},
+             [&](const std::vector<plat::db::Value>& row) {
+               const auto type = static_cast<reg::Type>(row[2].asInteger());
+               if (type != reg::Type::String && type != reg::Type::ExpandString) return true;
+               const std::string key = foldedKeyPath(row[0].asText());
+               const std::string name = foldedKeyPath(row[1].asText());
+               const plat::db::Blob data = row[3].asBlob();
+               std::string text(data.begin(), data.end());
+               while (!text.empty() && text.back() == '\0') text.pop_back();
+               if (text.empty()) return true;
+               const bool record = key.starts_with(printers) && key.find('\\', printers.size()) == std::string::npos;
+               if (record && name == "queue") queues.push_back(text);
+               if (!faxKey.empty() && key == faxKey && name == "printer driver name")
+                 queues.push_back(plat::spool::faxPrinterQueue(text));
+               return true;
+             });
+  return queues;
+}
+
+}  // namespace
+
 std::string rootNamingQueue(const std::string& queue, const std::vector<std::string>& roots) {
-  const char* was = std::getenv("NORVALENT_ROOT");
-  const std::string kept = was ? was : "";
-  std::string found;
   for (const std::string& r : roots) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(plat::path::join(r, reg::kStoreFileName), ec)) continue;
-    ::setenv("NORVALENT_ROOT", r.c_str(), 1);
-    const std::vector<SuiteQueue> named = queuesOfRoot(r);
-    if (std::ranges::any_of(named, [&](const SuiteQueue& q) { return q.queue == queue; })) {
-      found = r;
-      break;
-    }
+    const std::vector<std::string> named = queuesNamedInStore(r);
+    if (std::ranges::find(named, queue) != named.end()) return r;
   }
-  if (was) ::setenv("NORVALENT_ROOT", kept.c_str(), 1);
-  else ::unsetenv("NORVALENT_ROOT");
-  return found;
+  return {};
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -42,51 +43,58 @@ bool isSuiteRoot(const fs::path& root) {
 
 // What removeRoot did, for the report line.
 struct RootRemoval {
+  std::string refused;   // why nothing was removed ("" when the removal began)
   std::string stopped;   // what stopped it while the root was still a suite root ("" for none)
-  std::string folder;    // the folder the root resolves to
   std::string staysWhy;  // why the emptied folder, or the link naming it, stays ("" when all went)
   std::string stays;     // which of them stays
-  bool viaLink = false;  // the root was given as a link
 };
 
-// A root given with a trailing slash ("suite/") or as a link names the
-// folder it resolves to: the folder is emptied and removed, then the links
-// that led to it.  Without that, a root given as "link/" could not be
-// removed at the last step (no folder of that name), and a root given as
-// "link" left its emptied folder behind.
-std::vector<fs::path> linksTo(const std::string& root) {
+// The root as named, without trailing slashes ("suite/" names "suite").
+fs::path namedRoot(const std::string& root) {
   std::string named = root;
   while (named.size() > 1 && named.back() == '/') named.pop_back();
-  std::vector<fs::path> links;
-  std::error_code ec;
-  for (fs::path p = named; links.size() < 40 && fs::is_symlink(p, ec);) {
-    links.push_back(p);
-    const fs::path target = fs::read_symlink(p, ec);
-    if (ec) break;
-    p = target.is_absolute() ? target : p.parent_path() / target;
-  }
-  return links;
+  return named;
 }
 
-// Removes the suite root with everything in it.  The registry store goes
-// last (its journal files before it), so that a removal cut short (killed,
-// or a file that cannot be removed) leaves a folder that is still a suite
-// root, which the next removal takes.  Once the store is gone nothing of
-// the suite is left: a folder that cannot go then (a mount point, a parent
-// the user may not write) stays empty, and the report says so rather than
-// send the user to a removal that would find no suite root.
-RootRemoval removeRoot(const std::string& root) {
+// Where a link leads once its target may be gone: the chain of links
+// followed by hand (canonical needs the end to be there), the end's
+// parent resolved.
+fs::path whereLinkLeads(fs::path p) {
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) return {};
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return fs::weakly_canonical(p, ec);
+}
+
+// Removes the suite root `folder` (what the root named `root` resolved to
+// when the removal began) with everything in it.  Right before it is
+// emptied the root must still resolve to that folder and the folder still
+// be a suite root: a link re-pointed meanwhile (at the user's documents)
+// is refused.  The registry store goes last (its journal files before it),
+// so that a removal cut short (killed, or a file that cannot be removed)
+// leaves a folder that is still a suite root, which the next removal
+// takes.  Once the store is gone nothing of the suite is left: a folder
+// that cannot go then while it is empty (a mount point, a parent the user
+// may not write) stays, and the report says so rather than send the user
+// to a removal that would find no suite root.  A root given as a link
+// (or with a trailing slash) names the folder it resolves to: the folder
+// goes, then the link the root names if it still leads there; the links
+// further along a chain are other folders' and stay.
+RootRemoval removeRoot(const std::string& root, const fs::path& folder) {
   RootRemoval out;
   const std::string store = plat::registry::kStoreFileName;
   std::error_code ec;
-  const std::vector<fs::path> links = linksTo(root);
-  const fs::path folder = fs::canonical(root, ec);
-  if (ec) {
-    out.stopped = "cannot find " + root + ": " + ec.message();
+  const fs::path now = fs::canonical(root, ec);
+  if (ec || now != folder || !isSuiteRoot(folder)) {
+    out.refused = ec ? "cannot find " + root + " any more: " + ec.message()
+                  : now != folder
+                      ? root + " leads to " + now.string() + " now, no longer to the suite root " + folder.string()
+                      : folder.string() + " is no suite root any more";
     return out;
   }
-  out.folder = folder.string();
-  out.viaLink = !links.empty();
   std::vector<fs::path> storeFiles;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     if (it->path().filename().string().rfind(store, 0) == 0) {
@@ -114,15 +122,21 @@ RootRemoval removeRoot(const std::string& root) {
     }
   }
   if (fs::remove(folder, ec); ec) {
+    std::error_code reading;
+    if (!fs::is_empty(folder, reading) || reading) {
+      out.stopped = "cannot remove " + folder.string() + ": " + ec.message() + " (something wrote into " + root +
+                    " meanwhile; is a suite program still running?)";
+      return out;
+    }
     out.stays = "the empty folder " + folder.string();
     out.staysWhy = ec.message();
     return out;
   }
-  for (const fs::path& link : links) {
+  const fs::path link = namedRoot(root);
+  if (fs::is_symlink(link, ec) && whereLinkLeads(link) == folder) {
     if (fs::remove(link, ec); ec) {
       out.stays = "the link " + link.string();
       out.staysWhy = ec.message();
-      return out;
     }
   }
   return out;
@@ -132,8 +146,11 @@ RootRemoval removeRoot(const std::string& root) {
 
 int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::Mutex& installing) {
   // Only a suite root's registry is read: opening it would make one in
-  // the user's own folder.
-  const bool suite = isSuiteRoot(root);
+  // the user's own folder.  The folder the root resolves to now is the one
+  // checked, and the one removed with the documents.
+  std::error_code ec;
+  const fs::path folder = fs::canonical(root, ec);
+  const bool suite = !ec && isSuiteRoot(folder);
   const std::vector<std::string> otherRoots = otherInstalledRoots(root);
   const RemovedEntries entries = removeDesktopEntries(root);
   if (!applicationsFolder().empty())
@@ -142,7 +159,13 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
     std::printf("Desktop: %zu entries start the programs of the suite root %s again\n", count, other.c_str());
   for (const std::string& file : entries.failed)
     std::fprintf(stderr, "SuiteSetup: cannot write again or remove %s\n", file.c_str());
+  // With the documents, the printers' step reads the registry of the
+  // folder found above, not of whatever the root's link leads to by then
+  // (a store would be made there); that store goes, so the rule that
+  // follows a moved root may rewrite it.
+  if (suite && withDocuments) ::setenv("NORVALENT_ROOT", folder.c_str(), 1);
   if (suite) removePrinters(root, withDocuments, otherRoots);
+  if (suite && withDocuments) ::setenv("NORVALENT_ROOT", root.c_str(), 1);
   if (withDocuments) {
     if (!suite) {
       std::fprintf(stderr,
@@ -157,7 +180,13 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
     if (installing.valid()) installing.release();
     installing.close();
     NvIpcRemoveRuntimeFolder();
-    const RootRemoval removal = removeRoot(root);
+    const bool viaLink = fs::is_symlink(namedRoot(root), ec);
+    const RootRemoval removal = removeRoot(root, folder);
+    if (!removal.refused.empty()) {
+      std::fprintf(stderr, "SuiteSetup: %s (changed while the removal ran); nothing of it was removed\n",
+                   removal.refused.c_str());
+      return 1;
+    }
     if (!removal.stopped.empty()) {
       std::fprintf(stderr,
                    "SuiteSetup: %s, so the suite root %s is removed only in part; SuiteSetup --remove "
@@ -165,7 +194,7 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
                    removal.stopped.c_str(), root.c_str());
       return 1;
     }
-    const std::string resolved = !removal.viaLink ? "" : " (the folder " + removal.folder + ")";
+    const std::string resolved = !viaLink ? "" : " (the folder " + folder.string() + ")";
     if (!removal.stays.empty()) {
       // Nothing of the suite is left to remove: a second removal would
       // find no suite root.
@@ -177,8 +206,8 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
     return 0;
   }
   size_t links = 0;
-  for (const char* folder : {"c/Norvalent/Program", "c/Norvalent/Paperdesk"})
-    links += removeLinks(fs::path(plat::path::join(root, folder)));
+  for (const char* installed : {"c/Norvalent/Program", "c/Norvalent/Paperdesk"})
+    links += removeLinks(fs::path(plat::path::join(root, installed)));
   std::printf(
       "Programs: %zu links removed; the documents, journals and settings stay in %s "
       "(SuiteSetup --remove --with-documents removes them too)\n",

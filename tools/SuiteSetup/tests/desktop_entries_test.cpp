@@ -80,6 +80,19 @@ class DesktopEntriesTest : public testkit::SuiteRootTest {
     return asUser(argv);
   }
   std::string entry(const std::string& id) const { return home + "/.local/share/applications/" + id + ".desktop"; }
+  // The removal with the documents of `root`, held (stopped by strace)
+  // right after it removed `file` while the shell command `meanwhile` runs,
+  // then let go; "ended <exit status>" closes the output.
+  testkit::ToolRun removalHeldAfter(const std::string& root, const std::string& file,
+                                    const std::string& meanwhile) const {
+    const std::string held =
+        "alive() { test -d /proc/$1 && ! grep -q '^State:.*Z' /proc/$1/status; }; strace -f -o /dev/null -P \"$3\" "
+        "-e trace=unlink,unlinkat -e inject=unlink,unlinkat:signal=STOP \"$2\" --remove --with-documents --root "
+        "\"$1\" & s=$!; while test -e \"$3\" && alive $s; do sleep 0.01; done; c=$(cat /proc/$s/task/$s/children); "
+        "eval \"$4\"; while alive $s; do kill -CONT $c 2> /dev/null; sleep 0.01; done; wait $s; echo \"ended $?\"";
+    return asUser(
+        {"sh", "-c", held, "sh", root, plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), file, meanwhile});
+  }
   static std::string read(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;
@@ -251,8 +264,18 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsLeavesAFolderThatIsNoSuiteR
 // the registry store last, so what it leaves is still a suite root: the
 // next removal takes the rest.
 TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsCutShortIsFinishedByTheNext) {
-  if (!testkit::runTool({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace for a read-only folder";
   ASSERT_TRUE(setup().ok());
+  if (!testkit::runTool({"unshare", "-m", "true"}).ok()) {
+    // Without a mount namespace for a read-only folder: what a removal
+    // killed after the installed folders went leaves.
+    fs::remove_all(suite + "/c/Norvalent");
+    ASSERT_TRUE(fs::exists(suite + "/registry.sqlite"));
+    const testkit::ToolRun again = setup({"--remove", "--with-documents"});
+    EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_NE(again.out.find("Suite root " + suite + " removed"), std::string::npos) << again.out;
+    EXPECT_FALSE(fs::exists(suite));
+    return;
+  }
   fs::create_directories(suite + "/Scans");
   const std::string cutShort =
       "mount -t tmpfs tmpfs \"$1/Scans\" && echo page > \"$1/Scans/page\" && mount -o remount,ro \"$1/Scans\" || "
@@ -300,6 +323,22 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsTakesTheFolderTheRootNames)
     for (const std::string& id : kIds) EXPECT_FALSE(fs::exists(entry(id))) << id;
   }
 
+  // Named through a chain of links, the root's folder goes with the link
+  // named; the link further along is another folder's and stays.
+  const std::string chain = rootPath("chain");
+  const std::string folder = suite + "-4";
+  ASSERT_TRUE(setupAt(folder).ok());
+  fs::create_symlink(folder, link);
+  fs::create_symlink(link, chain);
+  const testkit::ToolRun removed = setupAt(chain + "/", {"--remove", "--with-documents"});
+  EXPECT_NE(removed.out.find("Suite root " + chain + "/ (the folder " + folder +
+                             ") removed with its documents and journals\n"),
+            std::string::npos)
+      << removed.out << removed.err;
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_FALSE(fs::is_symlink(chain));
+  EXPECT_TRUE(fs::is_symlink(link)) << "another folder's link went too";
+
   if (!testkit::runTool({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace for a mounted root";
   fs::create_directories(suite);
   const std::string mounted =
@@ -313,6 +352,51 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsTakesTheFolderTheRootNames)
       << run.out << run.err;
   EXPECT_TRUE(run.out.ends_with("ended 0\n")) << run.out;
   EXPECT_EQ(run.out.find("again"), std::string::npos) << run.out;
+}
+
+// The removal with the documents empties only the suite root it found when
+// it began, and says when that changed under it: a link re-pointed while
+// the printers and entries went (at the user's documents) is refused with
+// nothing removed; a file written into the root while it was emptied (a
+// suite program still running) stops it, rather than being reported as an
+// empty folder left.
+TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnderIt) {
+  if (!testkit::runTool({"strace", "-o", "/dev/null", "true"}).ok()) GTEST_SKIP() << "no strace to hold a removal";
+  const std::string link = rootPath("link");
+  const std::string documents = home + "/Documents";
+  fs::create_directories(documents);
+  std::ofstream(documents + "/thesis.txt") << "years of work";
+  struct Case {
+    std::string heldAfter;  // the file whose removal holds the removal
+    std::string meanwhile;  // what happens while it is held
+    std::string says;
+    std::string stays;  // a file that must stay
+  };
+  const Case cases[] = {
+      {entry(kIds[0]), "ln -sfn '" + documents + "' '" + link + "'",
+       "SuiteSetup: " + link + " leads to " + documents + " now, no longer to the suite root " + suite +
+           " (changed while the removal ran); nothing of it was removed\n",
+       documents + "/thesis.txt"},
+      {suite + "/registry.sqlite", "echo page > '" + suite + "/late scan.tif'",
+       "SuiteSetup: cannot remove " + suite + ": Directory not empty (something wrote into " + link +
+           " meanwhile; is a suite program still running?), so the suite root " + link +
+           " is removed only in part; SuiteSetup --remove --with-documents --root with it again removes the rest",
+       suite + "/late scan.tif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    fs::remove(link);
+    fs::create_directories(suite);
+    fs::create_symlink(suite, link);
+    const testkit::ToolRun installed = setupAt(link);
+    ASSERT_TRUE(installed.ok()) << installed.out << installed.err;
+    const testkit::ToolRun run = removalHeldAfter(link, c.heldAfter, c.meanwhile);
+    EXPECT_TRUE(run.out.ends_with("ended 1\n")) << run.out << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(c.stays)) << c.stays;
+  }
+  EXPECT_EQ(read(documents + "/thesis.txt"), "years of work");
+  EXPECT_EQ(std::distance(fs::directory_iterator(documents), fs::directory_iterator()), 1);
 }
 
 // A user without a home folder (unknown to the user database, no HOME) has

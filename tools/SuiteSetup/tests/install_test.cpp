@@ -96,6 +96,13 @@ class InstallTest : public testkit::SuiteRootTest {
     }
     return files;
   }
+  // Makes `queue` as an earlier build made it: its device names no root.
+  static bool asEarlierBuilds(const std::string& queue) {
+    std::string device;
+    return plat::spool::queueDevice(queue, device) == 0u &&
+           testkit::runTool({"lpadmin", "-p", queue, "-v", std::string(plat::spool::backend::withoutSuiteRoot(device))})
+               .ok();
+  }
   static int64_t rows(const std::string& file, const std::string& query) {
     plat::db::Database db;
     int64_t n = -1;
@@ -1191,13 +1198,6 @@ TEST_F(InstallTest, AnEarlierBuildsSharedFaxQueueStaysWithTheOtherRootsOfTheHome
   ASSERT_TRUE(cupsd.running()) << cupsd.failure();
   const std::string other = rootPath("other root");
   ASSERT_TRUE(install().ok());
-  // The queue as an earlier build made it: its device names no root.
-  const auto asEarlierBuilds = [](const std::string& queue) {
-    std::string device;
-    return plat::spool::queueDevice(queue, device) == 0u &&
-           testkit::runTool({"lpadmin", "-p", queue, "-v", std::string(plat::spool::backend::withoutSuiteRoot(device))})
-               .ok();
-  };
   ASSERT_TRUE(asEarlierBuilds("Norvalent_Fax"));
   {
     // The other root's fax tools print to "Norvalent Fax" too.
@@ -1244,6 +1244,54 @@ TEST_F(InstallTest, AnEarlierBuildsSharedFaxQueueStaysWithTheOtherRootsOfTheHome
   EXPECT_NE(last.out.find(std::string("Printer: ") + kFaxQueue + " removed"), std::string::npos) << last.out;
   queues = testkit::runTool({"lpstat", "-v"}).out;
   EXPECT_EQ(queues.find("Norvalent_Fax"), std::string::npos) << queues;
+}
+
+// A queue of an earlier build, naming no root, that the records of another
+// installed root name stays with that root when this one is removed.  That
+// root's store, in an earlier build's form (no folded key columns), is only
+// read: its programs may be running on it, and the removal brings nothing
+// of it up to this build's form.
+TEST_F(InstallTest, ARootlessQueueAnotherRootNamesStaysAndThatRootsStoreIsOnlyRead) {
+  const OwnDataHome data(rootPath("data"));
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  ASSERT_TRUE(asEarlierBuilds("Norvalent_MFP"));
+  const std::string other = rootPath("other root");
+  {
+    const testkit::EnvironmentVariable down("CUPS_SERVER", rootPath("no-cupsd.sock"));
+    ASSERT_TRUE(installAt(other).ok());
+    // A record that came with a copy of this root, as an earlier build
+    // wrote it.
+    const testkit::EnvironmentVariable at("NORVALENT_ROOT", other);
+    reg::Key record;
+    ASSERT_EQ(reg::Key::create(reg::Hive::LocalMachine,
+                               "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Norvalent MFP", record),
+              reg::Result::Ok);
+    ASSERT_EQ(record.setString("Name", "Norvalent MFP"), reg::Result::Ok);
+    ASSERT_EQ(record.setString("Queue", "Norvalent_MFP"), reg::Result::Ok);
+  }
+  const std::string store = other + "/registry.sqlite";
+  {
+    plat::db::Database db;
+    ASSERT_EQ(plat::db::Database::open(store, db), plat::db::Result::Ok);
+    for (const char* sql :
+         {"DROP INDEX \"keys.keys_key\"", "DROP INDEX \"keys.keys_children\"", "DROP INDEX \"vals.vals_key\"",
+          "ALTER TABLE keys DROP COLUMN pathkey", "ALTER TABLE keys DROP COLUMN parentkey",
+          "ALTER TABLE vals DROP COLUMN pathkey", "ALTER TABLE vals DROP COLUMN namekey"})
+      ASSERT_EQ(db.execute(sql), plat::db::Result::Ok) << sql;
+  }
+  const std::string folded = "SELECT COUNT(*) FROM pragma_table_info('vals') WHERE name='namekey'";
+  ASSERT_EQ(rows(store, folded), 0);
+
+  const testkit::ToolRun removed = install({"--remove"});
+  ASSERT_TRUE(removed.ok()) << removed.out << removed.err;
+  EXPECT_NE(removed.out.find("Norvalent_MFP of \"Norvalent MFP\" stays: it names no suite root, and the suite root " +
+                             other + ", installed too, prints to it\n"),
+            std::string::npos)
+      << removed.out;
+  EXPECT_NE(testkit::runTool({"lpstat", "-v"}).out.find("Norvalent_MFP:"), std::string::npos);
+  EXPECT_EQ(rows(store, folded), 0) << "the other root's store was brought up to this build's form";
 }
 
 // A fax printer name is free only when the server says so: one it gives no

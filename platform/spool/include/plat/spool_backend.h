@@ -87,8 +87,9 @@ PLAT_EXPORT std::string_view withoutSuiteRoot(std::string_view uri);
 // registry, or a folder on its path is missing below one that is there and
 // holds other things or is empty and no mount point.  A root this user may
 // not look into (another user's 0700 home) and one below an automounted
-// folder or an empty mount point the mount tables name (a home or disk not
-// mounted) are living: their queues stay those roots'.
+// folder or an empty mount point /etc/fstab names that is not mounted now
+// (a home or disk waiting to be mounted) are living: their queues stay
+// those roots'.  An empty disk mounted now is empty: its root is gone.
 PLAT_EXPORT bool suiteRootGone(const std::string& root);
 // One form of a folder's path for comparing roots: links, "." and ".."
 // resolved as far as the folder is there.
