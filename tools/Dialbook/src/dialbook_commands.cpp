@@ -8,6 +8,7 @@
 #include <toollib/busy_close.h>
 #include <toollib/cfg_text.h>
 
+#include <plat/ui/application.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/grid.h>
 #include <plat/ui/message_box.h>
@@ -52,8 +53,11 @@ int CDialbookDlg::readObject(const std::string& object) {
 int CDialbookDlg::readPage(int id) {
   const int result = readObject(ObjectOf(id));
   if (result == -1) return -1;
-  // One-touch members are abbreviated dials: their table comes along.
-  if (id == PAGEID_ONETOUCH && !ObjectOf(PAGEID_ABBRNO).empty()) readObject(ObjectOf(PAGEID_ABBRNO));
+  // One-touch members are abbreviated dials: their table comes along, but
+  // not at a forced end (a logout cancelled the first read's box), which
+  // waits for no further request.
+  if (id == PAGEID_ONETOUCH && !ObjectOf(PAGEID_ABBRNO).empty() && !plat::ui::Application::endForced())
+    readObject(ObjectOf(PAGEID_ABBRNO));
   classify(id);
   pages_[id]->Fill();
   return result;

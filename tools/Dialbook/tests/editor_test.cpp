@@ -214,6 +214,34 @@ TEST_F(EditorFixture, ALogoutDuringATabChangesOrExitsQuestionKeepsThePageAndTheE
   }
 }
 
+// A logout at the no-reply box of the one-touch page's read: the
+// abbreviated dials that come along with it are not asked for (another
+// request and a whole receive wait, which the end would wait for).
+TEST_F(EditorFixture, ALogoutAtTheOneTouchReadsNoReplyBoxReadsNoFurtherObject) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  testkit::SignalledProgram program;
+  sc::Script script;
+  runEditor(
+      {"MFP"},
+      [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp& app) {
+        program.application.markMainWindow(&dlg);
+        app.Session().SetReceiveTimeOut(0, 0);  // no reply comes in time
+        script.show();                          // the box is shown for real
+        const auto logout = testkit::logOutOnceABoxIsUp();
+        clickTab(dlg, TAB_ONETOUCH);
+        EXPECT_TRUE(testkit::waitUntil([&] {
+          QCoreApplication::processEvents();
+          return !d.isOpen();
+        }));
+      },
+      script);
+  program.application.markMainWindow(nullptr);
+  const std::string log = exchangeLog();
+  EXPECT_NE(log.find("Recv Data\r\nONETOUCH\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ABBR_DIAL"), std::string::npos) << "one request only: " << log;
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 TEST_F(EditorFixture, ATabChangeAsksToSendAChangedPageFromEveryPage) {
   ASSERT_NO_FATAL_FAILURE(startService());
   sc::Script script;

@@ -9,6 +9,7 @@
 
 #include <toollib/busy_close.h>
 #include <toollib/cfg_text.h>
+#include <plat/ui/application.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
 
@@ -115,6 +116,10 @@ int CPrefsDlg::ReadMissingObjects() {
       const std::string& group = tree->job[i];
       const std::string& object = tree->object[i];
       if (IsPageless(group) || object.empty() || app_.Store().FindObject(object) >= 0) continue;
+      // Ended with no one to answer (a logout cancelled this command's
+      // no-reply box): every further object would be another request and a
+      // whole receive wait, and the end waits for none of them.
+      if (plat::ui::Application::endForced()) return 0;
       const std::time_t started = std::time(nullptr);
       std::vector<std::string> lines;
       {
@@ -170,6 +175,9 @@ void CPrefsDlg::OnFileSave() {
   std::string path;
   if (!ChooseSettingsFile(false, path)) return;
   ReadMissingObjects();
+  // At a forced end nothing more is written here: the end keeps the edits
+  // not sent in a file of its own.
+  if (plat::ui::Application::endForced()) return;
   int saved = 0;
   {
     const plat::ui::CursorOverride wait(Qt::WaitCursor);

@@ -212,6 +212,48 @@ TEST_F(EditorFixture, ALogoutWhileAQuestionIsOpenCancelsItAndKeepsTheEditsForThe
   }
 }
 
+// A logout at FILE SAVE's no-reply box with two objects still to read:
+// the read of the second is not asked for (each would be a request and a
+// whole receive wait, and the end's guard waits for the command), no
+// settings file is written, and the edit is kept.
+TEST_F(EditorFixture, ALogoutAtFileSavesNoReplyBoxReadsNoFurtherObjectAndKeepsTheEdit) {
+  std::string cfg = kPrefsCfg;
+  cfg.insert(cfg.find("\tJournal\t"), "\tTimer\tTimerJob\tTIMER_SET\r\n");
+  cfg.insert(
+      cfg.find("[InitialDisplay]"),
+      "TimerJob {\r\n\tTimer {\r\n\t\tCONTROL\r\n\t\tTIMER_SET,WAIT,EDIT,\"Wait\",\"\",TRUE,2,0,0,0\r\n\t}\r\n}\r\n");
+  writeFile(folder + "CFG/" + kModel + "/PREFS.CFG", cfg);
+  mfp->with([](devsim::MfpDeviceState& s) { s.textObjects["TIMER_SET"] = "WAIT=3\r\n"; });
+  ASSERT_NO_FATAL_FAILURE(startService());
+  const std::string file = folder + "saved.DAT";
+  sc::Script script;
+  testkit::SignalledProgram program;
+  runEditor(
+      {"MFP"},
+      [&](sc::DialogDriver& d, prefs::CPrefsApp& app) {
+        program.application.markMainWindow(d.dialog());
+        d.type(kRingsId, "5");
+        app.Session().SetReceiveTimeOut(0, 0);  // no reply comes in time
+        script.messageBox(id::Yes, "Save the settings to a file?").saveFile(file).show();
+        const auto logout = testkit::logOutOnceABoxIsUp();
+        d.click(CPrefsDlg::kSaveFileId);
+        EXPECT_TRUE(testkit::waitUntil([&] {
+          QCoreApplication::processEvents();
+          return !d.isOpen();
+        }));
+      },
+      script);
+  program.application.markMainWindow(nullptr);
+  const std::string log = exchangeLog();
+  EXPECT_NE(log.find("Recv Data\r\nCLOCK_SET\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("TIMER_SET"), std::string::npos) << "one request only: " << log;
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const std::string kept = testkit::theOneFileOf(toollib::CMfpEditorApp::UnsentEditsFolder());
+  ASSERT_FALSE(kept.empty());
+  EXPECT_NE(readFile(kept).find("\r\nRINGS=5\r\n"), std::string::npos) << readFile(kept);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 TEST_F(EditorFixture, ButtonStatesFollowThePageAndTheMode) {
   ASSERT_NO_FATAL_FAILURE(startService());
   sc::Script script;

@@ -9,6 +9,7 @@
 #include <plat/ipc.h>
 #include <plat/process.h>
 #include <plat/registry.h>
+#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 
@@ -19,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -383,40 +387,59 @@ class SessionOnlyEditor : public toollib::CMfpEditorApp {
 }  // namespace
 
 // A logout while the session's own box stands open inside an exchange (no
-// service to open with, or a request without a reply): the exchange waits
-// on its user, not on the device, so the box is cancelled; the exchange
-// fails, sends nothing more, and the editor's window closes.
+// service to open with, or a busy device's retry question): the exchange
+// waits on its user, not on the device, so the box is cancelled; the
+// exchange fails, sends nothing more, and the editor's window closes.  A
+// Retry clicked once the end is forced (the user's click crossing the
+// logout) is no Retry either: the request is not sent again.
 TEST_F(SessionBytes, ALogoutCancelsTheSessionsOwnBoxInAnExchangeAndTheEditorEnds) {
-  for (const bool serviceRuns : {false, true}) {
-    SCOPED_TRACE(serviceRuns ? "a request has no reply" : "Open finds no service");
+  enum class Box { NoService, BusyCancelled, RetryAfterTheLogout };
+  for (const Box box : {Box::NoService, Box::BusyCancelled, Box::RetryAfterTheLogout}) {
+    SCOPED_TRACE(box == Box::NoService       ? "Open finds no service"
+                 : box == Box::BusyCancelled ? "the busy question is cancelled"
+                                             : "Retry is clicked after the logout");
     std::unique_ptr<StandInService> service;
-    if (serviceRuns)
+    if (box != Box::NoService)
       service = std::make_unique<StandInService>(name, [](const IPC_MSG_HEAD& h, const Bytes& r) {
-        return h.dwMsgId == MSG_ID_PRN_ONOFFLINE_SET_REQ ? Bytes{} : Sound(h, r);
+        return h.dwMsgId == MSG_ID_PRN_ONOFFLINE_SET_REQ
+                   ? Reply(h, MSG_ID_PRN_ONOFFLINE_SET_RES, IPC_PRN_ONOFFLINE_SET_RES{IPC_ONOFF_RES, IPC_ERR_BUSY})
+                   : Sound(h, r);
       });
     SessionOnlyEditor editor;
     CMfpSession& s = editor.Session();
     Configure(s);
-    if (serviceRuns) {
+    if (service) {
       ASSERT_EQ(s.Open(), 0);
-      s.SetReceiveTimeOut(0, 0);
     }
     testkit::SignalledProgram program;
     QWidget window;
     window.show();
-    editor.MarkMainWindow(&window);
+    // Without the editor's guard nothing cancels the box: the click answers it.
+    if (box != Box::RetryAfterTheLogout) editor.MarkMainWindow(&window);
     program.application.markMainWindow(&window);
     sc::Script script;
     script.show();  // the box is shown for real
     const auto logout = testkit::logOutOnceABoxIsUp();
-    if (serviceRuns) EXPECT_EQ(s.SetOnOffLine(true), toollib::kMfpNoReply);
+    QTimer retry;
+    if (box == Box::RetryAfterTheLogout) {
+      QObject::connect(&retry, &QTimer::timeout, &retry, [&retry] {
+        auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!open || !plat::ui::Application::endForced()) return;
+        retry.stop();
+        if (QAbstractButton* b = open->button(QMessageBox::Retry)) b->click();
+      });
+      retry.start(10);
+    }
+    // The two-argument form sends the request again on Retry.
+    if (service) EXPECT_EQ(s.SetOnOffLine(true, true), -1);
     else EXPECT_EQ(s.Open(), -1);
     EXPECT_TRUE(testkit::waitUntil([&] {
       QCoreApplication::processEvents();
       return !window.isVisible();
     }));
     program.application.markMainWindow(nullptr);
-    if (serviceRuns) {
+    if (service) {
+      EXPECT_FALSE(retry.isActive()) << "the box was not answered";
       const auto asked = service->Requests();
       EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
                               [](const Bytes& m) {
@@ -426,7 +449,6 @@ TEST_F(SessionBytes, ALogoutCancelsTheSessionsOwnBoxInAnExchangeAndTheEditorEnds
                               }),
                 1)
           << "no retry";
-      s.SetReceiveTimeOut(1, 1);
     }
     s.Close();
   }
