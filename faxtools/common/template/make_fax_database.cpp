@@ -10,7 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -22,10 +24,17 @@ int main(int argc, char** argv) {
   const std::string part = path + ".new";
   if (plat::path::exists(part)) plat::file::remove(part);
   std::string why;
-  if (!dispatcher::writeFaxDatabaseTemplate(part, why) || ::chmod(part.c_str(), 0644) != 0 ||
-      plat::file::replace(part, path) != plat::file::Status::Ok) {
-    std::fprintf(stderr, "make_fax_database: %s cannot be made: %s\n", path.c_str(), why.c_str());
-    return 1;
+  if (dispatcher::writeFaxDatabaseTemplate(part, why)) {
+    if (::chmod(part.c_str(), 0644) != 0) {
+      why = std::strerror(errno);
+    } else if (const plat::file::Status s = plat::file::replace(part, path); s != plat::file::Status::Ok) {
+      why = plat::file::describe(s);
+    } else {
+      return 0;
+    }
   }
-  return 0;
+  if (why.empty()) why = "the database could not be written";
+  std::fprintf(stderr, "make_fax_database: %s cannot be made: %s\n", path.c_str(), why.c_str());
+  plat::file::remove(part);
+  return 1;
 }

@@ -28,6 +28,13 @@ bool haveDesktop() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A login password on the command line is never used: it is wiped from
+  // the process's arguments before anything reads them, and before the
+  // suite root is looked at (a root on a network that does not answer
+  // would keep it readable in the process's command line meanwhile).
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] == '-' && (argv[i][1] == 'p' || argv[i][1] == 'P') && argv[i][2] != '\0')
+      OPENSSL_cleanse(argv[i] + 2, std::strlen(argv[i] + 2));
   plat::options::answer(
       argc, argv,
       {.program = "gatedbsvc",
@@ -36,11 +43,6 @@ int main(int argc, char** argv) {
        .ownsDashSwitches = true,
        .needsSuiteRoot = true});
   std::signal(SIGPIPE, SIG_IGN);
-  // A login password on the command line is never used: it is wiped from
-  // the process's arguments before anything reads them.
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] == '-' && (argv[i][1] == 'p' || argv[i][1] == 'P') && argv[i][2] != '\0')
-      OPENSSL_cleanse(argv[i] + 2, std::strlen(argv[i] + 2));
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.emplace_back(argv[i], std::strlen(argv[i]));
   gatedb::svc::ServiceUi ui;

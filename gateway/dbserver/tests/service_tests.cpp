@@ -11,6 +11,7 @@
 #include <plat/process.h>
 #include <plat/service.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 
 #include <testkit/gatedb_server.h>
 #include "service_host.h"
@@ -131,6 +132,24 @@ TEST(ServiceCommandLine, InstallStartAndRemove) {
   EXPECT_FALSE(svc::DBService_IsInstalled());
   EXPECT_EQ(plat::service::query(svc::kServiceName), plat::service::State::Stopped);
   ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// A login password given on the command line is gone from it before the
+// suite root is looked at: a root on a network that does not answer holds
+// the program there, and every user can read its command line meanwhile.
+TEST(ServiceCommandLine, APasswordIsWipedBeforeTheSuiteRootIsChecked) {
+  testkit::TempRoot root;
+  testkit::TempFolder probe;
+  const std::string seen = probe.at("cmdline");
+  const testkit::ToolRun run =
+      testkit::runTool({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                        std::string("LD_PRELOAD=") + ROOT_CHECK_PROBE, "NORVALENT_ROOT=" + root.path(),
+                        "NV_PROBE_CMDLINE=" + seen, serviceProgram(), "-pSecret42", "-?"});
+  EXPECT_TRUE(run.ok()) << run.err;
+  ASSERT_TRUE(plat::path::exists(seen)) << "the suite root was not checked: " << run.err;
+  const std::string cmdline = testkit::readFile(seen);
+  EXPECT_NE(cmdline.find("-?"), std::string::npos);
+  EXPECT_EQ(cmdline.find("Secret42"), std::string::npos);
 }
 
 TEST(ServiceCommandLine, ErrorTextFitsOrIsEmpty) {

@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -139,8 +141,10 @@ bool noDisplayNamed() {
 // Qt's own lines while the application is made, and until the start has
 // found its suite root usable, wait here: when the window system or the
 // suite root cannot be had, the program's message comes first (alone where
-// Qt's lines only restate it); otherwise they go on, in order.
-bool g_holdingMessages = false;
+// Qt's lines only restate it); otherwise they go on, in order.  Qt calls the
+// handler on any thread, so the store is guarded (recursively: a handler
+// passed on to may itself log).
+std::atomic<bool> g_holdingMessages = false;
 struct HeldMessage {
   QtMsgType type;
   const char* file;
@@ -149,6 +153,7 @@ struct HeldMessage {
   const char* category;  // Qt's categories and places are static texts
   QString text;
 };
+std::recursive_mutex g_heldMutex;
 std::vector<HeldMessage> g_heldMessages;
 
 void passOn(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -159,13 +164,29 @@ void passOn(QtMsgType type, const QMessageLogContext& context, const QString& te
   }
 }
 
+// Called with g_heldMutex held.
 void passOnHeldMessages() {
-  for (const HeldMessage& m : g_heldMessages)
-    passOn(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
-  g_heldMessages.clear();
+  std::vector<HeldMessage> held;
+  held.swap(g_heldMessages);
+  for (const HeldMessage& m : held) passOn(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
+}
+
+// Qt ends the process right after the handler returns for a fatal line, and
+// for a warning or a critical one when QT_FATAL_WARNINGS (or, for a critical
+// one, QT_FATAL_CRITICALS) is set: such a line, and those held before it, go
+// on at once, or the process would end without a word.
+bool mayEndTheProcess(QtMsgType type) {
+  const auto set = [](const char* name) { return !qEnvironmentVariableIsEmpty(name); };
+  switch (type) {
+    case QtFatalMsg: return true;
+    case QtCriticalMsg: return set("QT_FATAL_WARNINGS") || set("QT_FATAL_CRITICALS");
+    case QtWarningMsg: return set("QT_FATAL_WARNINGS");
+    default: return false;
+  }
 }
 
 void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  std::lock_guard lock(g_heldMutex);
   if (!g_holdingMessages) {
     passOn(type, context, text);
     return;
@@ -193,6 +214,11 @@ void startMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     }
     std::fflush(stderr);
     std::_Exit(1);
+  }
+  if (mayEndTheProcess(type)) {
+    passOnHeldMessages();
+    passOn(type, context, text);
+    return;
   }
   g_heldMessages.push_back({type, context.file, context.line, context.function, context.category, text});
 }
@@ -429,8 +455,8 @@ QApplication& Application::qt() { return *static_cast<QApplication*>(QCoreApplic
 
 // Qt's lines held since the start began go on, and later ones as they come.
 void Application::releaseStartMessages() const {
-  if (!g_holdingMessages) return;
-  g_holdingMessages = false;
+  std::lock_guard lock(g_heldMutex);
+  if (!g_holdingMessages.exchange(false)) return;
   passOnHeldMessages();
 }
 

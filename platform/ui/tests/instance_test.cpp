@@ -562,6 +562,24 @@ TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
   }
 }
 
+// Qt ends the process at once after a fatal line (here a warning, made
+// fatal by QT_FATAL_WARNINGS, while the application is made): the line is
+// on stderr, not held back and lost with the process.
+TEST(Application, AQtLineThatEndsTheStartIsShown) {
+  testkit::qtApp();
+  QProcess p;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("QT_QPA_PLATFORM", "offscreen");
+  e.insert("QT_STYLE_OVERRIDE", "nosuch");
+  e.insert("QT_FATAL_WARNINGS", "1");
+  p.setProcessEnvironment(e);
+  p.start(INSTANCE_HELPER, {});
+  ASSERT_TRUE(p.waitForFinished(15000));
+  const std::string err = p.readAllStandardError().toStdString();
+  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << err;
+  EXPECT_NE(err.find("nosuch"), std::string::npos) << err;
+}
+
 // Without a display (a print server's backend starts the program) a later
 // start still hands its command line to the first instance, which needs
 // none to take it.

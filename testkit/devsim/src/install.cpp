@@ -2,6 +2,7 @@
 // suite root, then the installer's own step.
 #include <devsim/install.h>
 
+#include <plat/file.h>
 #include <plat/path.h>
 
 #include <dirent.h>
@@ -24,6 +25,15 @@ bool leftByARun(const std::string& name) {
   return false;
 }
 
+constexpr const char* kFaxDatabase = "DeDid.mdb";
+
+// A copy readable by its owner alone, as every database the suite makes.
+bool copyOwnerOnly(const std::string& from, const std::string& to) {
+  std::vector<uint8_t> bytes;
+  return plat::file::readWhole(from, bytes) == plat::file::Status::Ok &&
+         plat::file::replaceContent(to, bytes, 0600) == plat::file::Status::Ok;
+}
+
 bool linkFolderContents(const std::string& from, const std::string& to, std::string& error) {
   // Linked into itself, every file would be taken away for a link to
   // itself: the settings and the fax database would be lost.
@@ -43,26 +53,43 @@ bool linkFolderContents(const std::string& from, const std::string& to, std::str
     if (name != "." && name != ".." && !leftByARun(name)) names.push_back(name);
   }
   ::closedir(d);
-  // A folder whose fax database is a file of its own, not a link of an
-  // earlier set-up, is an installed suite's: its database and settings are
-  // the user's, and nothing of it is replaced.  (A set-up's folder holds
-  // files its programs wrote over their links; those are replaced.)
-  // Checked for every name first, so that a refusal changes nothing.
+  // The fax database is copied, not linked: it gets the root's phone book,
+  // which must not go into the build's file every root and user shares.  A
+  // folder whose fax database is a file of its own and that holds no link of
+  // the build is an installed suite's: its database and settings are the
+  // user's, and nothing of it is replaced.  (A set-up's folder holds links,
+  // its own copy of the database, and files its programs wrote over their
+  // links; those are replaced, the database kept.)  Checked for every name
+  // first, so that a refusal changes nothing.
   std::string kept;
-  bool installed = false;
+  bool ownDatabase = false, linked = false;
   for (const std::string& name : names) {
     const std::string link = plat::path::join(to, name);
     struct stat st {};
-    if (::lstat(link.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
+    if (::lstat(link.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      linked = true;
+      continue;
+    }
     kept += (kept.empty() ? "" : ", ") + link;
-    installed = installed || name == "DeDid.mdb";
+    ownDatabase = ownDatabase || name == kFaxDatabase;
   }
-  if (installed) {
+  if (ownDatabase && !linked) {
     error = "not a link of the build, left as it is: " + kept + "; nothing was linked";
     return false;
   }
   for (const std::string& name : names) {
     const std::string link = plat::path::join(to, name);
+    if (name == kFaxDatabase) {
+      struct stat st {};
+      if (::lstat(link.c_str(), &st) == 0 && S_ISREG(st.st_mode)) continue;
+      ::unlink(link.c_str());
+      if (!copyOwnerOnly(plat::path::join(from, name), link)) {
+        error = "cannot copy " + link;
+        return false;
+      }
+      continue;
+    }
     ::unlink(link.c_str());
     if (::symlink(plat::path::join(from, name).c_str(), link.c_str()) != 0) {
       error = "cannot link " + link;

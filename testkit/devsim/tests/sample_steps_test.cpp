@@ -11,6 +11,7 @@
 #include <testkit/wait.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -124,6 +125,36 @@ TEST(DeviceStackInstall, LinksTheProgramFolderButNotWhatARunLeftThere) {
     EXPECT_TRUE(plat::path::exists(installed.folder + "/" + name)) << name;
   for (const char* name : {"PtlLog.log", "DeDid.mdb-wal"})
     EXPECT_FALSE(plat::path::exists(installed.folder + "/" + name)) << name;
+}
+
+// The fax database gets the root's phone book: each root has its own copy,
+// readable by its owner alone, and the build's file stays as it was.  A
+// second set-up on the same root links again and keeps that copy.
+TEST(DeviceStackInstall, TheFaxDatabaseIsTheRootsOwnOwnerOnlyCopy) {
+  testkit::TempRoot root;
+  const std::string program = root.at("program");
+  ASSERT_TRUE(plat::path::ensureFolder(program));
+  const std::string built = plat::path::programFolder();
+  ASSERT_TRUE(testkit::writeFile(program + "/PtlCtrl.cfg", testkit::readFile(built + "/PtlCtrl.cfg")));
+  for (const char* name : {"PortLink.so", "DeDid.mdb"}) ASSERT_TRUE(testkit::writeFile(program + "/" + name, "x"));
+  ASSERT_EQ(::chmod((program + "/DeDid.mdb").c_str(), 0644), 0);
+  devsim::InstallOptions options;
+  options.programFolder = program;
+  devsim::Installed installed = devsim::installDeviceStack(options);
+  ASSERT_TRUE(installed.ok) << installed.error;
+  const std::string copy = installed.folder + "/DeDid.mdb";
+  ASSERT_FALSE(std::filesystem::is_symlink(copy));
+  struct stat st {};
+  ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(testkit::readFile(copy), "x");
+  ASSERT_TRUE(testkit::writeFile(copy, "phone book"));
+  EXPECT_EQ(testkit::readFile(program + "/DeDid.mdb"), "x") << "written into the build's file";
+
+  installed = devsim::installDeviceStack(options);
+  ASSERT_TRUE(installed.ok) << installed.error;
+  EXPECT_EQ(testkit::readFile(copy), "phone book");
+  EXPECT_TRUE(std::filesystem::is_symlink(installed.folder + "/PortLink.so"));
 }
 
 // Started in the folder it would link (the installed program folder), the

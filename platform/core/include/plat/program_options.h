@@ -34,10 +34,14 @@ struct Usage {
   // Qt's own switches ("-platform NAME", "-style NAME", "-reverse", ...)
   // are accepted, for programs that hand their arguments to Qt.
   bool qt = false;
-  // A service or console tool that keeps its files in the suite root and
-  // does not start through plat::ui::Application: a start that finds no
-  // suite root (no home folder, no NORVALENT_ROOT) is refused in the words
-  // Application uses, with status 1, before it writes any file elsewhere.
+  // A program that keeps its files in the suite root: once the arguments
+  // ask it to run, the suite root is checked as plat::ui::Application's
+  // start checks it (path::suiteRootRefusal).  A missing root is made; no
+  // root at all (no home folder, no NORVALENT_ROOT), or one that cannot be
+  // made or written, is refused in the words Application uses, with status
+  // 1, before any file is written.  Set too by programs that start through
+  // Application later (DataKeeper's service, gatedbsvc's switches), so that
+  // they are refused before they write anything of their own.
   bool needsSuiteRoot = false;
 };
 
