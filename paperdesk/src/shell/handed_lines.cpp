@@ -1,6 +1,7 @@
 #include "handed_lines.h"
 
 #include <plat/file.h>
+#include <plat/regular_file.h>
 #include <plat/path.h>
 #include <unistd.h>
 
@@ -16,6 +17,10 @@ namespace {
 
 constexpr std::string_view kPrefix = "Paperdesk-";
 constexpr std::string_view kSuffix = ".line";
+constexpr std::string_view kTakingSuffix = ".taking";  // being carried out
+constexpr std::string_view kBadSuffix = ".bad";        // could not be read
+// A line is a command line: anything longer is no line a later start kept.
+constexpr size_t kMostBytes = 4u << 20;
 
 // Names that sort as the lines were taken: the time in nanoseconds, fixed
 // width, then the process and a count for lines taken in the same tick.
@@ -27,6 +32,32 @@ std::string freshName() {
   std::snprintf(name, sizeof name, "%s%020lld-%d-%06u%s", kPrefix.data(), static_cast<long long>(ns),
                 static_cast<int>(::getpid()), count++, kSuffix.data());
   return name;
+}
+
+// `file` with its suffix `from` replaced by `to`.
+std::string resuffixed(const std::string& file, std::string_view from, std::string_view to) {
+  return file.substr(0, file.size() - from.size()) + std::string(to);
+}
+
+std::string folderOf(const std::string& file) { return std::filesystem::path(file).parent_path().string(); }
+
+// The kept line `file` as text, or why it cannot be read.
+plat::file::Status readLine(const std::string& file, std::string& text, std::string& why) {
+  plat::file::File f;
+  uint64_t size = 0;
+  plat::file::Status s = plat::file::openRegularRead(f, file);
+  if (s == plat::file::Status::Ok && (s = f.size(size)) == plat::file::Status::Ok && size > kMostBytes) {
+    why = "larger than " + std::to_string(kMostBytes >> 20) + " MiB";
+    return plat::file::Status::NoMemory;
+  }
+  std::vector<uint8_t> bytes;
+  if (s == plat::file::Status::Ok) s = plat::file::readWhole(f, bytes, kMostBytes);
+  if (s != plat::file::Status::Ok) {
+    why = s == plat::file::Status::InvalidArgument ? "not a regular file" : plat::file::describe(s);
+    return s;
+  }
+  text.assign(bytes.begin(), bytes.end());
+  return s;
 }
 
 }  // namespace
@@ -58,20 +89,47 @@ std::vector<HandedLine> HandedLines::left() const {
   std::vector<HandedLine> lines;
   std::error_code ec;
   if (folder_.empty()) return lines;
+  // Temporaries of keeps that a killed process left (".NAME.<digits>.tmp").
+  plat::file::removeLeftTemporaries(folder_, "." + std::string(kPrefix), ".tmp", false);
   for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    // A temporary of a keep that a stopped process left starts with a dot.
-    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix) || !it->is_regular_file(ec)) continue;
-    std::vector<uint8_t> bytes;
-    if (plat::file::readWhole(it->path().string(), bytes) != plat::file::Status::Ok) continue;
-    lines.push_back({it->path().string(), std::string(bytes.begin(), bytes.end())});
+    const std::string name = it->path().filename().string(), file = it->path().string();
+    const bool unfinished = name.ends_with(kTakingSuffix);
+    if (!name.starts_with(kPrefix) || !(unfinished || name.ends_with(kSuffix))) continue;
+    HandedLine line{file, {}, unfinished};
+    std::string why;
+    if (readLine(file, line.text, why) == plat::file::Status::Ok) {
+      lines.push_back(std::move(line));
+      continue;
+    }
+    // Moved aside rather than retried at every start, and kept for a look.
+    const std::string aside = resuffixed(file, unfinished ? kTakingSuffix : kSuffix, kBadSuffix);
+    const plat::file::Status moved = plat::file::renameNoReplace(file, aside);
+    if (moved == plat::file::Status::Ok) (void)plat::file::syncFolder(folder_);
+    std::fprintf(stderr, "Paperdesk: the kept command line %s cannot be read (%s): it is not carried out, %s%s.\n",
+                 file.c_str(), why.c_str(), moved == plat::file::Status::Ok ? "moved aside to " : "left where it is: ",
+                 moved == plat::file::Status::Ok ? aside.c_str() : plat::file::describe(moved));
   }
   std::sort(lines.begin(), lines.end(), [](const HandedLine& a, const HandedLine& b) { return a.file < b.file; });
   return lines;
 }
 
+void HandedLines::take(HandedLine& line) {
+  if (line.file.empty() || !line.file.ends_with(kSuffix)) return;
+  const std::string taking = resuffixed(line.file, kSuffix, kTakingSuffix);
+  plat::file::Status s = plat::file::renameNoReplace(line.file, taking);
+  if (s == plat::file::Status::Ok) {
+    line.file = taking;
+    s = plat::file::syncFolder(folderOf(taking));
+  }
+  if (s == plat::file::Status::Ok) return;
+  // Carried out all the same: only a crash while at it would repeat it.
+  std::fprintf(stderr, "Paperdesk: the kept command line %s cannot be marked as being carried out (%s).\n",
+               line.file.c_str(), plat::file::describe(s));
+}
+
 void HandedLines::done(const HandedLine& line) {
-  if (!line.file.empty()) (void)plat::file::remove(line.file);
+  if (!line.file.empty() && plat::file::remove(line.file) == plat::file::Status::Ok)
+    (void)plat::file::syncFolder(folderOf(line.file));
 }
 
 }  // namespace paperdesk

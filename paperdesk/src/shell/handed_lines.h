@@ -13,6 +13,9 @@ namespace paperdesk {
 struct HandedLine {
   std::string file;  // where it is kept; empty when it could not be kept
   std::string text;
+  // An earlier run began carrying it out and ended before it was done: it
+  // may have crashed the program, so it is not carried out again.
+  bool unfinished = false;
 };
 
 class HandedLines {
@@ -24,9 +27,14 @@ class HandedLines {
   // own; the line with its file, or with none when it could not be kept
   // (said on stderr: it is still carried out while the program runs).
   HandedLine keep(const std::string& text);
-  // The lines an earlier run kept and did not carry out, oldest first.
+  // The lines an earlier run kept and did not carry out, oldest first, with
+  // those it began and did not finish (marked unfinished).  A file that
+  // cannot be read as a line is said on stderr and moved aside (".bad").
   std::vector<HandedLine> left() const;
-  // The line was carried out: its file goes.
+  // The line is about to be carried out: its file is renamed (durably) to
+  // say so, which a later start finds when this one ends while at it.
+  static void take(HandedLine& line);
+  // The line was carried out: its file goes (durably).
   static void done(const HandedLine& line);
 
  private:

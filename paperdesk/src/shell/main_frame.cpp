@@ -8,6 +8,7 @@
 #include <paperdesk/app.h>
 #include <plat/crash_point.h>
 #include <plat/ui/menu.h>
+#include <plat/ui/message_box.h>
 #include <plat/ui/owner_draw.h>
 #include <plat/ui/screen.h>
 #include <plat/ui/window_handle.h>
@@ -399,6 +400,17 @@ void CMainFrame::TakeLeftHandedLines() {
   if (!left.empty()) carryOutHandedLines(std::move(left));
 }
 
+// A line an earlier run began and did not finish may be what ended it (a
+// damaged file, no memory left): the user hears of it, and it is not
+// carried out again, which would end every start the same way.
+void CMainFrame::TellUnfinishedHandedLine(const HandedLine& line) {
+  const std::string text = "A command handed over to Paperdesk may not have finished when Paperdesk last ended:\n\n" +
+                           line.text + "\n\nIt was not carried out again.";
+  std::fprintf(stderr, "Paperdesk: %s\n", text.c_str());
+  plat::ui::messageBox(this, text, CPaperdeskApp::current().settings().caption,
+                       plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+}
+
 void CMainFrame::carryOutHandedLines(std::vector<HandedLine> lines) {
   for (HandedLine& line : lines) handedLines_.push_back(std::move(line));
   QTimer::singleShot(0, this, [this] {
@@ -407,11 +419,17 @@ void CMainFrame::carryOutHandedLines(std::vector<HandedLine> lines) {
     if (handing_) return;
     handing_ = true;
     while (!handedLines_.empty()) {
-      const HandedLine line = std::move(handedLines_.front());
+      HandedLine line = std::move(handedLines_.front());
       handedLines_.pop_front();
+      if (line.unfinished) {
+        TellUnfinishedHandedLine(line);
+        HandedLines::done(line);
+        continue;
+      }
       // Carrying a line out changes the store: a test may end the process
       // at any of its steps.
       plat::crashCountFromHere();
+      HandedLines::take(line);
       OnCopyData(line.text);
       HandedLines::done(line);
     }

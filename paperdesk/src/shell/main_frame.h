@@ -314,6 +314,8 @@ class CMainFrame : public plat::ui::Frame {
   std::unique_ptr<FrameTwain> twain_;
   std::unique_ptr<FrameClipboard> clipboard_;
   void carryOutHandedLines(std::vector<HandedLine> lines);
+  // Tells the user of a line an earlier run began and did not finish.
+  void TellUnfinishedHandedLine(const HandedLine& line);
   HandedLines keptLines_;
   std::deque<HandedLine> handedLines_;  // taken, not yet carried out
   bool handing_ = false;                // one is being carried out (a box of it may wait)

@@ -110,32 +110,58 @@ TEST_F(Instance, AScanOnTheCommandLineAndLaterStartsHandingScansBecomeDocuments)
 
 // A later start's line is on the disk before the later start is answered
 // (it ends with 0, and its caller counts the line as done): a first killed
-// before carrying it out leaves it, and the next start carries it out.
+// before carrying it out leaves it, and the next start carries it out.  A
+// first killed while carrying it out (as a damaged file may crash it) leaves
+// it marked: the next start tells the user and does not run it again, which
+// would end every later start the same way.
 TEST_F(Instance, ALineTakenByAFirstThatIsKilledIsCarriedOutAtTheNextStart) {
   const std::string file = scan("fax.tif");
-  const std::string requests = rootPath("requests");
+  const std::string requests = rootPath("requests"), err = scans_.at("next.err");
   const auto kept = [&] {
     std::error_code ec;
     size_t n = 0;
     for (std::filesystem::directory_iterator it(requests, ec), end; !ec && it != end; it.increment(ec)) ++n;
     return n;
   };
-  testkit::ToolProcess first;
-  // The first ends, as by kill -9, at the first step that carrying a line
-  // out takes: after the later start was answered.
-  ::setenv("NORVALENT_CRASH_AT", "1", 1);
-  const bool started = start(first);
-  ::unsetenv("NORVALENT_CRASH_AT");
-  ASSERT_TRUE(started);
-  const testkit::ToolRun second = testkit::runTool({program(), file});
-  EXPECT_EQ(second.exitCode, 0) << second.err;
-  EXPECT_NE(first.wait(60s), 0);
-  EXPECT_EQ(kept(), 1u);
-  testkit::ToolProcess next;
-  ASSERT_TRUE(start(next));
-  EXPECT_TRUE(testkit::waitUntil([&] { return kept() == 0; }, 60s));
-  closeFirst(next);
-  EXPECT_EQ(desktopRecords(), 1u);
+  struct Case {
+    const char* crashAt;  // the step of carrying the line out that ends the first
+    bool carriedOutNext;
+  };
+  // 1: the mark of the line as being carried out; 2: the first step of its import.
+  for (const Case c : {Case{"1", true}, Case{"2", false}}) {
+    SCOPED_TRACE(c.crashAt);
+    // The first case starts on the fresh root, which has no Desktop yet.
+    const size_t before = c.carriedOutNext ? 0 : desktopRecords();
+    testkit::ToolProcess first;
+    ::setenv("NORVALENT_CRASH_AT", c.crashAt, 1);
+    const bool started = start(first);
+    ::unsetenv("NORVALENT_CRASH_AT");
+    ASSERT_TRUE(started);
+    const testkit::ToolRun second = testkit::runTool({program(), file});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(first.wait(60s), 0);
+    EXPECT_EQ(kept(), 1u);
+    // The next start's standard error in a file; its box answered.
+    testkit::ToolProcess next;
+    ::setenv("NORVALENT_UI_ANSWERS", "1", 1);
+    const bool nextStarted =
+        next.start({"sh", "-c", "exec \"$0\" 2>\"$1\"", program(), err}, testkit::ToolProcess::Output::Inherited) &&
+        testkit::waitUntil(marked, 60s);
+    ::unsetenv("NORVALENT_UI_ANSWERS");
+    ASSERT_TRUE(nextStarted);
+    EXPECT_TRUE(testkit::waitUntil([&] { return kept() == 0; }, 60s));
+    closeFirst(next);
+    const std::string said = testkit::readFile(err);
+    if (c.carriedOutNext) {
+      EXPECT_EQ(desktopRecords(), before + 1);
+      EXPECT_EQ(said.find("may not have finished"), std::string::npos) << said;
+    } else {
+      EXPECT_LE(desktopRecords(), before + 1);  // what the killed import made, nothing more
+      EXPECT_NE(said.find("may not have finished"), std::string::npos) << said;
+      EXPECT_NE(said.find(file), std::string::npos) << said;
+      EXPECT_NE(said.find("It was not carried out again."), std::string::npos) << said;
+    }
+  }
 }
 
 // A start refused before the instance rule ends non-zero (a hand-over ends

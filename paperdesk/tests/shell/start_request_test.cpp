@@ -3,13 +3,17 @@
 #include <paperdesk/app.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/file.h>
 #include <plat/path.h>
+#include <sys/stat.h>
+#include <testkit/suite_root.h>
 #include <testkit/wait.h>
 
 #include <QCoreApplication>
 #include <QProgressBar>
 
 #include "frame_fixture.h"
+#include "handed_lines.h"
 
 namespace {
 
@@ -148,6 +152,51 @@ TEST_F(StartRequest, HandedLinesAreTakenAtOnceAndCarriedOutInTurn) {
       std::chrono::seconds(60)));
   EXPECT_FALSE(nested);
   EXPECT_EQ(log.starting("Import"), (std::vector<std::string>{"Import(a,1,none,1,0,0)", "Import(b,1,none,1,0,0)"}));
+}
+
+// What an earlier run left among the kept lines: lines to carry out, one it
+// began (unfinished), a killed keep's temporary (swept), and files no line
+// was kept in (a pipe, a huge file, a folder), which are said on stderr and
+// moved aside rather than hanging, throwing or being skipped at every start.
+TEST(HandedLines, LeftLinesAndWhatIsNoLine) {
+  testkit::TempFolder folder;
+  const auto put = [&](const std::string& name, const std::string& text) {
+    EXPECT_EQ(plat::file::replaceContent(folder.at(name),
+                                         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
+              plat::file::Status::Ok);
+  };
+  paperdesk::HandedLines kept(folder.path());
+  paperdesk::HandedLine taken = kept.keep("taken");
+  paperdesk::HandedLines::take(taken);
+  EXPECT_TRUE(taken.file.ends_with(".taking")) << taken.file;
+  put("Paperdesk-00000000000000000001-1-000000.line", "first");
+  const std::string temp = folder.at(".Paperdesk-00000000000000000002-1-000000.line.0000ABCD.tmp");
+  put(".Paperdesk-00000000000000000002-1-000000.line.0000ABCD.tmp", "killed");
+  std::filesystem::last_write_time(temp, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  ASSERT_EQ(::mkfifo(folder.at("Paperdesk-00000000000000000003-1-000000.line").c_str(), 0600), 0);
+  put("Paperdesk-00000000000000000004-1-000000.line", "");
+  std::filesystem::resize_file(folder.at("Paperdesk-00000000000000000004-1-000000.line"), 64u << 20);
+  std::filesystem::create_directory(folder.at("Paperdesk-00000000000000000005-1-000000.line"));
+  testing::internal::CaptureStderr();
+  const std::vector<paperdesk::HandedLine> left = kept.left();
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].text, "first");
+  EXPECT_FALSE(left[0].unfinished);
+  EXPECT_EQ(left[1].text, "taken");
+  EXPECT_TRUE(left[1].unfinished);
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  for (const char* bad : {"3", "4", "5"}) {
+    const std::string stem = folder.at(std::string("Paperdesk-0000000000000000000") + bad + "-1-000000");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(stem + ".bad"))) << stem;
+    EXPECT_NE(said.find(stem + ".line cannot be read"), std::string::npos) << said;
+  }
+  EXPECT_NE(said.find("not a regular file"), std::string::npos) << said;
+  EXPECT_NE(said.find("larger than 4 MiB"), std::string::npos) << said;
+  for (const paperdesk::HandedLine& line : left) paperdesk::HandedLines::done(line);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(kept.left().empty());  // the files moved aside are not met again
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(StartRequest, OutcomesWithoutWindowOrWork) {
