@@ -42,6 +42,7 @@ void ScanHostTest::SetUp() {
   const devsim::Installed installed = devsim::installDeviceStack({});
   ASSERT_TRUE(installed.ok) << installed.error;
   folder = installed.folder;
+  ASSERT_TRUE(quietPort_.create() && quietPort_.registerAs(devsim::InstallOptions{}.portName));
   plat::registry::Key key;
   ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, kDriverKey, key),
             plat::registry::Result::Ok);
@@ -73,6 +74,7 @@ void ScanHostTest::TearDown() {
       p.wait(5000);
     }
   started.clear();
+  quietPort_.close();
   if (::chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << cwd_;
   SuiteRootTest::TearDown();
 }

@@ -8,6 +8,7 @@
 #include <devsim/scanner.h>
 
 #include <plat/message.h>
+#include <plat/port.h>
 #include <plat/process.h>
 #include <testkit/fixture.h>
 
@@ -70,6 +71,11 @@ class ScanHostTest : public testkit::SuiteRootTest {
   std::deque<plat::process::Process> started;
 
  private:
+  // The installed port name is this root's own pseudo-terminal, with
+  // nobody at its other end: a host started without the device finds a port
+  // that opens and stays silent, never the machine's serial device that
+  // the name stands for unregistered, which another program may hold.
+  plat::port::PseudoTerminal quietPort_;
   std::vector<std::string> lines_;
   std::string panel_;
   void writeConfig();
