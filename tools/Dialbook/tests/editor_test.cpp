@@ -197,20 +197,13 @@ TEST_F(EditorFixture, ALogoutDuringATabChangesOrExitsQuestionKeepsThePageAndTheE
           else clickTab(dlg, TAB_DIRECTORY);
           EXPECT_EQ(dlg.CurrentPageId(), dialbook::PAGEID_ADDRESS);
           EXPECT_TRUE(app.Data().IsModified());
-          EXPECT_TRUE(testkit::waitUntil([&] {
-            QCoreApplication::processEvents();
-            return !d.isOpen();
-          }));
+          EXPECT_TRUE(testkit::waitForTheClose(d));
         },
         script);
     program.application.markMainWindow(nullptr);
     EXPECT_EQ(deviceObject("ADDRESS"), before);
-    const std::string path = testkit::theOneFileOf(unsent);
-    ASSERT_FALSE(path.empty());
-    EXPECT_NE(readFile(path).find("TEL1=999"), std::string::npos) << readFile(path);
-    EXPECT_EQ(testkit::modeOf(path), 0600u);
+    testkit::expectEditsKeptForTheUserAlone(unsent, "TEL1=999");
     EXPECT_EQ(script.unanswered(), 0u);
-    std::filesystem::remove(path);
   }
 }
 
@@ -229,10 +222,7 @@ TEST_F(EditorFixture, ALogoutAtTheOneTouchReadsNoReplyBoxReadsNoFurtherObject) {
         script.show();                          // the box is shown for real
         const auto logout = testkit::logOutOnceABoxIsUp();
         clickTab(dlg, TAB_ONETOUCH);
-        EXPECT_TRUE(testkit::waitUntil([&] {
-          QCoreApplication::processEvents();
-          return !d.isOpen();
-        }));
+        EXPECT_TRUE(testkit::waitForTheClose(d));
       },
       script);
   program.application.markMainWindow(nullptr);

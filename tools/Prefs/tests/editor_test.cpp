@@ -197,18 +197,11 @@ TEST_F(EditorFixture, ALogoutWhileAQuestionIsOpenCancelsItAndKeepsTheEditsForThe
       const auto logout = testkit::logOutOnceABoxIsUp();
       if (pageChange) plat::ui::script::ControlDriver(d.dialog(), CPrefsDlg::kTreeId).clickTreeItem({0, 1});
       else d.click(CPrefsDlg::kReadFileId);
-      EXPECT_TRUE(testkit::waitUntil([&] {
-        QCoreApplication::processEvents();
-        return !d.isOpen();
-      }));
+      EXPECT_TRUE(testkit::waitForTheClose(d));
     });
     EXPECT_FALSE(sent(deviceCommands()));
-    const std::string path = testkit::theOneFileOf(unsent);
-    ASSERT_FALSE(path.empty());
-    EXPECT_NE(readFile(path).find("\r\nRINGS=5\r\n"), std::string::npos) << readFile(path);
-    EXPECT_EQ(testkit::modeOf(path), 0600u);
+    testkit::expectEditsKeptForTheUserAlone(unsent, "\r\nRINGS=5\r\n");
     EXPECT_EQ(script.unanswered(), 0u);
-    std::filesystem::remove(path);
   }
 }
 
@@ -237,10 +230,7 @@ TEST_F(EditorFixture, ALogoutAtFileSavesNoReplyBoxReadsNoFurtherObjectAndKeepsTh
         script.messageBox(id::Yes, "Save the settings to a file?").saveFile(file).show();
         const auto logout = testkit::logOutOnceABoxIsUp();
         d.click(CPrefsDlg::kSaveFileId);
-        EXPECT_TRUE(testkit::waitUntil([&] {
-          QCoreApplication::processEvents();
-          return !d.isOpen();
-        }));
+        EXPECT_TRUE(testkit::waitForTheClose(d));
       },
       script);
   program.application.markMainWindow(nullptr);
