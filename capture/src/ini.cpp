@@ -3,6 +3,7 @@
 #include "logs.h"
 
 #include <plat/file.h>
+#include <plat/folder_lock.h>
 #include <plat/folders.h>
 #include <plat/path.h>
 #include <plat/profile.h>
@@ -161,31 +162,15 @@ uint32_t newStatusFile(const std::string& outputDir, std::string& sts) {
   return 0;
 }
 
-// The lock the document manager also takes on the output folder while it
-// reads a status file and removes it: the check and the move below are not
-// done between its read and its removal (the job would be imported twice).
-class OutputFolderLock {
- public:
-  explicit OutputFolderLock(const std::string& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~OutputFolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OutputFolderLock(const OutputFolderLock&) = delete;
-  OutputFolderLock& operator=(const OutputFolderLock&) = delete;
-
- private:
-  int fd_;
-};
-
 // Every job of one Object Name writes the same status file.  One that still
 // tells of a finished job (Status 2) was not taken in yet: the job moves it
 // to a name of its own beside it, where the document manager still finds
 // it, rather than write over it and leave that job's pages untold of.
 void keepUntakenStatus(const std::string& sts, const std::string& outputDir) {
-  const OutputFolderLock lock(nativePath(outputDir));
+  // The document manager takes the same lock while it reads a status file
+  // and removes it: the check and the move are not done between its read
+  // and its removal (the job would be imported twice).
+  const plat::file::FolderLock lock(nativePath(outputDir));
   if (plat::profile::getInt("Status", "Status", 0, sts) != CC_STATUS_DONE) return;
   std::string kept;
   if (newStatusFile(outputDir, kept) != 0) return;

@@ -5,6 +5,7 @@
 // only status files and outputs inside the capture output folder are taken.
 #include <paperdesk/app.h>
 #include <paperdesk/app_convert_driver.h>
+#include <plat/folder_lock.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <scribe/records.h>
@@ -45,26 +46,6 @@ void removeFile(const std::string& path) {
   (void)::unlink(path.c_str());
 }
 
-// The capture printer takes the same lock on its output folder while it
-// checks whether a status file of a finished job is still there and moves
-// it aside: the read and the removal here are not split by that move (the
-// job would be imported twice).
-class StatusFolderLock {
- public:
-  explicit StatusFolderLock(const std::string& folder)
-      : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~StatusFolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  StatusFolderLock(const StatusFolderLock&) = delete;
-  StatusFolderLock& operator=(const StatusFolderLock&) = delete;
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 AppConvertDriver::AppConvertDriver(const CPaperdeskApp& app) : app_(app) {}
@@ -94,7 +75,11 @@ int AppConvertDriver::GetStatusOfConvertDriver(const std::string& statusFile, Co
     return 0;
   }
   namespace pr = plat::profile;
-  const StatusFolderLock lock(fs::path(file).parent_path().string());
+  // The capture printer takes the same lock while it checks whether a
+  // finished job's status file is still there and moves it aside: the read
+  // and the removal here are not split by that move (the job would be
+  // imported twice).
+  const plat::file::FolderLock lock(fs::path(file).parent_path().string());
   // A missing file reads as an error that is not an abort.
   const int status = pr::getInt("Status", "Status", 3, file);
   // A file that says its job still runs is that job's (the next job of the

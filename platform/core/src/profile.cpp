@@ -1,4 +1,5 @@
 #include <plat/file.h>
+#include <plat/folder_lock.h>
 #include <plat/path.h>
 #include <plat/profile.h>
 #include <plat/text.h>
@@ -253,23 +254,6 @@ bool writeDocument(const std::string& file, const Document& d) {
          }) == pf::Status::Ok;
 }
 
-// Holds an exclusive lock on the folder of a file while it is rewritten, so
-// that writers in several processes do not lose each other's changes.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& folder) {
-    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 }  // namespace
 
 std::string resolveFile(std::string_view file) {
@@ -455,7 +439,8 @@ bool rewrite(std::string_view fileName, const std::function<void(Document&)>& ed
   std::string file = resolveFile(fileName);
   std::string folder = path::folderOf(file);
   if (!path::ensureFolder(folder.empty() ? "." : folder)) return false;
-  FolderLock lock(folder);
+  // Writers in several processes take turns, and lose none of each other's changes.
+  plat::file::FolderLock lock(folder);
   if (!lock.ok()) return false;
   Document d;
   std::string content;
