@@ -76,27 +76,39 @@ constexpr OnPurpose kSharedLetters[] = {
 
 // Windows that at a quarter larger font are still larger than the smallest
 // screen, and by how much (at the desktop's font they fit): not yet fitted.
-// A window not named here, or one that grows past its size here, fails.
+// Each is named whole: a window with pages or tabs by each page's name
+// after its own, so a separate window of the same program is checked.  A
+// window not named here, one that grows past its size here, or one named
+// here that now fits, fails.
 struct TooLarge {
   const char* dialog;
-  int width, height;  // with its frame, at the larger font
+  int width, height;               // with its frame, at the larger font
+  std::vector<const char*> pages;  // none: the window itself is named
 };
-constexpr TooLarge kNotYetFitted[] = {
-    {"Prefs", 945, 744},
-    {"Dialbook", 999, 498},
-    {"GateDesk/Auto-dial list", 855, 544},
-    {"GateDesk/Journal", 904, 519},
-    {"GateDesk/List preview", 527, 724},
-    {"Telvora/Enter address", 795, 715},
-    {"Adjunct/Sending place", 685, 680},
-    {"PageGlass/Help", 698, 612},
+const TooLarge kNotYetFitted[] = {
+    {"Prefs",
+     945,
+     744,
+     {"Clock", "Device Settings", "Fax", "Journal", "Lists", "service/Binary Receive", "service/Clock",
+      "service/Device Settings", "service/Fax", "service/Journal", "service/Lists", "service/Network",
+      "service/Service Settings"}},
+    {"Dialbook", 999, 498, {"Addresses", "Directory", "Groups", "One-Touch Keys", "One-Touch List", "Speed Dials"}},
+    {"GateDesk/Auto-dial list", 855, 544, {}},
+    {"GateDesk/Journal", 904, 519, {}},
+    {"GateDesk/List preview", 527, 724, {}},
+    {"Telvora/Enter address", 795, 715, {}},
+    {"Adjunct/Sending place", 685, 680, {"two rows, detail", "three rows, detail"}},
+    {"PageGlass/Help", 698, 612, {}},
 };
 
-bool notYetFitted(const std::string& dialog, const QSize& framed) {
-  return std::any_of(std::begin(kNotYetFitted), std::end(kNotYetFitted), [&](const TooLarge& t) {
-    const std::string d = t.dialog;
-    return (dialog == d || dialog.starts_with(d + '/')) && framed.width() <= t.width && framed.height() <= t.height;
-  });
+// The entry that names `dialog`, or none.
+const TooLarge* notYetFitted(const std::string& dialog) {
+  for (const TooLarge& t : kNotYetFitted) {
+    if (t.pages.empty() && dialog == t.dialog) return &t;
+    for (const char* page : t.pages)
+      if (dialog == std::string(t.dialog) + '/' + page) return &t;
+  }
+  return nullptr;
 }
 
 // Dialogs that open on their row of tabs on purpose: the annotation
@@ -135,6 +147,16 @@ std::string installSuite(std::string root) {
   return root + "/c/Norvalent/Program";
 }
 
+std::string screenFault(const std::string& name, double scale, QSize framed) {
+  const bool fits = framed.width() <= 800 && framed.height() <= 600;
+  const TooLarge* known = scale > 1.0 ? notYetFitted(name) : nullptr;
+  if (fits)
+    return known ? "the window now fits an 800x600 screen at the larger font: its not-yet-fitted entry goes" : "";
+  if (known && framed.width() <= known->width && framed.height() <= known->height) return "";
+  return "the window is " + std::to_string(framed.width()) + "x" + std::to_string(framed.height()) +
+         " with its frame, more than an 800x600 screen";
+}
+
 void checkFit(const std::string& name, double scale, QWidget& dialog, bool checkFocus) {
   QApplication::processEvents();
   std::vector<std::string> faults = plat::ui::dialogFitFaults(dialog);
@@ -146,15 +168,13 @@ void checkFit(const std::string& name, double scale, QWidget& dialog, bool check
   // The smallest screen the suite runs on holds every window whole.
   const QSize framed =
       dialog.frameGeometry().size() == dialog.size() ? dialog.size() + QSize(0, 30) : dialog.frameGeometry().size();
-  const std::string tooLarge = "the window is " + std::to_string(framed.width()) + "x" +
-                               std::to_string(framed.height()) + " with its frame, more than an 800x600 screen";
-  if (dialog.isWindow() && (framed.width() > 800 || framed.height() > 600) &&
-      !(scale > 1.0 && notYetFitted(name, framed)))
-    faults.push_back(tooLarge);
+  if (dialog.isWindow())
+    if (std::string f = screenFault(name, scale, framed); !f.empty()) faults.push_back(std::move(f));
   const std::string picture = plainName(name) + (scale > 1.0 ? "_larger_font" : "");
   testkit::keepScreenshot("dialogs/" + picture, dialog);
   const std::vector<std::string>& most = mostUsed();
-  if (std::find(most.begin(), most.end(), name) != most.end()) testkit::keepScreenshot("dialogs/most_used/" + picture, dialog);
+  if (std::find(most.begin(), most.end(), name) != most.end())
+    testkit::keepScreenshot("dialogs/most_used/" + picture, dialog);
   // A dialog with a field to type into opens with the focus in one (a
   // program's main window keeps its own choice).
   QWidget* first = checkFocus && qobject_cast<QDialog*>(&dialog) ? plat::ui::firstTextField(dialog) : nullptr;
@@ -162,14 +182,15 @@ void checkFit(const std::string& name, double scale, QWidget& dialog, bool check
     const QWidget* focused = dialog.focusWidget();
     faults.push_back("no text field has the focus (the first is " + first->objectName().toStdString() + " " +
                      first->metaObject()->className() + "; the focus is on " +
-                     (focused ? std::string(focused->metaObject()->className()) + " " + focused->objectName().toStdString()
-                              : std::string("nothing")) +
+                     (focused
+                          ? std::string(focused->metaObject()->className()) + " " + focused->objectName().toStdString()
+                          : std::string("nothing")) +
                      ")");
   }
   std::string all;
   for (const std::string& f : faults) all += "\n  " + f;
-  EXPECT_TRUE(faults.empty()) << name << " at " << scale << " x the font (" << dialog.width() << "x"
-                              << dialog.height() << "):" << all;
+  EXPECT_TRUE(faults.empty()) << name << " at " << scale << " x the font (" << dialog.width() << "x" << dialog.height()
+                              << "):" << all;
 }
 
 }  // namespace suite

@@ -97,4 +97,31 @@ TEST(MostUsedDialogs, AreCheckedUnderTheirNames) {
   }
 }
 
+// A window too large at the larger font is let pass only under its own
+// name, a page of it by the page's: another window of the same program is
+// checked in full, and a named window that fits now is a fault too.
+TEST(NotYetFitted, OnlyTheWindowsNamedSoMayBeLarger) {
+  const struct {
+    const char* name;
+    double scale;
+    QSize framed;
+    bool fault;
+  } cases[] = {
+      {"Prefs/Fax", 1.25, {941, 740}, false},
+      {"Prefs/service/Network", 1.25, {941, 740}, false},
+      {"Prefs/Fax", 1.25, {950, 740}, true},              // grown past its note
+      {"Prefs/Fax", 1.0, {941, 740}, true},               // at the desktop's font
+      {"Prefs/Change password", 1.25, {941, 740}, true},  // a window of its own
+      {"Prefs/Service Mode", 1.25, {900, 700}, true},
+      {"Dialbook/Insert", 1.25, {995, 494}, true},
+      {"Dialbook/Groups", 1.25, {995, 494}, false},
+      {"Dialbook/Groups", 1.25, {780, 494}, true},  // fits now
+      {"GateDesk/Journal", 1.25, {904, 519}, false},
+      {"Zzz/Any", 1.25, {640, 480}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(!suite::screenFault(c.name, c.scale, c.framed).empty(), c.fault)
+        << c.name << " at " << c.scale << ", " << c.framed.width() << "x" << c.framed.height();
+}
+
 }  // namespace

@@ -189,6 +189,9 @@ void MainWindow::makeLists() {
     list->viewport()->installEventFilter(this);
     list->installEventFilter(this);
     connect(list->header(), &QHeaderView::sectionClicked, this, [this, v](int section) { columnClicked(v, section); });
+    connect(list, &QTreeWidget::currentItemChanged, this, [this, v] {
+      if (v == current_) showCurrentResult();
+    });
     lists_[v] = list;
   }
 }
@@ -242,6 +245,7 @@ bool MainWindow::initWindow() {
     timer_->start();
   }
   setStatusPanes({{0, 0, true}});
+  showCurrentResult();
   layoutControls();
   return true;
 }
@@ -313,6 +317,18 @@ void MainWindow::showView(int v) {
   count_->setText(q(views_.countText(v)));
   states_.viewShown(listState(v));
   updateCommands();
+  showCurrentResult();
+}
+
+void MainWindow::showCurrentResult() {
+  // The result column stops short of the entry time, so a long result (a
+  // job waiting for its next try) is cut in its cell; the status bar reads
+  // the current row's result whole, which the keyboard reaches as the mouse
+  // reaches the cell's tip.
+  plat::ui::StatusBar* bar = statusPanes();
+  if (!bar || bar->paneCount() == 0) return;
+  const QTreeWidgetItem* item = lists_[current_]->currentItem();
+  bar->setPaneText(0, item && lists_[current_]->columnCount() > 1 ? item->text(1).toStdString() : std::string());
 }
 
 ListState MainWindow::listState(int v) const {
@@ -464,6 +480,7 @@ bool MainWindow::refreshJournal() {
     return false;
   }
   for (int v = 0; v < kViewCount; ++v) fillList(v, true);
+  showCurrentResult();
   if (views_.takeJournalDeleted()) showDeletedTitle();
   if (ok) afterRefresh();
   return ok;
@@ -570,6 +587,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
         }
         break;
       }
+      case QEvent::FontChange:
+        // The texts shown are measured again in the new font.
+        if (watched == list) {
+          widestResult_[v] = 0;
+          std::set<std::string> results;
+          for (int k = 0; k < list->topLevelItemCount(); ++k)
+            results.insert(list->topLevelItem(k)->text(1).toStdString());
+          fitResultColumn(v, results);
+        }
+        break;
       default: break;
     }
   }

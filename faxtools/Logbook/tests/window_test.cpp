@@ -632,6 +632,45 @@ TEST_F(LogbookWindowTest, AWaitingResultLeavesTheNextColumnOnTheList) {
   }
 }
 
+// At 800x600 the keyboard alone reads the waiting job's whole result, its
+// tries and next-try time included: the status bar shows the current row's
+// result.  A larger list font measures the results again.
+TEST_F(LogbookWindowTest, AWaitingJobsNextTryIsReadByKeyboardOnASmallScreen) {
+  const int32_t id = addSend({.entryTime = "26/12/04 09:00:00", .status = 1, .name = "Busy line"});
+  execute("SndLogbook.mdb", "UPDATE T_OutLog SET TryCount = 1, TryCode = 128, NextTry = 99999999999 WHERE RecId = ?",
+          {id});
+  MainWindow& win = open();
+  win.resize(800, 600);
+  settle();
+  QTreeWidget* list = win.list(kSendView);
+  const QString waiting = list->topLevelItem(0)->text(1);
+  ASSERT_NE(waiting.indexOf("next try at "), -1) << waiting.toStdString();
+  ASSERT_LT(list->columnWidth(1), QFontMetrics(list->font()).horizontalAdvance(waiting));
+  list->setFocus();
+  // Down to the oldest row and back up to the newest, the waiting one.
+  const std::pair<Qt::Key, int> steps[] = {{Qt::Key_End, 3}, {Qt::Key_Home, 0}};
+  for (const auto& [key, row] : steps) {
+    QTest::keyClick(list, key);
+    settle();
+    SCOPED_TRACE(row);
+    ASSERT_EQ(list->currentItem(), list->topLevelItem(row));
+    EXPECT_EQ(win.statusPanes()->paneText(0), list->topLevelItem(row)->text(1).toStdString());
+  }
+  // A refresh keeps the current row's result in the bar.
+  win.refreshJournal();
+  settle();
+  EXPECT_EQ(win.statusPanes()->paneText(0), waiting.toStdString());
+
+  const int before = list->columnWidth(1);
+  QFont bigger = list->font();
+  bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
+  win.resize(2400, 600);  // room for every result in the larger font
+  list->setFont(bigger);
+  settle();
+  EXPECT_GT(list->columnWidth(1), before);
+  EXPECT_GE(list->columnWidth(1), QFontMetrics(bigger).horizontalAdvance(waiting));
+}
+
 // On a desktop without icon themes the buttons, which have no text, show
 // the suite's own pictures: none stands blank.
 TEST_F(LogbookWindowTest, WithoutIconThemesEveryButtonShowsAPicture) {

@@ -121,6 +121,11 @@ QString withoutCr(std::string_view text) {
 struct DialogForm::Reporter : QObject {
   explicit Reporter(DialogForm& f) : QObject(f.form_), form(f) {}
   bool eventFilter(QObject* watched, QEvent* e) override {
+    // The form itself: only its size is watched.
+    if (watched == form.form_) {
+      if (e->type() == QEvent::Resize) form.programSized();
+      return false;
+    }
     if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) return false;
     const bool in = e->type() == QEvent::FocusIn;
     auto* w = qobject_cast<QWidget*>(watched);
@@ -138,6 +143,7 @@ struct DialogForm::Reporter : QObject {
 
 DialogForm::DialogForm(QWidget* form) : form_(form), units_(fontDialogUnits(form->font())) {
   reporter_ = new Reporter(*this);
+  form_->installEventFilter(reporter_);
 }
 
 // When the window goes first, it has taken the reporter with it.

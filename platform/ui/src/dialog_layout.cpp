@@ -1,6 +1,7 @@
 // The layout of a form: dialog units from its font, grown until every
 // text fits, and the items and the form placed in them.
 #include <plat/ui/dialog_form.h>
+#include <plat/ui/screen.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -216,6 +217,7 @@ void DialogForm::centreControls(int widthBefore) {
   const int shift = std::max(0, (form_->width() - laidOutWidth_) / 2);
   const int by = shift - shiftX_;
   shiftX_ = shift;
+  centredFor_ = form_->width();
   for (QObject* o : form_->children()) {
     auto* w = qobject_cast<QWidget*>(o);
     // A size grip stays in the corner its dialog keeps it in.
@@ -229,6 +231,16 @@ void DialogForm::centreControls(int widthBefore) {
   if (by == 0) return;
   for (Item& i : items_)
     if (!i.given.isNull() && i.widget && i.widget->parentWidget() == form_) i.given.translate(by, 0);
+}
+
+void DialogForm::programSized() {
+  if (cx_ > 0 || laidOutWidth_ <= 0 || form_->layout() || resizable_ || form_->width() == centredFor_) return;
+  // Widened for its title (exactly as wide as that needs), the form keeps
+  // the width it was laid out across; any other width is the program's.
+  const int title = std::min(titleBarWidth(form_->windowTitle().toStdString()), primaryScreenSize().width);
+  if (form_->width() == title) return;
+  laidOutWidth_ = form_->width();
+  centreControls();
 }
 
 DialogUnits DialogForm::fittedUnits() const {

@@ -5,6 +5,7 @@
 #include <plat/ui/testing.h>
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -12,8 +13,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolBar>
 
 #include <set>
@@ -39,9 +42,16 @@ bool worked(const QWidget* w, const QWidget* window) {
   // window's own scroll bars (no control of its dialog) move its view.
   if (qobject_cast<const QAbstractSlider*>(w))
     return !within(w, window, "QAbstractScrollArea") && !dynamic_cast<const UpDownArrows*>(w) && controlId(w) > 0;
+  // An option button the mouse passes through and the focus never takes
+  // shows a state the program sets, not a choice.
+  if (qobject_cast<const QRadioButton*>(w) && w->focusPolicy() == Qt::NoFocus &&
+      w->testAttribute(Qt::WA_TransparentForMouseEvents))
+    return false;
   if (qobject_cast<const QAbstractButton*>(w)) return !qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
-  // A read-only line shows a text, like a label.
+  // A read-only line or page shows a text, like a label.
   if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+  if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
+  if (auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
          qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
          qobject_cast<const QTabBar*>(w);
@@ -57,10 +67,20 @@ bool hasMnemonic(const QString& text) {
 }
 
 // An option button that the arrow keys reach from another of its group
-// (the one Tab stops at).
+// (the one Tab stops at).  The arrows move within the button's group, or
+// without one among the auto-exclusive buttons of its parent, and pass by
+// a button the focus never takes.
 bool arrowsReach(const QWidget* w) {
-  if (!qobject_cast<const QRadioButton*>(w) || !w->parentWidget()) return false;
-  for (const QRadioButton* r : w->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+  auto* radio = qobject_cast<const QRadioButton*>(w);
+  if (!radio || !w->parentWidget() || w->focusPolicy() == Qt::NoFocus) return false;
+  QList<QAbstractButton*> peers;
+  if (const QButtonGroup* group = radio->group()) {
+    peers = group->buttons();
+  } else if (radio->autoExclusive()) {
+    for (QAbstractButton* b : w->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+      if (b->autoExclusive() && !b->group()) peers << b;
+  }
+  for (const QAbstractButton* r : peers)
     if (r != w && r->isEnabled() && r->isVisible() && (r->focusPolicy() & Qt::TabFocus)) return true;
   return false;
 }

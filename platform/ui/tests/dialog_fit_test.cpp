@@ -296,6 +296,21 @@ TEST(DialogFit, WidenedForItsTitleKeepsControlsCentred) {
     auto [left, right] = margins(d);
     EXPECT_LE(std::abs(left - right), 1) << "without a size: " << left << " and " << right;
     EXPECT_EQ(fitFaultLines(dialogFitFaults(d)), "");
+    // Sized again by the program, before it shows or while it is shown:
+    // its pixels are the form's again, centred across nothing older.
+    QPoint placed(30, 40);
+    for (const bool shown : {false, true}) {
+      const int wider = d.width() + 100;
+      d.setFixedSize(wider, 74);
+      if (!shown) d.show();
+      QApplication::processEvents();
+      SCOPED_TRACE(shown);
+      ASSERT_EQ(d.width(), wider);
+      EXPECT_EQ(d.GetDlgItem(IDCANCEL)->pos(), placed);
+      placed = QPoint(wider - 90, 40);
+      d.placeItem(IDCANCEL, QRect(placed, QSize(60, 24)));
+      EXPECT_EQ(d.GetDlgItem(IDCANCEL)->pos(), placed);
+    }
     d.close();
   }
   plat::ui::FormWindow w;

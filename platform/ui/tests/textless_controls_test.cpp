@@ -8,16 +8,19 @@
 #include <plat/ui/testing.h>
 #include <testkit/qt_app.h>
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -39,7 +42,7 @@ TEST(TextlessControls, NamesTheButtonsAndBoxesThatSayNothing) {
   auto* named = at(new QCheckBox(&dialog), 190);
   auto* label = static_cast<QLabel*>(at(new QLabel("&Keep", &dialog), 220));
   label->setBuddy(named);
-  at(new QCheckBox(&dialog), 250)->hide();  // not shown: not looked at
+  at(new QCheckBox(&dialog), 250)->hide();        // not shown: not looked at
   auto* table = new QTableWidget(2, 2, &dialog);  // its corner button is the table's
   table->setGeometry(200, 10, 150, 100);
   dialog.show();
@@ -124,12 +127,50 @@ TEST(KeyboardUnreachable, NamesTheControlsNoKeyReaches) {
   plat::ui::setControlId(bar, 1004);
   auto* off = put(new QPushButton("Off", &window), false);
   off->setEnabled(false);
+  // Option groups as a dialog's template makes them: not auto-exclusive,
+  // one button group each, Tab stopping at the group's first option.  The
+  // arrows stay in their group and pass by an option the focus never takes.
+  struct Option {
+    const char* name;
+    int group;
+    Qt::FocusPolicy focus;
+    bool reached;
+  };
+  const Option options[] = {
+      {"tabStop", 0, Qt::StrongFocus, true},     {"arrowed", 0, Qt::ClickFocus, true},
+      {"noFocus", 0, Qt::NoFocus, false},        {"otherFirst", 1, Qt::ClickFocus, false},
+      {"otherSecond", 1, Qt::ClickFocus, false},
+  };
+  QButtonGroup groups[2];
+  for (const Option& o : options) {
+    auto* r = new QRadioButton(o.name, &window);
+    put(r, true)->setObjectName(o.name);
+    r->setAutoExclusive(false);
+    r->setFocusPolicy(o.focus);
+    groups[o.group].addButton(r);
+  }
+  // A state shown, not chosen: the mouse passes through and the focus never comes.
+  auto* state = static_cast<QRadioButton*>(put(new QRadioButton("State", &window), false));
+  state->setAutoExclusive(false);
+  state->setFocusPolicy(Qt::NoFocus);
+  state->setAttribute(Qt::WA_TransparentForMouseEvents);
+  put(new QPlainTextEdit(&window), false)->setObjectName("comment");
+  put(new QTextEdit(&window), false)->setObjectName("note");
+  static_cast<QTextEdit*>(put(new QTextEdit(&window), false))->setReadOnly(true);
   window.show();
   const std::vector<std::string> faults = plat::ui::keyboardUnreachable(window);
-  ASSERT_EQ(faults.size(), 3u) << testing::PrintToString(faults);
+  ASSERT_EQ(faults.size(), 8u) << testing::PrintToString(faults);
   EXPECT_NE(faults[0].find("QPushButton#close \"Close\""), std::string::npos) << faults[0];
   EXPECT_NE(faults[1].find("QLineEdit#number"), std::string::npos) << faults[1];
   EXPECT_NE(faults[2].find("ScrollBar"), std::string::npos) << faults[2];
+  size_t at = 3;
+  for (const Option& o : options) {
+    if (o.reached || (o.focus & Qt::TabFocus)) continue;
+    ASSERT_LT(at, faults.size());
+    EXPECT_NE(faults[at++].find(std::string("QRadioButton#") + o.name + " "), std::string::npos) << o.name;
+  }
+  EXPECT_NE(faults[6].find("QPlainTextEdit#comment"), std::string::npos) << faults[6];
+  EXPECT_NE(faults[7].find("QTextEdit#note"), std::string::npos) << faults[7];
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ class MainWindow : public plat::ui::Frame {
   // keeps the first row shown where the user scrolled.
   void fillList(int view, bool keepPlace = false);
   void fitResultColumn(int v, const std::set<std::string>& results);
+  // The current row's result, whole, in the status bar.
+  void showCurrentResult();
   void setHeaders(int view);
   void columnClicked(int view, int section);
   void afterRefresh();

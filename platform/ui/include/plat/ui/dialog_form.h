@@ -199,6 +199,9 @@ class PLAT_EXPORT DialogForm {
   void placeAll();
   void noteProgramPlaces();
   void sizeForm();
+  // A form without a template size that the program sizes again is laid
+  // out across its new width: its controls are centred anew.
+  void programSized();
   DialogUnits fittedUnits() const;
 
   QWidget* form_;
@@ -208,6 +211,7 @@ class PLAT_EXPORT DialogForm {
   int cx_ = 0, cy_ = 0;
   int laidOutWidth_ = 0;  // the pixels the controls were laid out across
   int shiftX_ = 0;        // how far they were moved right to stay centred
+  int centredFor_ = 0;    // the form's width they were last centred across
   bool resizable_ = false;
   int groupNumber_ = 0;
   std::map<int, QButtonGroup*> radioGroups_;
