@@ -43,6 +43,13 @@ std::string folderOf(const std::string& file) { return std::filesystem::path(fil
 
 // The kept line `file` as text, or why it cannot be read.
 plat::file::Status readLine(const std::string& file, std::string& text, std::string& why) {
+  // A link is no line a later start kept, and its target could be a mount
+  // that no longer answers.
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) {
+    why = "a link, not a kept line";
+    return plat::file::Status::InvalidArgument;
+  }
   plat::file::File f;
   uint64_t size = 0;
   plat::file::Status s = plat::file::openRegularRead(f, file);
@@ -53,6 +60,7 @@ plat::file::Status readLine(const std::string& file, std::string& text, std::str
   std::vector<uint8_t> bytes;
   if (s == plat::file::Status::Ok) s = plat::file::readWhole(f, bytes, kMostBytes);
   if (s != plat::file::Status::Ok) {
+    if (!why.empty()) return s;
     why = s == plat::file::Status::InvalidArgument ? "not a regular file" : plat::file::describe(s);
     return s;
   }
@@ -109,6 +117,18 @@ std::vector<HandedLine> HandedLines::left() const {
                  file.c_str(), why.c_str(), moved == plat::file::Status::Ok ? "moved aside to " : "left where it is: ",
                  moved == plat::file::Status::Ok ? aside.c_str() : plat::file::describe(moved));
   }
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    std::fprintf(stderr, "Paperdesk: the kept command lines in %s cannot be listed (%s): they are not carried out.\n",
+                 folder_.c_str(), ec.message().c_str());
+  // A line whose marking was cut between its link and its unlink has both
+  // names: it was never carried out, so only the plain one stays.
+  std::erase_if(lines, [&](const HandedLine& line) {
+    if (!line.unfinished) return false;
+    const std::string plain = resuffixed(line.file, kTakingSuffix, kSuffix);
+    if (std::none_of(lines.begin(), lines.end(), [&](const HandedLine& l) { return l.file == plain; })) return false;
+    (void)plat::file::remove(line.file);
+    return true;
+  });
   std::sort(lines.begin(), lines.end(), [](const HandedLine& a, const HandedLine& b) { return a.file < b.file; });
   return lines;
 }
@@ -128,8 +148,15 @@ void HandedLines::take(HandedLine& line) {
 }
 
 void HandedLines::done(const HandedLine& line) {
-  if (!line.file.empty() && plat::file::remove(line.file) == plat::file::Status::Ok)
+  if (line.file.empty()) return;
+  const plat::file::Status s = plat::file::remove(line.file);
+  if (s == plat::file::Status::Ok) {
     (void)plat::file::syncFolder(folderOf(line.file));
+    return;
+  }
+  // Left, the next start would tell of this finished line as unfinished.
+  std::fprintf(stderr, "Paperdesk: the kept command line %s was carried out but cannot be removed (%s).\n",
+               line.file.c_str(), plat::file::describe(s));
 }
 
 }  // namespace paperdesk

@@ -404,8 +404,16 @@ void CMainFrame::TakeLeftHandedLines() {
 // damaged file, no memory left): the user hears of it, and it is not
 // carried out again, which would end every start the same way.
 void CMainFrame::TellUnfinishedHandedLine(const HandedLine& line) {
+  // A damaged file could hold megabytes: the box shows the line's start.
+  constexpr size_t kShown = 500;
+  std::string shown = line.text;
+  if (shown.size() > kShown) {
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    shown = shown.substr(0, cut) + "...";
+  }
   const std::string text = "A command handed over to Paperdesk may not have finished when Paperdesk last ended:\n\n" +
-                           line.text + "\n\nIt was not carried out again.";
+                           shown + "\n\nIt was not carried out again.";
   std::fprintf(stderr, "Paperdesk: %s\n", text.c_str());
   plat::ui::messageBox(this, text, CPaperdeskApp::current().settings().caption,
                        plat::ui::mb::Ok | plat::ui::mb::IconWarning);

@@ -177,16 +177,25 @@ TEST(HandedLines, LeftLinesAndWhatIsNoLine) {
   put("Paperdesk-00000000000000000004-1-000000.line", "");
   std::filesystem::resize_file(folder.at("Paperdesk-00000000000000000004-1-000000.line"), 64u << 20);
   std::filesystem::create_directory(folder.at("Paperdesk-00000000000000000005-1-000000.line"));
+  put("elsewhere", "not a kept line");
+  std::filesystem::create_symlink(folder.at("elsewhere"), folder.at("Paperdesk-00000000000000000006-1-000000.line"));
+  // A marking cut between its link and its unlink: both names, never carried out.
+  put("Paperdesk-00000000000000000007-1-000000.line", "marked");
+  put("Paperdesk-00000000000000000007-1-000000.taking", "marked");
   testing::internal::CaptureStderr();
   const std::vector<paperdesk::HandedLine> left = kept.left();
   const std::string said = testing::internal::GetCapturedStderr();
-  ASSERT_EQ(left.size(), 2u);
+  ASSERT_EQ(left.size(), 3u);
   EXPECT_EQ(left[0].text, "first");
   EXPECT_FALSE(left[0].unfinished);
-  EXPECT_EQ(left[1].text, "taken");
-  EXPECT_TRUE(left[1].unfinished);
+  EXPECT_EQ(left[1].text, "marked");
+  EXPECT_FALSE(left[1].unfinished);
+  EXPECT_FALSE(std::filesystem::exists(folder.at("Paperdesk-00000000000000000007-1-000000.taking")));
+  EXPECT_EQ(left[2].text, "taken");
+  EXPECT_TRUE(left[2].unfinished);
   EXPECT_FALSE(std::filesystem::exists(temp));
-  for (const char* bad : {"3", "4", "5"}) {
+  EXPECT_NE(said.find("a link, not a kept line"), std::string::npos) << said;
+  for (const char* bad : {"3", "4", "5", "6"}) {
     const std::string stem = folder.at(std::string("Paperdesk-0000000000000000000") + bad + "-1-000000");
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(stem + ".bad"))) << stem;
     EXPECT_NE(said.find(stem + ".line cannot be read"), std::string::npos) << said;
