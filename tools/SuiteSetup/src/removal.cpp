@@ -45,6 +45,7 @@ bool isSuiteRoot(const fs::path& root) {
 struct RootRemoval {
   std::string refused;   // why nothing was removed ("" when the removal began)
   std::string stopped;   // what stopped it while the root was still a suite root ("" for none)
+  std::string written;   // what was written into the folder after its suite files went ("" for none)
   std::string staysWhy;  // why the emptied folder, or the link naming it, stays ("" when all went)
   std::string stays;     // which of them stays
 };
@@ -124,7 +125,8 @@ RootRemoval removeRoot(const std::string& root, const fs::path& folder) {
   if (fs::remove(folder, ec); ec) {
     std::error_code reading;
     if (!fs::is_empty(folder, reading) || reading) {
-      out.stopped = "cannot remove " + folder.string() + ": " + ec.message() + " (something wrote into " + root +
+      // The store is gone, so a second removal would find no suite root.
+      out.written = "cannot remove " + folder.string() + ": " + ec.message() + " (something wrote into " + root +
                     " meanwhile; is a suite program still running?)";
       return out;
     }
@@ -183,8 +185,11 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
     const bool viaLink = fs::is_symlink(namedRoot(root), ec);
     const RootRemoval removal = removeRoot(root, folder);
     if (!removal.refused.empty()) {
-      std::fprintf(stderr, "SuiteSetup: %s (changed while the removal ran); nothing of it was removed\n",
-                   removal.refused.c_str());
+      std::fprintf(stderr,
+                   "SuiteSetup: %s (changed while the removal ran), so the documents and the folder %s were not "
+                   "removed; its desktop entries and printers are gone already, and SuiteSetup --root %s makes "
+                   "them again\n",
+                   removal.refused.c_str(), folder.c_str(), folder.c_str());
       return 1;
     }
     if (!removal.stopped.empty()) {
@@ -192,6 +197,13 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
                    "SuiteSetup: %s, so the suite root %s is removed only in part; SuiteSetup --remove "
                    "--with-documents --root with it again removes the rest once that is mended\n",
                    removal.stopped.c_str(), root.c_str());
+      return 1;
+    }
+    if (!removal.written.empty()) {
+      std::fprintf(stderr,
+                   "SuiteSetup: %s; the suite's own files are removed, and what was written there stays: end the "
+                   "program that wrote it, then remove %s yourself\n",
+                   removal.written.c_str(), folder.c_str());
       return 1;
     }
     const std::string resolved = !viaLink ? "" : " (the folder " + folder.string() + ")";

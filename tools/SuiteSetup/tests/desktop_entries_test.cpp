@@ -375,12 +375,14 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnde
   const Case cases[] = {
       {entry(kIds[0]), "ln -sfn '" + documents + "' '" + link + "'",
        "SuiteSetup: " + link + " leads to " + documents + " now, no longer to the suite root " + suite +
-           " (changed while the removal ran); nothing of it was removed\n",
+           " (changed while the removal ran), so the documents and the folder " + suite +
+           " were not removed; its desktop entries and printers are gone already, and SuiteSetup --root " + suite +
+           " makes them again\n",
        documents + "/thesis.txt"},
       {suite + "/registry.sqlite", "echo page > '" + suite + "/late scan.tif'",
        "SuiteSetup: cannot remove " + suite + ": Directory not empty (something wrote into " + link +
-           " meanwhile; is a suite program still running?), so the suite root " + link +
-           " is removed only in part; SuiteSetup --remove --with-documents --root with it again removes the rest",
+           " meanwhile; is a suite program still running?); the suite's own files are removed, and what was "
+           "written there stays: end the program that wrote it, then remove " + suite + " yourself\n",
        suite + "/late scan.tif"},
   };
   for (const Case& c : cases) {
