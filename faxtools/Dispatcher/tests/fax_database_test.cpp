@@ -159,8 +159,9 @@ TEST_F(FaxDatabaseTest, SheetNamesAreRegisteredOnceWhateverTheirCase) {
 
 TEST_F(FaxDatabaseTest, RecordsetsAndStatementsOnTheFile) {
   d.close();
-  ASSERT_EQ(executeSql(path, "INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax, faxcheck, countryno) "
-                             "VALUES (102, ?, ?, ?, 0, 1)",
+  ASSERT_EQ(executeSql(path,
+                       "INSERT INTO datPhonebook (foldaid, tourokuid, name, gaisenfax, faxcheck, countryno) "
+                       "VALUES (102, ?, ?, ?, 0, 1)",
                        {1, "O'Neil", "0123"}),
             db::Result::Ok);
   db::Database d2;
@@ -175,6 +176,12 @@ TEST_F(FaxDatabaseTest, RecordsetsAndStatementsOnTheFile) {
   EXPECT_FALSE(openRecordset(path, "SELECT * FROM noSuchTable", {}, d2, rs));
   std::string why;
   EXPECT_FALSE(writeFaxDatabaseTemplate(path, why));  // an existing file is kept
+  EXPECT_EQ(why, "the file exists already");
+  // A folder that is not there is told as what failed, not as a file in the way.
+  why.clear();
+  EXPECT_FALSE(writeFaxDatabaseTemplate(rootPath("no-such-folder/Fax.mdb"), why));
+  EXPECT_NE(why, "the file exists already");
+  EXPECT_FALSE(why.empty());
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ bool writeFaxDatabaseTemplate(const std::string& path, std::string& why) {
   bool created = false;
   db::Result r = db::Database::create(path, faxDatabaseSchema(), &created);
   if (r != db::Result::Ok || !created) {
-    why = created ? db::describe(r) : "the file exists already";
+    why = r != db::Result::Ok ? db::describe(r) : "the file exists already";
     return false;
   }
   db::Database d;
