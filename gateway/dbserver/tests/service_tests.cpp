@@ -141,9 +141,12 @@ TEST(ServiceCommandLine, APasswordIsWipedBeforeTheSuiteRootIsChecked) {
   testkit::TempRoot root;
   testkit::TempFolder probe;
   const std::string seen = probe.at("cmdline");
+  // A sanitizer build's runtime would refuse to start behind the preloaded
+  // probe; elsewhere the option is not read.
   const testkit::ToolRun run =
       testkit::runTool({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                        std::string("LD_PRELOAD=") + ROOT_CHECK_PROBE, "NORVALENT_ROOT=" + root.path(),
+                        std::string("LD_PRELOAD=") + ROOT_CHECK_PROBE, "ASAN_OPTIONS=verify_asan_link_order=0",
+                        "NORVALENT_ROOT=" + root.path(),
                         "NV_PROBE_CMDLINE=" + seen, serviceProgram(), "-pSecret42", "-?"});
   EXPECT_TRUE(run.ok()) << run.err;
   ASSERT_TRUE(plat::path::exists(seen)) << "the suite root was not checked: " << run.err;

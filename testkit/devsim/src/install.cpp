@@ -26,6 +26,9 @@ bool leftByARun(const std::string& name) {
 }
 
 constexpr const char* kFaxDatabase = "DeDid.mdb";
+// The file that marks a folder as this set-up's: it names the build's
+// program folder linked into it.
+constexpr const char* kSetUpMark = ".linked-build";
 
 // A copy readable by its owner alone, as every database the suite makes.
 bool copyOwnerOnly(const std::string& from, const std::string& to) {
@@ -54,28 +57,32 @@ bool linkFolderContents(const std::string& from, const std::string& to, std::str
   }
   ::closedir(d);
   // The fax database is copied, not linked: it gets the root's phone book,
-  // which must not go into the build's file every root and user shares.  A
-  // folder whose fax database is a file of its own and that holds no link of
-  // the build is an installed suite's: its database and settings are the
+  // which must not go into the build's file every root and user shares.  The
+  // set-up marks its own folder; a folder with a fax database of its own and
+  // no such mark is an installed suite's (the installer links its programs
+  // too, and copies its settings): its database and settings are the
   // user's, and nothing of it is replaced.  (A set-up's folder holds links,
   // its own copy of the database, and files its programs wrote over their
   // links; those are replaced, the database kept.)  Checked for every name
   // first, so that a refusal changes nothing.
+  const std::string mark = plat::path::join(to, kSetUpMark);
   std::string kept;
-  bool ownDatabase = false, linked = false;
+  bool ownDatabase = false;
   for (const std::string& name : names) {
     const std::string link = plat::path::join(to, name);
     struct stat st {};
-    if (::lstat(link.c_str(), &st) != 0) continue;
-    if (S_ISLNK(st.st_mode)) {
-      linked = true;
-      continue;
-    }
+    if (::lstat(link.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
     kept += (kept.empty() ? "" : ", ") + link;
     ownDatabase = ownDatabase || name == kFaxDatabase;
   }
-  if (ownDatabase && !linked) {
+  if (ownDatabase && !plat::path::exists(mark)) {
     error = "not a link of the build, left as it is: " + kept + "; nothing was linked";
+    return false;
+  }
+  const std::string named = from + "\n";
+  if (plat::file::replaceContent(mark, {reinterpret_cast<const uint8_t*>(named.data()), named.size()}) !=
+      plat::file::Status::Ok) {
+    error = "cannot write " + mark;
     return false;
   }
   for (const std::string& name : names) {

@@ -183,6 +183,9 @@ TEST(DeviceStackInstall, ReplacesNoRealFileOfTheFolderItLinksInto) {
   const std::string installed = root.at("c/Norvalent/Program");
   ASSERT_TRUE(plat::path::ensureFolder(installed));
   for (const char* name : {"DeDid.mdb", "Language.ini"}) ASSERT_TRUE(testkit::writeFile(installed + "/" + name, name));
+  // The installer links its programs to where they were built.
+  std::filesystem::create_symlink(plat::path::join(plat::path::programFolder(), "PortLink.so"),
+                                  installed + "/PortLink.so");
   const devsim::Installed result = devsim::installDeviceStack({});
   EXPECT_FALSE(result.ok);
   for (const char* name : {"DeDid.mdb", "Language.ini"}) {
