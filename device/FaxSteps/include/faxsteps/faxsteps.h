@@ -6,6 +6,7 @@
 // through the command client.
 //
 // `caller` is an opaque word handed on unchanged to the command client.
+#include <mfp/link_results.h>
 #include <mfp/system_table.h>
 
 #include <cstdint>
@@ -19,7 +20,7 @@ inline constexpr int32_t kDeviceError = -2;   // the device answered with an err
 inline constexpr int32_t kDeviceFull = -101;  // the device's free memory is below one command buffer
 inline constexpr uint16_t kMemoryFullCode = 70;  // the job's code then, and ErrorCode
 inline constexpr int32_t kNoMemory = -200;
-inline constexpr int32_t kLinkBroken = 24;    // the device broke the link off
+inline constexpr int32_t kLinkBroken = kLinkAborted;  // the device broke the link off
 // Files.
 inline constexpr int32_t kFileCreateFailed = -61;
 inline constexpr int32_t kJobFileOpenFailed = -62;
