@@ -63,10 +63,11 @@ std::string DevicePicturePath(const CSentinelConfig& config, const std::string& 
   return {};
 }
 
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
 StatusEntry TextStatusEntry(const std::string& cfgFolder, const std::string& icon, const std::string& text) {
-  const size_t cut = text.find_first_of("\r\n");
-  const size_t rest = text.find_first_not_of("\r\n", cut);
-  return {icon.empty() ? std::string() : cfgFolder + icon, "", text.substr(0, cut), "",
+  const size_t rest = text.find_first_not_of("\r\n", text.find_first_of("\r\n"));
+  return {icon.empty() ? std::string() : cfgFolder + icon, "", FirstLine(text), "",
           rest == std::string::npos ? std::string() : text.substr(rest)};
 }
 

@@ -507,7 +507,7 @@ void CSentinelDlg::ShowProblem(const std::string& text, const std::string& level
   d.ID.bReading = d.Status.bReading = d.Config.bReading = d.PageCount.bReading = false;
   readingSince_ = {};
   // The tip holds the first line; the window shows it all.
-  UpdateTrayIcon(level, {text.substr(0, text.find_first_of("\r\n"))});
+  UpdateTrayIcon(level, {FirstLine(text)});
   SetMessageArea();
   FillStatusPage();
 }
@@ -607,9 +607,7 @@ std::string CSentinelDlg::OfflineText() const {
 }
 
 void CSentinelDlg::EvaluateStatus() {
-  const std::string offline = OfflineText();
-  const EvaluatedStatus s =
-      EvaluateCodes(config_, printer_.m_PrinterInfoData.Status.list, offline.substr(0, offline.find_first_of("\r\n")));
+  const EvaluatedStatus s = EvaluateCodes(config_, printer_.m_PrinterInfoData.Status.list, FirstLine(OfflineText()));
   // The scanner tool starts when its code appears, not at every poll that
   // still reports it.
   if (s.scanner && !scannerSeen_) ExecScannerTool();

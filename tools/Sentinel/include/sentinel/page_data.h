@@ -39,6 +39,9 @@ int DevicePictureRow(const CSentinelConfig& config, const ConfigPairs& pairs);
 std::string DevicePicturePath(const CSentinelConfig& config, const std::string& modelFolder, int row,
                               std::string_view code);
 
+// A text's first line (up to its first CR or LF), as a tip or a status row shows it.
+std::string FirstLine(const std::string& text);
+
 // An entry made of a text: the icon (a file of the configuration folder, none
 // when empty), the text's first line as the status and the rest, after its
 // line ends, as the comment.
