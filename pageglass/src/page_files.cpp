@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "raw_page.h"
 
@@ -20,21 +19,12 @@ FileKind ClassifyExtension(std::string_view ext) {
   return FileKind::Unknown;
 }
 
-namespace {
-
-// Only a regular file holds a page: a folder holds none, and the open of a
-// pipe would wait for a writer without end.
-bool isPlainFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
-}  // namespace
-
 FileContent ClassifyContent(const std::string& path) {
   FileContent c;
   File f;
-  if (!isPlainFile(path) || !isOk(f.openRead(path))) return c;
+  // Only a regular file holds a page: a folder holds none, and the open of a
+  // pipe would wait for a writer without end.
+  if (!isOk(plat::file::openRegularRead(f, path))) return c;
   unsigned char head[8] = {};
   size_t got = 0;
   if (!isOk(f.readSome(head, sizeof head, got))) return c;
@@ -45,7 +35,7 @@ FileContent ClassifyContent(const std::string& path) {
   else if (starts("\x89PNG\r\n\x1a\n", 8)) c.otherFormat = "PNG";
   else if (starts("\xff\xd8\xff", 3)) c.otherFormat = "JPEG";
   else if (plat::file::startsAsGif(std::span<const uint8_t>(head, got))) c.otherFormat = "GIF";
-  else if (starts("%PDF", 4)) c.otherFormat = "PDF";
+  else if (starts("%PDF-", 5)) c.otherFormat = "PDF";
   else if (starts("II+\0", 4) || starts("MM\0+", 4)) c.otherFormat = "BigTIFF";
   return c;
 }
@@ -71,7 +61,7 @@ ReadResult readPage(const FileContext& ctx, FileKind kind, const std::string& so
 }
 
 bool openSource(const FileContext& ctx, const std::string& source, const std::string& raw, File& src) {
-  if (isPlainFile(source) && isOk(src.openRead(source))) return true;
+  if (isOk(plat::file::openRegularRead(src, source))) return true;
   ctx.boxes.show("File Not Found !", "Open");
   std::remove(raw.c_str());
   return false;
