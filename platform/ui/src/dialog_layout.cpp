@@ -237,8 +237,7 @@ void DialogForm::programSized() {
   if (cx_ > 0 || laidOutWidth_ <= 0 || form_->layout() || resizable_ || form_->width() == centredFor_) return;
   // Widened for its title (exactly as wide as that needs), the form keeps
   // the width it was laid out across; any other width is the program's.
-  const int title = std::min(titleBarWidth(form_->windowTitle().toStdString()), primaryScreenSize().width);
-  if (form_->width() == title) return;
+  if (form_->width() == titleWholeWidth(*form_)) return;
   laidOutWidth_ = form_->width();
   centreControls();
 }

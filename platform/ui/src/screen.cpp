@@ -41,8 +41,12 @@ int titleBarWidth(std::string_view caption) {
   return fm.horizontalAdvance(QString::fromUtf8(caption.data(), qsizetype(caption.size()))) + 8 * fm.height();
 }
 
+int titleWholeWidth(const QWidget& window) {
+  return std::min(titleBarWidth(window.windowTitle().toStdString()), primaryScreenSize().width);
+}
+
 void keepTitleWhole(QWidget& window) {
-  const int need = std::min(titleBarWidth(window.windowTitle().toStdString()), primaryScreenSize().width);
+  const int need = titleWholeWidth(window);
   const int before = window.width();
   // A dialog of a fixed size grows with its bounds.
   if (window.maximumWidth() < need) window.setMaximumWidth(need);

@@ -26,6 +26,9 @@ inline constexpr int kTitleBarRoom = 30;
 // bold desktop font, which title bars commonly use); 0 for no caption or
 // without a QGuiApplication.
 PLAT_EXPORT int titleBarWidth(std::string_view caption);
+// The width keepTitleWhole keeps `window` at least at: its title's in a
+// title bar, no wider than the screen.
+PLAT_EXPORT int titleWholeWidth(const QWidget& window);
 // Keeps `window` at least as wide as its title needs in a title bar (no
 // wider than the screen); call it again when the title changes.  A dialog
 // form's controls stay centred across the added width (a window with a
