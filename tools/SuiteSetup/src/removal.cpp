@@ -153,20 +153,20 @@ RootRemoval removeRoot(const std::string& root, const fs::path& folder) {
   const auto isStore = [&](const std::string& name) { return name.rfind(store, 0) == 0; };
   std::error_code ec;
   plat::file::Folder open;
-  (void)open.open(folder.string());
+  const int opening = open.open(folder.string()) == plat::file::Status::Ok ? 0 : errno;
   const int dir = open.fd();
-  struct stat opened {
-  }, named{};
+  struct stat opened {};
+  struct stat named {};
   const bool same = dir >= 0 && ::fstat(dir, &opened) == 0 && ::stat(folder.c_str(), &named) == 0 &&
                     opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
   const fs::path now = fs::canonical(root, ec);
-  if (ec || now != folder || !same || !isSuiteRootAt(dir)) {
-    out.refused = ec ? "cannot find " + root + " any more: " + ec.message()
-                  : now != folder || !same
-                      ? root + " leads to " + now.string() + " now, no longer to the suite root " + folder.string()
-                      : folder.string() + " is no suite root any more";
-    return out;
-  }
+  if (ec) out.refused = "cannot find " + root + " any more: " + ec.message();
+  else if (now != folder)
+    out.refused = root + " leads to " + now.string() + " now, no longer to the suite root " + folder.string();
+  else if (opening) out.refused = "cannot open " + folder.string() + ": " + std::strerror(opening);
+  else if (!same) out.refused = folder.string() + " was put in the place of the suite root";
+  else if (!isSuiteRootAt(dir)) out.refused = folder.string() + " is no suite root any more";
+  if (!out.refused.empty()) return out;
   const auto fail = [&](std::string& why, const std::string& what, int error) {
     why = what + ": " + std::strerror(error);
     return out;
