@@ -212,6 +212,14 @@ bool CDialbookDlg::OnInitDialog() {
   } else {
     deviceState_ = 1;
   }
+  // An end forced during the online step (its wait takes in a logout's
+  // signal): no page is read, which would be a further request and receive
+  // wait for an end that no one watches.
+  if (plat::ui::Application::endForced()) {
+    if (app_.Online()) app_.Session().Close();
+    QTimer::singleShot(0, this, [this] { EndDialog(plat::ui::IDCANCEL); });
+    return true;
+  }
   const int first = CurrentPageId();
   if (first >= 0 && readPage(first) == -1) {
     if (deviceState_ == 0) app_.Session().SetOnOffLine(true, false);

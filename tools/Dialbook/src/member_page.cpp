@@ -3,6 +3,7 @@
 #include <dialbook/common_cfg.h>
 #include <dialbook/insert_dlg.h>
 #include <dialbook/member_page.h>
+#include <plat/ui/application.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/grid.h>
@@ -385,6 +386,8 @@ int CMemberPage::InsertLine() {
   if (grid_->rows() <= 1) return -1;
   int answer = INSERT_ONETOUCH;
   if (onetouch()) {
+    // At a forced end no one would answer the dialog.
+    if (plat::ui::Application::endForced()) return -1;
     CInsertDlg ask(context_.common, this);
     answer = ask.Ask();
     if (answer != INSERT_ONETOUCH && answer != INSERT_GROUP) return -1;

@@ -191,13 +191,12 @@ TEST_F(EditorFixture, ALogoutDuringATabChangesOrExitsQuestionKeepsThePageAndTheE
         [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp& app) {
           program.application.markMainWindow(&dlg);
           editCell(dlg, 1, 2, "999");
-          script.show();  // the question is shown for real
-          const auto logout = testkit::logOutOnceABoxIsUp();
-          if (exit) d.click(CDialbookDlg::kExitId);
-          else clickTab(dlg, TAB_DIRECTORY);
-          EXPECT_EQ(dlg.CurrentPageId(), dialbook::PAGEID_ADDRESS);
-          EXPECT_TRUE(app.Data().IsModified());
-          EXPECT_TRUE(testkit::waitForTheClose(d));
+          testkit::logOutWhileItAsks(script, d, [&] {
+            if (exit) d.click(CDialbookDlg::kExitId);
+            else clickTab(dlg, TAB_DIRECTORY);
+            EXPECT_EQ(dlg.CurrentPageId(), dialbook::PAGEID_ADDRESS);
+            EXPECT_TRUE(app.Data().IsModified());
+          });
         },
         script);
     program.application.markMainWindow(nullptr);
@@ -219,10 +218,7 @@ TEST_F(EditorFixture, ALogoutAtTheOneTouchReadsNoReplyBoxReadsNoFurtherObject) {
       [&](sc::DialogDriver& d, CDialbookDlg& dlg, dialbook::CDialbookApp& app) {
         program.application.markMainWindow(&dlg);
         app.Session().SetReceiveTimeOut(0, 0);  // no reply comes in time
-        script.show();                          // the box is shown for real
-        const auto logout = testkit::logOutOnceABoxIsUp();
-        clickTab(dlg, TAB_ONETOUCH);
-        EXPECT_TRUE(testkit::waitForTheClose(d));
+        testkit::logOutWhileItAsks(script, d, [&] { clickTab(dlg, TAB_ONETOUCH); });
       },
       script);
   program.application.markMainWindow(nullptr);

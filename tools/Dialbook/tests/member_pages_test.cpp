@@ -2,6 +2,12 @@
 // counts, related values, locked cells, group strings, slots and the sum
 // item, the member sort and the member checks.
 #include <dialbook/insert_dlg.h>
+#include <plat/ui/application.h>
+#include <testkit/wait.h>
+
+#include <QCoreApplication>
+
+#include <csignal>
 
 #include "page_fixture.h"
 
@@ -63,6 +69,29 @@ TEST_F(MemberPages, TheInsertDialogsThreeAnswers) {
     d.click(dialbook::kInsertOnetouch);
   });
   EXPECT_EQ(dlg.Ask(), dialbook::INSERT_ONETOUCH);
+}
+
+// An empty one-touch page asks at its first fill whether its first entry
+// is a one-touch dial or a group.  At an end forced on the program (a
+// logout taken in while the start read the page) no one would answer: the
+// dialog is not opened and no entry is made.
+TEST_F(MemberPages, AnEndForcedOpensNoInsertDialog) {
+  int argc = 1;
+  char name[] = "pages";
+  char* argv[] = {name, nullptr};
+  plat::ui::Application application(argc, argv, {.name = "InsertEndProbe"});
+  application.start();
+  application.closeOnSignals();
+  ::raise(SIGTERM);
+  ASSERT_TRUE(testkit::waitUntil([] {
+    QCoreApplication::processEvents();
+    return plat::ui::Application::endForced();
+  }));
+  data.AddTable("ONETOUCH");
+  answerInsert(dialbook::kInsertOnetouch);
+  open<CMemberPage>(PAGE_ONETOUCH);
+  EXPECT_EQ(script.unanswered(), 1u) << "the dialog was opened";
+  EXPECT_EQ(data.GetEntryCount("ONETOUCH"), 0);
 }
 
 TEST_F(MemberPages, AGroupDialsMemberCountFollowsItsRows) {

@@ -15,6 +15,14 @@
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <utility>
+
 namespace {
 
 namespace sc = plat::ui::script;
@@ -205,6 +213,45 @@ TEST_F(DialbookOnTheShippedDevice, AReadWhileTheServiceIsStoppedSaysSoAndTheServ
 TEST_F(DialbookOnTheShippedDevice, ALogoutDuringAReadClosesTheEditorOnceTheReadIsOver) {
   expectLogoutDuringAReadClosesAfterIt<dialbook::CDialbookApp>(std::string(kDevice) + " - Device Address Book",
                                                                CDialbookDlg::kReadMfpId, "read the addresses");
+}
+
+// A logout at the start's online step: the service is held from the
+// moment the dialog starts (its title is set), so the signal is taken in
+// while the editor waits for the step's answer, and let go once the end
+// is forced.  The start ends there: no page is read (one more request and
+// receive wait for an end no one watches) and no box is shown.
+TEST_F(DialbookOnTheShippedDevice, ALogoutAtTheStartsOnlineStepReadsNoPage) {
+  testkit::SignalledProgram program;
+  struct AtTheStart : QObject {
+    std::function<void()> reached;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (reached && e->type() == QEvent::WindowTitleChange && dynamic_cast<CDialbookDlg*>(o))
+        std::exchange(reached, nullptr)();
+      return false;
+    }
+  } atTheStart;
+  QTimer letGo;
+  letGo.setInterval(10);
+  QObject::connect(&letGo, &QTimer::timeout, [&] {
+    if (!plat::ui::Application::endForced()) return;
+    letGo.stop();
+    holdService(false);
+  });
+  atTheStart.reached = [&] {
+    holdService(true);
+    ::raise(SIGTERM);
+    letGo.start();
+  };
+  qApp->installEventFilter(&atTheStart);
+  sc::Script script;
+  dialbook::CDialbookApp app({kDevice});
+  testkit::runEditorDialog(
+      app, std::string(kDevice) + " - Device Address Book",
+      [&](sc::DialogDriver& d) { EXPECT_TRUE(testkit::waitForTheClose(d)); }, script, unexpected);
+  qApp->removeEventFilter(&atTheStart);
+  EXPECT_FALSE(atTheStart.reached) << "the dialog did not start";
+  EXPECT_FALSE(letGo.isActive()) << "the end was not forced";
+  EXPECT_EQ(readsLogged(), 0u) << readFile(programFolder + "ADDRS_EN.LOG");
 }
 
 // The data service stopped and started again while the editor is open.

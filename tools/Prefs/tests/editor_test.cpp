@@ -193,11 +193,10 @@ TEST_F(EditorFixture, ALogoutWhileAQuestionIsOpenCancelsItAndKeepsTheEditsForThe
     SCOPED_TRACE(pageChange ? "a page change" : "FILE READ");
     sc::Script script;
     runEditedAndLoggedOut(script, [&](sc::DialogDriver& d) {
-      script.show();  // the question is shown for real
-      const auto logout = testkit::logOutOnceABoxIsUp();
-      if (pageChange) plat::ui::script::ControlDriver(d.dialog(), CPrefsDlg::kTreeId).clickTreeItem({0, 1});
-      else d.click(CPrefsDlg::kReadFileId);
-      EXPECT_TRUE(testkit::waitForTheClose(d));
+      testkit::logOutWhileItAsks(script, d, [&] {
+        if (pageChange) plat::ui::script::ControlDriver(d.dialog(), CPrefsDlg::kTreeId).clickTreeItem({0, 1});
+        else d.click(CPrefsDlg::kReadFileId);
+      });
     });
     EXPECT_FALSE(sent(deviceCommands()));
     testkit::expectEditsKeptForTheUserAlone(unsent, "\r\nRINGS=5\r\n");
@@ -227,10 +226,8 @@ TEST_F(EditorFixture, ALogoutAtFileSavesNoReplyBoxReadsNoFurtherObjectAndKeepsTh
         program.application.markMainWindow(d.dialog());
         d.type(kRingsId, "5");
         app.Session().SetReceiveTimeOut(0, 0);  // no reply comes in time
-        script.messageBox(id::Yes, "Save the settings to a file?").saveFile(file).show();
-        const auto logout = testkit::logOutOnceABoxIsUp();
-        d.click(CPrefsDlg::kSaveFileId);
-        EXPECT_TRUE(testkit::waitForTheClose(d));
+        script.messageBox(id::Yes, "Save the settings to a file?").saveFile(file);
+        testkit::logOutWhileItAsks(script, d, [&] { d.click(CPrefsDlg::kSaveFileId); });
       },
       script);
   program.application.markMainWindow(nullptr);

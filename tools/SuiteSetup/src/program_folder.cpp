@@ -10,8 +10,9 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -226,10 +227,8 @@ bool placeEntries(const fs::path& from, const fs::path& folder, const Placing* t
 
 bool placeFolder(const std::string& from, const std::string& folder, Installation& out, std::string& counts,
                  const std::string& onlyProgram) {
-  if (!plat::path::ensureFolder(folder)) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    return failOnFileSystem(out, "cannot make " + folder + (ec ? ": " + ec.message() : std::string()));
+  if (int error = 0; !plat::path::ensureFolder(folder, error)) {
+    return failOnFileSystem(out, "cannot make " + folder + ": " + std::strerror(error));
   }
   Counts c;
   const Placing placing{buildHelpers(from), onlyProgram};

@@ -82,16 +82,19 @@ class DesktopEntriesTest : public testkit::SuiteRootTest {
   std::string entry(const std::string& id) const { return home + "/.local/share/applications/" + id + ".desktop"; }
   // The removal with the documents of `root`, held (stopped by strace)
   // right after it removed `file` while the shell command `meanwhile` runs,
-  // then let go; "ended <exit status>" closes the output.
-  testkit::ToolRun removalHeldAfter(const std::string& root, const std::string& file,
-                                    const std::string& meanwhile) const {
+  // then let go; "ended <exit status>" closes the output.  The removal
+  // names `file` as `named`: whole, or, for what it removes through its
+  // open folder, by its name alone.
+  testkit::ToolRun removalHeldAfter(const std::string& root, const std::string& file, const std::string& meanwhile,
+                                    const std::string& named = {}) const {
     const std::string held =
-        "alive() { test -d /proc/$1 && ! grep -q '^State:.*Z' /proc/$1/status; }; strace -f -o /dev/null -P \"$3\" "
-        "-e trace=unlink,unlinkat -e inject=unlink,unlinkat:signal=STOP \"$2\" --remove --with-documents --root "
-        "\"$1\" & s=$!; while test -e \"$3\" && alive $s; do sleep 0.01; done; c=$(cat /proc/$s/task/$s/children); "
-        "eval \"$4\"; while alive $s; do kill -CONT $c 2> /dev/null; sleep 0.01; done; wait $s; echo \"ended $?\"";
-    return asUser(
-        {"sh", "-c", held, "sh", root, plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), file, meanwhile});
+        "alive() { test -d /proc/$1 && ! grep -q '^State:.*Z' /proc/$1/status; }; strace -f -o /dev/null -P \"$5\" "
+        "-e trace=unlink,unlinkat -e inject=unlink,unlinkat:signal=STOP \"$2\" --remove "
+        "--with-documents --root \"$1\" & s=$!; while test -e \"$3\" && alive $s; do sleep 0.01; done; c=$(cat "
+        "/proc/$s/task/$s/children); eval \"$4\"; while alive $s; do kill -CONT $c 2> /dev/null; sleep 0.01; done; "
+        "wait $s; echo \"ended $?\"";
+    return asUser({"sh", "-c", held, "sh", root, plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), file,
+                   meanwhile, named.empty() ? file : named});
   }
   static std::string read(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -357,46 +360,66 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsTakesTheFolderTheRootNames)
 // The removal with the documents empties only the suite root it found when
 // it began, and says when that changed under it: a link re-pointed while
 // the printers and entries went (at the user's documents) is refused with
-// nothing removed; a file written into the root while it was emptied (a
+// nothing removed.  A file written into the root while it was emptied (a
 // suite program still running) stops it, rather than being reported as an
-// empty folder left.
+// empty folder left: while the registry store is there, the store stays,
+// and a second removal, once the writer has ended, takes the rest; after
+// the store went, nothing of the suite is left to find, and the user is
+// told to remove the folder.
 TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnderIt) {
   if (!testkit::runTool({"strace", "-o", "/dev/null", "true"}).ok()) GTEST_SKIP() << "no strace to hold a removal";
   const std::string link = rootPath("link");
   const std::string documents = home + "/Documents";
   fs::create_directories(documents);
   std::ofstream(documents + "/thesis.txt") << "years of work";
+  const std::string late = "echo page > '" + suite + "/late scan.tif'";
   struct Case {
     std::string heldAfter;  // the file whose removal holds the removal
+    std::string named;      // the name the removal gives it ("" for the whole path)
     std::string meanwhile;  // what happens while it is held
     std::string says;
     std::string stays;  // a file that must stay
+    std::string again;  // what a second removal says ("" for none run)
   };
   const Case cases[] = {
-      {entry(kIds[0]), "ln -sfn '" + documents + "' '" + link + "'",
+      {entry(kIds[0]), "", "ln -sfn '" + documents + "' '" + link + "'",
        "SuiteSetup: " + link + " leads to " + documents + " now, no longer to the suite root " + suite +
            " (changed while the removal ran), so the documents and the folder " + suite +
            " were not removed; its desktop entries and printers are gone already, and SuiteSetup --root " + suite +
            " makes them again\n",
-       documents + "/thesis.txt"},
-      {suite + "/registry.sqlite", "echo page > '" + suite + "/late scan.tif'",
+       documents + "/thesis.txt", ""},
+      {suite + "/c", "c", late,
+       "SuiteSetup: " + suite + "/late scan.tif was written into " + link +
+           " while it was removed (is a suite program still running?), so the suite root " + link +
+           " is removed only in part: end the program that wrote it, then run SuiteSetup --remove "
+           "--with-documents --root " +
+           link + " again\n",
+       suite + "/registry.sqlite",
+       "Suite root " + link + " (the folder " + suite + ") removed with its documents and journals\n"},
+      {suite + "/registry.sqlite", "registry.sqlite", late,
        "SuiteSetup: cannot remove " + suite + ": Directory not empty (something wrote into " + link +
            " meanwhile; is a suite program still running?); the suite's own files are removed, and what was "
-           "written there stays: end the program that wrote it, then remove " + suite + " yourself\n",
-       suite + "/late scan.tif"},
+           "written there stays: end the program that wrote it, then remove " +
+           suite + " yourself\n",
+       suite + "/late scan.tif", "SuiteSetup: " + link + " is not a suite root"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.meanwhile);
+    SCOPED_TRACE(c.heldAfter);
     fs::remove(link);
     fs::create_directories(suite);
     fs::create_symlink(suite, link);
     const testkit::ToolRun installed = setupAt(link);
     ASSERT_TRUE(installed.ok()) << installed.out << installed.err;
-    const testkit::ToolRun run = removalHeldAfter(link, c.heldAfter, c.meanwhile);
+    const testkit::ToolRun run = removalHeldAfter(link, c.heldAfter, c.meanwhile, c.named);
     EXPECT_TRUE(run.out.ends_with("ended 1\n")) << run.out << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(c.stays)) << c.stays;
+    if (c.again.empty()) continue;
+    // The writer has ended: the second removal does what the words said.
+    const testkit::ToolRun again = setupAt(link, {"--remove", "--with-documents"});
+    EXPECT_NE((again.out + again.err).find(c.again), std::string::npos) << again.out << again.err;
   }
+  EXPECT_FALSE(fs::exists(suite + "/registry.sqlite"));
   EXPECT_EQ(read(documents + "/thesis.txt"), "years of work");
   EXPECT_EQ(std::distance(fs::directory_iterator(documents), fs::directory_iterator()), 1);
 }
