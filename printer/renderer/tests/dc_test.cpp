@@ -19,7 +19,10 @@
 
 #include "device.h"
 #include "renderer_printer.h"
+#include <sys/stat.h>
+
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <rqtnsettings/driver_settings.h>
@@ -1075,8 +1078,10 @@ TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsAfterTheRasteriserKeepsItsWor
 
 // The names a process made in the runtime folders of this user's suite
 // roots for the programs it started (an event each, for their first wait
-// for input).
-std::vector<std::string> startNamesOf(int pid) {
+// for input), since `since`.  Names of an earlier process of the same
+// number (numbers come round again on a busy machine), left behind by a
+// program killed in another root, are older and not counted.
+std::vector<std::string> startNamesOf(int pid, std::time_t since) {
   std::vector<std::string> found;
   const std::string mark = "idle." + std::to_string(pid) + ".";
   const std::string prefix = "norvalent-" + std::to_string(::getuid()) + "-";
@@ -1087,7 +1092,9 @@ std::vector<std::string> startNamesOf(int pid) {
       if (folder.path().filename().string().rfind(prefix, 0) != 0) continue;
       std::error_code inner;
       for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "s", inner))
-        if (entry.path().filename().string().find(mark) != std::string::npos) found.push_back(entry.path().string());
+        if (struct stat st {}; entry.path().filename().string().find(mark) != std::string::npos &&
+                               ::lstat(entry.path().c_str(), &st) == 0 && st.st_ctime >= since)
+          found.push_back(entry.path().string());
     }
   }
   return found;
@@ -1106,16 +1113,17 @@ TEST_F(OtherProgramsJobTest, ACancelledFilterLeavesNothingInTheRuntimeFolder) {
     SCOPED_TRACE(count);
     ::setenv("NORVALENT_RASTERISERS", count, 1);
     testkit::ToolProcess filter;
+    const std::time_t started = std::time(nullptr) - 1;
     ASSERT_TRUE(filter.start({plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1", "user", "cancelled",
                               "1", "Resolution=600dpi", pdf}));
     // The driver's filter and each rasteriser.
     const size_t children = 1 + size_t(std::atoi(count));
-    EXPECT_TRUE(testkit::waitUntil([&] { return startNamesOf(filter.pid()).size() == children; },
+    EXPECT_TRUE(testkit::waitUntil([&] { return startNamesOf(filter.pid(), started).size() == children; },
                                    std::chrono::seconds(20), std::chrono::milliseconds(20)))
-        << startNamesOf(filter.pid()).size();
+        << startNamesOf(filter.pid(), started).size();
     ::kill(filter.pid(), SIGTERM);
     EXPECT_EQ(filter.wait(std::chrono::seconds(20)), 1);
-    const std::vector<std::string> left = startNamesOf(filter.pid());
+    const std::vector<std::string> left = startNamesOf(filter.pid(), started);
     EXPECT_TRUE(left.empty()) << (left.empty() ? "" : left.front());
   }
 }
