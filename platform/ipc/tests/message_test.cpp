@@ -75,10 +75,13 @@ class MessageTest : public testkit::SuiteRootTest {
     SuiteRootTest::TearDown();
   }
   // This root's runtime folder, found by an event made there and held by
-  // probe.  The event's name carries this process's id: another copy of
-  // this program running beside it makes its own in its own root's folder.
+  // probe.  The event's name carries this process's id and the time: another
+  // copy of this program running beside it makes its own in its own root's
+  // folder, and a probe an earlier process of the same number left in
+  // another root is not taken for it.
   static fs::path runtimeFolderOf(plat::ipc::Event& probe) {
-    const std::string name = "runtime-folder-probe-" + std::to_string(plat::process::currentProcessId());
+    const std::string name = "runtime-folder-probe-" + std::to_string(plat::process::currentProcessId()) + "-" +
+                             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     EXPECT_EQ(plat::ipc::Event::create(name, plat::ipc::Event::Reset::Manual, false, probe), Result::Ok);
     fs::path folder;
     for (const char* base : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))})

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,8 +32,10 @@ namespace fs = std::filesystem;
 std::string runtimeFolderOf(const std::string& root) {
   const std::string kept = std::getenv("NORVALENT_ROOT") ? std::getenv("NORVALENT_ROOT") : "";
   ::setenv("NORVALENT_ROOT", root.c_str(), 1);
-  // A name of this process only: other roots' folders are in the same place.
-  const std::string name = "runtime-folder-probe-" + std::to_string(::getpid());
+  // A name of this process and moment only: other roots' folders are in the
+  // same place, and may hold a probe an earlier process of the same number left.
+  const std::string name = "runtime-folder-probe-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   std::string found;
   plat::ipc::Event probe;
   if (plat::ipc::Event::create(name, plat::ipc::Event::Reset::Manual, false, probe) == plat::ipc::Result::Ok) {
