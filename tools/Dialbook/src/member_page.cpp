@@ -10,6 +10,7 @@
 #include <toollib/tool_dialogs.h>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QFocusEvent>
 #include <QLineEdit>
 
@@ -50,12 +51,37 @@ CMemberPage::~CMemberPage() { QObject::disconnect(relatedFill_); }
 void CMemberPage::layoutGrids() {
   const QRect area = rect().adjusted(8, 8, -8, -8);
   const int percent = LeadingDecimal(context_.book.TableOf(kind_).leftPercentage);
-  const int left = area.width() * (percent >= 1 && percent <= 99 ? percent : 50) / 100;
-  placeItem(grid_, QRect(area.left(), area.top(), left - 4, area.height()));
-  placeItem(member_, QRect(area.left() + left + 4, area.top(), area.width() - left - 4, area.height()));
+  int left = area.width() * (percent >= 1 && percent <= 99 ? percent : 50) / 100;
+  const auto place = [&] {
+    placeItem(grid_, QRect(area.left(), area.top(), left - 4, area.height()));
+    placeItem(member_, QRect(area.left() + left + 4, area.top(), area.width() - left - 4, area.height()));
+    if (!filled_) return;
+    refitLastColumn(*grid_, helper_, Side::Left);
+    refitLastColumn(*member_, memberHelper_, Side::Right);
+  };
+  place();
   if (!filled_) return;
-  refitLastColumn(*grid_, helper_, Side::Left);
-  refitLastColumn(*member_, memberHelper_, Side::Right);
+  // A right grid too narrow for its columns (a larger font in a narrow
+  // window) takes the width it lacks from the left grid, as far as the
+  // left one still shows its columns and its last column's title whole.
+  const int lacks = columnsWidth(*member_, false) - member_->width();
+  const int spare = grid_->width() - columnsWidth(*grid_, true);
+  if (lacks > 0 && spare > 0) {
+    left -= std::min(lacks, spare);
+    place();
+  }
+}
+
+int CMemberPage::columnsWidth(const plat::ui::Grid& grid, bool lastAtItsTitle) {
+  const QHeaderView* header = grid.horizontalHeader();
+  int width = header->length();
+  if (const int last = header->count() - 1; lastAtItsTitle && last >= 0) {
+    const QString title = grid.model()->headerData(last, Qt::Horizontal).toString();
+    const int titleWidth =
+        header->fontMetrics().horizontalAdvance(title) + 2 * header->fontMetrics().averageCharWidth();
+    width -= header->sectionSize(last) - std::min(header->sectionSize(last), titleWidth);
+  }
+  return width + grid.verticalHeader()->width() + 2 * grid.frameWidth();
 }
 
 CGridPage::GridSide CMemberPage::activeSide() {
@@ -98,7 +124,8 @@ bool CMemberPage::cellLocked(int row, int col) const {
 
 bool CMemberPage::isGroupDial(int entry) const {
   std::string v;
-  return onetouch() && context_.data.GetValue(table_, entry, context_.book.InsertItem, v) && v == context_.book.GroupMarker;
+  return onetouch() && context_.data.GetValue(table_, entry, context_.book.InsertItem, v) &&
+         v == context_.book.GroupMarker;
 }
 
 int CMemberPage::slotCount() const { return static_cast<int>(context_.book.TableOf(kind_).rightVariables.size()); }
@@ -213,7 +240,8 @@ void CMemberPage::ShowMembers(int entry, bool keepRows) {
     for (const std::string& m : members) filled += m.empty() ? 0 : 1;
     const std::string sum = context_.book.TableOf(kind_).rightVariableSum;
     context_.data.SetValueOfClass(table_, entry, sum, std::to_string(filled), 1, CLASS_GROUP);
-    if (const int c = countColumn(); c > 0 && entry + 1 < grid_->rows() - 1) grid_->setText(entry + 1, c, std::to_string(filled));
+    if (const int c = countColumn(); c > 0 && entry + 1 < grid_->rows() - 1)
+      grid_->setText(entry + 1, c, std::to_string(filled));
   }
   member_->setCurrent(1, 1);
   memberHelper_.PaintNewRow();
@@ -229,9 +257,11 @@ void CMemberPage::StoreMembers() {
     int slot = 0;
     for (int r = 1; r < member_->rows() - 1 && slot < slotCount(); ++r) {
       if (member_->text(r, 1).empty()) continue;
-      context_.book.SetGroupCellValueOfClass(context_.data, kind_, shown_, slot++, 0, member_->text(r, 1), CLASS_GROUP, 1);
+      context_.book.SetGroupCellValueOfClass(context_.data, kind_, shown_, slot++, 0, member_->text(r, 1), CLASS_GROUP,
+                                             1);
     }
-    for (; slot < slotCount(); ++slot) context_.book.SetGroupCellValueOfClass(context_.data, kind_, shown_, slot, 0, "", CLASS_GROUP, 1);
+    for (; slot < slotCount(); ++slot)
+      context_.book.SetGroupCellValueOfClass(context_.data, kind_, shown_, slot, 0, "", CLASS_GROUP, 1);
     return;
   }
   for (int c = 1; c < member_->cols(); ++c) {
@@ -304,6 +334,8 @@ void CMemberPage::Fill() {
   grid_->setCurrent(1, 1);
   filling_ = false;
   filled_ = true;
+  // The split between the grids follows their columns once they are known.
+  layoutGrids();
 }
 
 int CMemberPage::StoreBack() {
@@ -399,7 +431,8 @@ int CMemberPage::InsertLine() {
   helper_.NumberRows();
   if (onetouch()) {
     const CAddrBookCfg& b = context_.book;
-    context_.data.SetValue(b.InsertTable, p - 1, b.InsertItem, answer == INSERT_GROUP ? b.GroupMarker : b.OnetouchMarker, 1);
+    context_.data.SetValue(b.InsertTable, p - 1, b.InsertItem,
+                           answer == INSERT_GROUP ? b.GroupMarker : b.OnetouchMarker, 1);
     if (answer == INSERT_GROUP) context_.data.SetValue(b.EntryNumberTable, p - 1, b.EntryNumberItem, "1", 1);
   }
   fillRow(p);
