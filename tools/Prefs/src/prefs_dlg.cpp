@@ -243,9 +243,8 @@ void CPrefsDlg::FitToScreen() {
   }
   int narrower = 0, treeGives = 0;
   if (width() > room.width()) {
-    narrower = std::min(width() - room.width(), areaRect.width() * 2 / 5 + treeRect.width());
-    treeGives = std::clamp(treeRect.width() - TreeWidthNeeded(), 0, narrower);
-    narrower = std::min(narrower, treeGives + areaRect.width() * 2 / 5);
+    treeGives = std::clamp(treeRect.width() - TreeWidthNeeded(), 0, width() - room.width());
+    narrower = std::min(width() - room.width(), treeGives + areaRect.width() * 2 / 5);
   }
   placeItem(kTreeId, treeRect.adjusted(0, 0, -treeGives, -lower));
   placeItem(kPageAreaId, areaRect.adjusted(-treeGives, 0, -narrower, -lower));
