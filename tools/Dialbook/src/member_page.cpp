@@ -10,7 +10,6 @@
 #include <toollib/tool_dialogs.h>
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QFocusEvent>
 #include <QLineEdit>
 
@@ -52,36 +51,24 @@ void CMemberPage::layoutGrids() {
   const QRect area = rect().adjusted(8, 8, -8, -8);
   const int percent = LeadingDecimal(context_.book.TableOf(kind_).leftPercentage);
   int left = area.width() * (percent >= 1 && percent <= 99 ? percent : 50) / 100;
+  int leftNeeds = 0, rightNeeds = 0;
   const auto place = [&] {
     placeItem(grid_, QRect(area.left(), area.top(), left - 4, area.height()));
     placeItem(member_, QRect(area.left() + left + 4, area.top(), area.width() - left - 4, area.height()));
     if (!filled_) return;
-    refitLastColumn(*grid_, helper_, Side::Left);
-    refitLastColumn(*member_, memberHelper_, Side::Right);
+    leftNeeds = refitLastColumn(*grid_, helper_, Side::Left);
+    rightNeeds = refitLastColumn(*member_, memberHelper_, Side::Right);
   };
   place();
   if (!filled_) return;
   // A right grid too narrow for its columns (a larger font in a narrow
   // window) takes the width it lacks from the left grid, as far as the
-  // left one still shows its columns and its last column's title whole.
-  const int lacks = columnsWidth(*member_, false) - member_->width();
-  const int spare = grid_->width() - columnsWidth(*grid_, true);
+  // left one still shows its own columns whole.
+  const int lacks = rightNeeds - member_->width(), spare = grid_->width() - leftNeeds;
   if (lacks > 0 && spare > 0) {
     left -= std::min(lacks, spare);
     place();
   }
-}
-
-int CMemberPage::columnsWidth(const plat::ui::Grid& grid, bool lastAtItsTitle) {
-  const QHeaderView* header = grid.horizontalHeader();
-  int width = header->length();
-  if (const int last = header->count() - 1; lastAtItsTitle && last >= 0) {
-    const QString title = grid.model()->headerData(last, Qt::Horizontal).toString();
-    const int titleWidth =
-        header->fontMetrics().horizontalAdvance(title) + 2 * header->fontMetrics().averageCharWidth();
-    width -= header->sectionSize(last) - std::min(header->sectionSize(last), titleWidth);
-  }
-  return width + grid.verticalHeader()->width() + 2 * grid.frameWidth();
 }
 
 CGridPage::GridSide CMemberPage::activeSide() {

@@ -49,9 +49,6 @@ class CMemberPage : public CGridPage {
   void afterEditorSetUp(const GridSide& at, int editor) override;
   void afterDelete(const GridSide& at, int row) override;
   void layoutGrids() override;
-  // The pixels `grid` needs for its columns whole, its last one no wider
-  // than its title when `lastAtItsTitle`.
-  static int columnsWidth(const plat::ui::Grid& grid, bool lastAtItsTitle);
   // A grid that TAB or Shift+TAB moved the focus to becomes the active one.
   bool eventFilter(QObject* watched, QEvent* e) override;
 
