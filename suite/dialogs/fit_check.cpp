@@ -86,13 +86,6 @@ struct TooLarge {
   std::vector<const char*> pages;  // none: the window itself is named
 };
 const TooLarge kNotYetFitted[] = {
-    {"Prefs",
-     945,
-     744,
-     {"Clock", "Device Settings", "Fax", "Journal", "Lists", "service/Binary Receive", "service/Clock",
-      "service/Device Settings", "service/Fax", "service/Journal", "service/Lists", "service/Network",
-      "service/Service Settings"}},
-    {"Dialbook", 999, 498, {"Addresses", "Directory", "Groups", "One-Touch Keys", "One-Touch List", "Speed Dials"}},
     {"GateDesk/Auto-dial list", 855, 544, {}},
     {"GateDesk/Journal", 904, 519, {}},
     {"GateDesk/List preview", 527, 724, {}},

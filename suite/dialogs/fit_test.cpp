@@ -107,15 +107,16 @@ TEST(NotYetFitted, OnlyTheWindowsNamedSoMayBeLarger) {
     QSize framed;
     bool fault;
   } cases[] = {
-      {"Prefs/Fax", 1.25, {941, 740}, false},
-      {"Prefs/service/Network", 1.25, {941, 740}, false},
-      {"Prefs/Fax", 1.25, {950, 740}, true},              // grown past its note
-      {"Prefs/Fax", 1.0, {941, 740}, true},               // at the desktop's font
-      {"Prefs/Change password", 1.25, {941, 740}, true},  // a window of its own
-      {"Prefs/Service Mode", 1.25, {900, 700}, true},
-      {"Dialbook/Insert", 1.25, {995, 494}, true},
-      {"Dialbook/Groups", 1.25, {995, 494}, false},
-      {"Dialbook/Groups", 1.25, {780, 494}, true},  // fits now
+      {"Adjunct/Sending place/two rows, detail", 1.25, {685, 680}, false},
+      {"Adjunct/Sending place/three rows, detail", 1.25, {685, 680}, false},
+      {"Adjunct/Sending place/two rows, detail", 1.25, {700, 680}, true},  // grown past its note
+      {"Adjunct/Sending place/two rows, detail", 1.0, {685, 680}, true},   // at the desktop's font
+      {"Adjunct/Sending place/one row", 1.25, {685, 680}, true},           // a page not named
+      {"Adjunct/Sending place", 1.25, {685, 680}, true},                   // named by its pages only
+      {"Adjunct/Detail", 1.25, {685, 680}, true},                          // a window of its own
+      {"Adjunct/Sending place/two rows, detail", 1.25, {685, 590}, true},  // fits now
+      {"Prefs/Fax", 1.25, {941, 740}, true},                               // fitted: no longer named
+      {"Dialbook/Groups", 1.25, {995, 494}, true},
       {"GateDesk/Journal", 1.25, {904, 519}, false},
       {"Zzz/Any", 1.25, {640, 480}, false},
   };

@@ -9,6 +9,7 @@
 #include <dialbook/version_window.h>
 #include <toollib/busy_close.h>
 #include <toollib/mfp_instance.h>
+#include <toollib/window_room.h>
 
 #include <plat/ui/control_notify.h>
 #include <plat/ui/cursors.h>
@@ -29,6 +30,7 @@
 #include "decimal.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace dialbook {
 
@@ -44,14 +46,23 @@ constexpr uint32_t kTemplateHelpBase = 0x20000;
 constexpr uint32_t kMainTemplate = 102;
 constexpr uint32_t kAddressTemplate = 129, kAbbrnoTemplate = 130, kOnetouchTemplate = 131;
 
-const toollib::MfpHelpEntry kHelpTable[] = {
-    {CDialbookDlg::kTabId, kHelpBase + CDialbookDlg::kTabId}, {1001, kHelpBase + 1001}, {1002, kHelpBase + 1002},
-    {1003, kHelpBase + 1003}, {1004, kHelpBase + 1004}, {1005, kHelpBase + 1005}, {1006, kHelpBase + 1006},
-    {1007, kHelpBase + 1007}, {1008, kHelpBase + 1008}, {1009, kHelpBase + 1009}, {1010, kHelpBase + 1010},
-    {1011, kHelpBase + 1011}, {CDialbookDlg::kHelpId, kHelpBase + CDialbookDlg::kHelpId},
-    {CDialbookDlg::kModelNameId, kHelpBase + CDialbookDlg::kModelNameId},
-    {CDialbookDlg::kOnlineStateId, kHelpBase + CDialbookDlg::kOnlineStateId},
-    {CDialbookDlg::kHiddenId, kHelpBase + CDialbookDlg::kHiddenId}, {0, 0}};
+const toollib::MfpHelpEntry kHelpTable[] = {{CDialbookDlg::kTabId, kHelpBase + CDialbookDlg::kTabId},
+                                            {1001, kHelpBase + 1001},
+                                            {1002, kHelpBase + 1002},
+                                            {1003, kHelpBase + 1003},
+                                            {1004, kHelpBase + 1004},
+                                            {1005, kHelpBase + 1005},
+                                            {1006, kHelpBase + 1006},
+                                            {1007, kHelpBase + 1007},
+                                            {1008, kHelpBase + 1008},
+                                            {1009, kHelpBase + 1009},
+                                            {1010, kHelpBase + 1010},
+                                            {1011, kHelpBase + 1011},
+                                            {CDialbookDlg::kHelpId, kHelpBase + CDialbookDlg::kHelpId},
+                                            {CDialbookDlg::kModelNameId, kHelpBase + CDialbookDlg::kModelNameId},
+                                            {CDialbookDlg::kOnlineStateId, kHelpBase + CDialbookDlg::kOnlineStateId},
+                                            {CDialbookDlg::kHiddenId, kHelpBase + CDialbookDlg::kHiddenId},
+                                            {0, 0}};
 
 // The template a kind of page is made from.
 uint32_t TemplateOfKind(int kind) {
@@ -65,10 +76,12 @@ struct TabLine {
   const char* text;
   int kind;
 };
-constexpr TabLine kTabs[kPageCount] = {
-    {PAGEID_ADDRESS, "TabAddress", PAGE_ADDRESS},     {PAGEID_DIRECTORY, "TabDirectory", PAGE_DIRECTORY},
-    {PAGEID_GROUP, "TabGroup", PAGE_GROUP},           {PAGEID_ABBRNO, "TabAbbrno", PAGE_ABBRNO},
-    {PAGEID_ONETOUCH2, "TabOnetouch2", PAGE_ONETOUCH2}, {PAGEID_ONETOUCH, "TabOneTouch", PAGE_ONETOUCH}};
+constexpr TabLine kTabs[kPageCount] = {{PAGEID_ADDRESS, "TabAddress", PAGE_ADDRESS},
+                                       {PAGEID_DIRECTORY, "TabDirectory", PAGE_DIRECTORY},
+                                       {PAGEID_GROUP, "TabGroup", PAGE_GROUP},
+                                       {PAGEID_ABBRNO, "TabAbbrno", PAGE_ABBRNO},
+                                       {PAGEID_ONETOUCH2, "TabOnetouch2", PAGE_ONETOUCH2},
+                                       {PAGEID_ONETOUCH, "TabOneTouch", PAGE_ONETOUCH}};
 
 int KindOf(int page) {
   for (const TabLine& t : kTabs)
@@ -77,7 +90,7 @@ int KindOf(int page) {
 }
 
 // The eight buttons under the tab control, which move with its bottom.
-constexpr int kRowOfButtons[] = {CDialbookDlg::kReadMfpId, CDialbookDlg::kSendMfpId, CDialbookDlg::kReadFileId,
+constexpr int kRowOfButtons[] = {CDialbookDlg::kReadMfpId,  CDialbookDlg::kSendMfpId, CDialbookDlg::kReadFileId,
                                  CDialbookDlg::kSaveFileId, CDialbookDlg::kInsertId,  CDialbookDlg::kDeleteId,
                                  CDialbookDlg::kHelpId,     CDialbookDlg::kExitId};
 
@@ -99,11 +112,14 @@ plat::ui::DialogTemplate MainTemplate() {
                               {Ctl::PushButton, D::kVersionId, "Version", {362, 4, 63, 14}, ws::TabStop},
                               {Ctl::RText, D::kOnlineStateId, "Static", {270, 21, 155, 8}},
                               {Ctl::TabControl, D::kTabId, "", {5, 32, 420, 14}, ws::TabStop}}};
-  const char* const names[] = {"MFP READ", "MFP SEND", "FILE READ", "FILE SAVE",
-                               "Line Insert", "Line Delete", "&Help", "EXIT"};
+  const char* const names[] = {"MFP READ",    "MFP SEND",    "FILE READ", "FILE SAVE",
+                               "Line Insert", "Line Delete", "&Help",     "EXIT"};
   for (int i = 0; i < 8; ++i)
-    t.items.push_back({Ctl::PushButton, kRowOfButtons[i], names[i],
-                       {5 + 105 * (i % 4), 50 + kAreaUnits + 13 * (i / 4), 103, 12}, ws::TabStop});
+    t.items.push_back({Ctl::PushButton,
+                       kRowOfButtons[i],
+                       names[i],
+                       {5 + 105 * (i % 4), 50 + kAreaUnits + 13 * (i / 4), 103, 12},
+                       ws::TabStop});
   return t;
 }
 
@@ -168,9 +184,9 @@ bool CDialbookDlg::OnInitDialog() {
       toollib::MfpWindowCaption(app_.DeviceName(), app_.Online(), app_.DeviceId(), app_.Title())));
   SetDlgItemText(kModelNameId, book.ModelName);
   const std::pair<int, const char*> buttons[] = {
-      {kReadMfpId, "ReadMFPButton"},   {kSendMfpId, "SendMFPButton"},         {kReadFileId, "ReadFileButton"},
-      {kSaveFileId, "SaveFileButton"}, {kInsertId, "InsertLineButton"},      {kDeleteId, "DeleteLineButton"},
-      {kHelpId, "HelpButton"},         {kExitId, "ExitButton"},              {kOnlineOfflineId, "OnlineOfflineButton"},
+      {kReadMfpId, "ReadMFPButton"},   {kSendMfpId, "SendMFPButton"},   {kReadFileId, "ReadFileButton"},
+      {kSaveFileId, "SaveFileButton"}, {kInsertId, "InsertLineButton"}, {kDeleteId, "DeleteLineButton"},
+      {kHelpId, "HelpButton"},         {kExitId, "ExitButton"},         {kOnlineOfflineId, "OnlineOfflineButton"},
       {kVersionId, "VersionButton"}};
   for (const auto& [id, key] : buttons) SetDlgItemText(id, text("MainWindow", key));
   if (app_.DeviceName().empty()) {
@@ -198,6 +214,7 @@ bool CDialbookDlg::OnInitDialog() {
 
   // The places of the tab control and the buttons are known once the form is laid out.
   finishLayout();
+  fitToScreenWidth();
   fitToGrids();
   createPages();
 
@@ -237,6 +254,32 @@ bool CDialbookDlg::OnInitDialog() {
   }
   UpdateRowButtons();
   return true;
+}
+
+void CDialbookDlg::fitToScreenWidth() {
+  // In a font too wide for the smallest screen the window keeps to it: the
+  // tab row and the page below it give up the width, the buttons at the top
+  // move in, the status line ends before them, and each row of buttons is
+  // laid out across the narrower window.
+  const int narrower = width() - toollib::MfpWindowRoom().width();
+  if (narrower <= 0) return;
+  QWidget* tabs = GetDlgItem(kTabId);
+  placeItem(tabs, tabs->geometry().adjusted(0, 0, -narrower, 0));
+  toollib::MfpShiftItems(*this, {kOnlineOfflineId, kVersionId, kOnlineStateId}, -narrower);
+  for (int id : {kModelNameId, kStatusId}) {
+    QWidget* w = GetDlgItem(id);
+    placeItem(w, w->geometry().adjusted(0, 0, -narrower, 0));
+  }
+  const QRect first = GetDlgItem(kRowOfButtons[0])->geometry();
+  const int gap = GetDlgItem(kRowOfButtons[1])->x() - first.right() - 1, left = first.left();
+  const int newWidth = width() - narrower;
+  for (size_t row = 0; row < std::size(kRowOfButtons); row += 4) {
+    const QRect r = GetDlgItem(kRowOfButtons[row])->geometry();
+    toollib::MfpSpreadButtons(*this, {kRowOfButtons + row, kRowOfButtons + row + 4}, left, newWidth - left, r.top(),
+                              r.height(), gap);
+  }
+  // The form's height stays: the grids' fit below works from it.
+  setDialogSize(toollib::MfpUnitsWithin(*this, newWidth, true), toollib::MfpUnitsWithin(*this, height(), false));
 }
 
 void CDialbookDlg::fitToGrids() {
@@ -381,8 +424,8 @@ void CDialbookDlg::UpdateRowButtons() {
     if (helper.SelectedRow() < 0) helper.SetSelectedRow(grid.row());
     const int r = helper.SelectedRow(), newRow = grid.rows() - 1, dataRows = grid.rows() - 2;
     const std::string& table = page->TableName();
-    const int classes = std::max(0, data.GetClassCount(table, CLASS_SINGLE)) +
-                        std::max(0, data.GetClassCount(table, CLASS_GROUP));
+    const int classes =
+        std::max(0, data.GetClassCount(table, CLASS_SINGLE)) + std::max(0, data.GetClassCount(table, CLASS_GROUP));
     if (!right) {
       if (r != 0) {
         remove = r != newRow;
@@ -485,7 +528,8 @@ bool CDialbookDlg::event(QEvent* e) {
   // table shows its topic; elsewhere the request carries the help id of
   // the page under the pointer or of the dialog.
   e->accept();
-  QMetaObject::invokeMethod(this, [] { QWhatsThis::leaveWhatsThisMode(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [] { QWhatsThis::leaveWhatsThisMode(); }, Qt::QueuedConnection);
   const QWidget* at = childAt(static_cast<QHelpEvent*>(e)->pos());
   if (toollib::CMfpHelp::OnHelp(this, app_.HelpFile(), at ? plat::ui::controlId(at) : 0, true, false, kHelpTable))
     return true;

@@ -54,6 +54,15 @@ int LastColumnWidthFor(int gridWidth, int lastLeft, int lastWidth, int dpiX) {
   return available - lastLeft;
 }
 
+int GridWidthHolding(int lastLeft, int lastWidth, int dpiX) {
+  if (dpiX <= 0) return 0;
+  const int slack = 25920 / dpiX, end = lastLeft + lastWidth;
+  int width = std::max(0, 4 * kBorder + ((end - slack + 1) * dpiX + 1440 + 1439) / 1440);
+  while (LastColumnWidthFor(width, lastLeft, lastWidth, dpiX) < 0) ++width;
+  while (width > 0 && LastColumnWidthFor(width - 1, lastLeft, lastWidth, dpiX) >= 0) --width;
+  return width;
+}
+
 int RowHeightFor(const std::vector<RowCell>& cells, const std::function<int(char32_t)>& charWidth, int charHeight,
                  int externalLeading, int dpiY, int row, int baseHeight) {
   int lines = 0, tallest = 0;

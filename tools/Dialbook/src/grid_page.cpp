@@ -94,16 +94,18 @@ void CGridPage::layoutGrids() {
   if (filled_) refitLastColumn(*grid_, helper_, Side::Left);
 }
 
-void CGridPage::refitLastColumn(plat::ui::Grid& grid, CGridHelper& helper, Side side) {
+int CGridPage::refitLastColumn(plat::ui::Grid& grid, CGridHelper& helper, Side side) {
   const int last = grid.cols() - 1;
-  if (last < 1) return;
+  if (last < 1) return 0;
   // The last column fills what the grid shows: fitted to the grid's width
   // before the page was laid out, it could reach past the view and take
   // its texts out of sight.
   grid.setColWidth(last, context_.book.GetColumnWidth(kind_, last - 1, side));
   plat::ui::fitColumnTitles(*grid.horizontalHeader());
   fitListColumns(grid, side);
+  const int holding = GridWidthHolding(grid.colPos(last), grid.colWidth(last), grid.logicalDpiX());
   helper.FitLastColumn();
+  return holding;
 }
 
 std::string CGridPage::itemLine(Side side, int col) const {

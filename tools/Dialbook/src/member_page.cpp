@@ -51,12 +51,25 @@ CMemberPage::~CMemberPage() { QObject::disconnect(relatedFill_); }
 void CMemberPage::layoutGrids() {
   const QRect area = rect().adjusted(8, 8, -8, -8);
   const int percent = LeadingDecimal(context_.book.TableOf(kind_).leftPercentage);
-  const int left = area.width() * (percent >= 1 && percent <= 99 ? percent : 50) / 100;
-  placeItem(grid_, QRect(area.left(), area.top(), left - 4, area.height()));
-  placeItem(member_, QRect(area.left() + left + 4, area.top(), area.width() - left - 4, area.height()));
+  int left = area.width() * (percent >= 1 && percent <= 99 ? percent : 50) / 100;
+  int leftNeeds = 0, rightNeeds = 0;
+  const auto place = [&] {
+    placeItem(grid_, QRect(area.left(), area.top(), left - 4, area.height()));
+    placeItem(member_, QRect(area.left() + left + 4, area.top(), area.width() - left - 4, area.height()));
+    if (!filled_) return;
+    leftNeeds = refitLastColumn(*grid_, helper_, Side::Left);
+    rightNeeds = refitLastColumn(*member_, memberHelper_, Side::Right);
+  };
+  place();
   if (!filled_) return;
-  refitLastColumn(*grid_, helper_, Side::Left);
-  refitLastColumn(*member_, memberHelper_, Side::Right);
+  // A right grid too narrow for its columns (a larger font in a narrow
+  // window) takes the width it lacks from the left grid, as far as the
+  // left one still shows its own columns whole.
+  const int lacks = rightNeeds - member_->width(), spare = grid_->width() - leftNeeds;
+  if (lacks > 0 && spare > 0) {
+    left -= std::min(lacks, spare);
+    place();
+  }
 }
 
 CGridPage::GridSide CMemberPage::activeSide() {
@@ -99,7 +112,8 @@ bool CMemberPage::cellLocked(int row, int col) const {
 
 bool CMemberPage::isGroupDial(int entry) const {
   std::string v;
-  return onetouch() && context_.data.GetValue(table_, entry, context_.book.InsertItem, v) && v == context_.book.GroupMarker;
+  return onetouch() && context_.data.GetValue(table_, entry, context_.book.InsertItem, v) &&
+         v == context_.book.GroupMarker;
 }
 
 int CMemberPage::slotCount() const { return static_cast<int>(context_.book.TableOf(kind_).rightVariables.size()); }
@@ -214,7 +228,8 @@ void CMemberPage::ShowMembers(int entry, bool keepRows) {
     for (const std::string& m : members) filled += m.empty() ? 0 : 1;
     const std::string sum = context_.book.TableOf(kind_).rightVariableSum;
     context_.data.SetValueOfClass(table_, entry, sum, std::to_string(filled), 1, CLASS_GROUP);
-    if (const int c = countColumn(); c > 0 && entry + 1 < grid_->rows() - 1) grid_->setText(entry + 1, c, std::to_string(filled));
+    if (const int c = countColumn(); c > 0 && entry + 1 < grid_->rows() - 1)
+      grid_->setText(entry + 1, c, std::to_string(filled));
   }
   member_->setCurrent(1, 1);
   memberHelper_.PaintNewRow();
@@ -230,9 +245,11 @@ void CMemberPage::StoreMembers() {
     int slot = 0;
     for (int r = 1; r < member_->rows() - 1 && slot < slotCount(); ++r) {
       if (member_->text(r, 1).empty()) continue;
-      context_.book.SetGroupCellValueOfClass(context_.data, kind_, shown_, slot++, 0, member_->text(r, 1), CLASS_GROUP, 1);
+      context_.book.SetGroupCellValueOfClass(context_.data, kind_, shown_, slot++, 0, member_->text(r, 1), CLASS_GROUP,
+                                             1);
     }
-    for (; slot < slotCount(); ++slot) context_.book.SetGroupCellValueOfClass(context_.data, kind_, shown_, slot, 0, "", CLASS_GROUP, 1);
+    for (; slot < slotCount(); ++slot)
+      context_.book.SetGroupCellValueOfClass(context_.data, kind_, shown_, slot, 0, "", CLASS_GROUP, 1);
     return;
   }
   for (int c = 1; c < member_->cols(); ++c) {
@@ -305,6 +322,8 @@ void CMemberPage::Fill() {
   grid_->setCurrent(1, 1);
   filling_ = false;
   filled_ = true;
+  // The split between the grids follows their columns once they are known.
+  layoutGrids();
 }
 
 int CMemberPage::StoreBack() {
@@ -402,7 +421,8 @@ int CMemberPage::InsertLine() {
   helper_.NumberRows();
   if (onetouch()) {
     const CAddrBookCfg& b = context_.book;
-    context_.data.SetValue(b.InsertTable, p - 1, b.InsertItem, answer == INSERT_GROUP ? b.GroupMarker : b.OnetouchMarker, 1);
+    context_.data.SetValue(b.InsertTable, p - 1, b.InsertItem,
+                           answer == INSERT_GROUP ? b.GroupMarker : b.OnetouchMarker, 1);
     if (answer == INSERT_GROUP) context_.data.SetValue(b.EntryNumberTable, p - 1, b.EntryNumberItem, "1", 1);
   }
   fillRow(p);

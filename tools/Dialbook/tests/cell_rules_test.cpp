@@ -172,6 +172,14 @@ TEST(GridGeometry, EditorRectLastColumnAndRowHeightAt96And120Dpi) {
       {120, 1000, 3788 + 216, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(dialbook::LastColumnWidthFor(404, c.left, c.width, c.dpi), c.want) << c.dpi;
+  // The narrowest grid holding the columns: one pixel less and the last is
+  // kept past the view.
+  for (const Case& c : cases) {
+    const int holding = dialbook::GridWidthHolding(c.left, c.width, c.dpi);
+    EXPECT_GE(dialbook::LastColumnWidthFor(holding, c.left, c.width, c.dpi), 0) << c.dpi << " " << c.width;
+    EXPECT_LT(dialbook::LastColumnWidthFor(holding - 1, c.left, c.width, c.dpi), 0) << c.dpi << " " << c.width;
+    EXPECT_EQ(holding <= 404, c.want >= 0) << c.dpi << " " << c.width;
+  }
 
   const auto width = [](char32_t ch) { return ch < 0x80 ? 7 : 14; };
   // 20 pixels of room: "abc" takes two lines, "あいう" three.

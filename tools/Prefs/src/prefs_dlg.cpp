@@ -20,13 +20,18 @@
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/screen.h>
+#include <toollib/window_room.h>
 
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QLabel>
+#include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <map>
 
 namespace prefs {
 
@@ -39,7 +44,7 @@ constexpr uint32_t kHelpFinder = 0x000B;
 
 // The window's size, its tree and page area, and its row of buttons, in
 // dialog units.
-constexpr int kWindowCx = 407, kWindowCy = 329, kButtonRowY = 300;
+constexpr int kWindowCx = 407, kWindowCy = 329;
 constexpr plat::ui::DlgRect kTreeRect{5, 39, 122, 255}, kPageAreaRect{131, 35, 271, 260};
 
 plat::ui::DialogTemplate MainTemplate() {
@@ -161,7 +166,7 @@ bool CPrefsDlg::OnInitDialog() {
   }
   // The page area's place is known once the form is laid out.
   finishLayout();
-  FitToScreenHeight();
+  FitToScreen();
   const std::string& initial = app_.Setting().InitialItemName;
   filling_ = true;
   const bool found = tree_->SelectByText(initial);
@@ -187,27 +192,73 @@ void CPrefsDlg::LoadModelIcon() {
     label->setFrameShape(QFrame::NoFrame);
 }
 
-void CPrefsDlg::FitToScreenHeight() {
-  // On a screen too low for the window with its title bar, the row of
-  // buttons moves up into reach and the tree and the page area give up the
-  // height; the pages are then laid out in the smaller area.  At most a
-  // fifth of the area goes, so that a page's items still have their room.
-  const int room = plat::ui::primaryScreenSize().height - plat::ui::kTitleBarRoom;
-  if (height() <= room) return;
-  int d = 0;
-  while (d < kPageAreaRect.cy / 5 && MapDialogRect({0, 0, kWindowCx, kWindowCy - d}).height() > room) ++d;
-  const auto shorter = [d](plat::ui::DlgRect r) {
-    r.cy -= d;
-    return r;
-  };
-  placeItem(kTreeId, MapDialogRect(shorter(kTreeRect)));
-  placeItem(kPageAreaId, MapDialogRect(shorter(kPageAreaRect)));
-  const int top = MapDialogRect({0, kButtonRowY - d, 1, 1}).top();
-  for (int id : {kReadMfpId, kSendMfpId, kReadFileId, kSaveFileId, kHelpId, kExitId, kGoUserId}) {
-    QWidget* b = GetDlgItem(id);
-    placeItem(id, QRect(b->x(), top, b->width(), b->height()));
+int CPrefsDlg::TreeWidthNeeded() const {
+  // The widest entry of both trees at its depth, with the tree's frame, the
+  // expanding marks' indent at the root and room for a scroll bar.
+  auto* tree = GetDlgItem<QTreeWidget>(kTreeId);
+  const QFontMetrics fm(tree->font());
+  int widest = 0;
+  // Service entries hang below user entries: one map of depths for both.
+  std::map<int, int> depth;
+  for (const ItemTree* items : {&app_.Setting().UserItems, &app_.Setting().ServiceItems}) {
+    for (size_t i = 0; i < items->Count(); ++i) {
+      const auto parent = depth.find(items->parent[i]);
+      const int d = parent == depth.end() ? 0 : parent->second + 1;
+      depth[items->number[i]] = d;
+      widest = std::max(widest,
+                        (d + 1) * tree->indentation() + fm.horizontalAdvance(QString::fromStdString(items->name[i])));
+    }
   }
-  setDialogSize(kWindowCx, kWindowCy - d);
+  return widest + 2 * tree->frameWidth() + fm.averageCharWidth() * 2 +
+         tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+}
+
+void CPrefsDlg::FitToScreen() {
+  // On a screen too small for the window (or in a font too large for the
+  // smallest screen), the window keeps to the screen: the buttons below
+  // take the height their texts need, the row moves up into reach and the
+  // tree and the page area give up the rest of the height; the tree keeps
+  // the width of its widest entry, the page area gives up what more is
+  // needed, the buttons at the top move in, and the row of buttons below
+  // is laid out across the narrower window.  The page area keeps at least
+  // three fifths of its size, so that a page's items still have their
+  // room; the pages are then laid out in the smaller area.
+  const QSize room = toollib::MfpWindowRoom();
+  if (width() <= room.width() && height() <= room.height()) return;
+  QWidget* tree = GetDlgItem(kTreeId);
+  QWidget* area = GetDlgItem(kPageAreaId);
+  const std::vector<int> row{kReadMfpId, kSendMfpId, kReadFileId, kSaveFileId, kHelpId, kExitId};
+  const QRect button = GetDlgItem(kReadMfpId)->geometry();
+  const QRect treeRect = tree->geometry(), areaRect = area->geometry();
+  const int margin = treeRect.left(), gap = GetDlgItem(kSendMfpId)->x() - button.right() - 1;
+  const int below = height() - button.bottom() - 1, above = button.top() - areaRect.bottom() - 1;
+
+  int buttonHeight = button.height(), lower = 0;
+  if (height() > room.height()) {
+    int need = 0;
+    for (int id : row) need = std::max(need, toollib::MfpButtonHeight(*this, id));
+    buttonHeight = std::min(button.height(), need);
+    lower = std::min(height() - room.height() - (button.height() - buttonHeight), areaRect.height() * 2 / 5);
+    lower = std::max(lower, 0);
+  }
+  int narrower = 0, treeGives = 0;
+  if (width() > room.width()) {
+    treeGives = std::clamp(treeRect.width() - TreeWidthNeeded(), 0, width() - room.width());
+    narrower = std::min(width() - room.width(), treeGives + areaRect.width() * 2 / 5);
+  }
+  placeItem(kTreeId, treeRect.adjusted(0, 0, -treeGives, -lower));
+  placeItem(kPageAreaId, areaRect.adjusted(-treeGives, 0, -narrower, -lower));
+  toollib::MfpShiftItems(*this, {kOnlineOfflineId, kVersionId, kOnlineStateId}, -narrower);
+  for (int id : {kModelNameId, kStatusId}) {
+    QWidget* w = GetDlgItem(id);
+    placeItem(id, w->geometry().adjusted(0, 0, -narrower, 0));
+  }
+  const int newWidth = width() - narrower, top = GetDlgItem(kPageAreaId)->geometry().bottom() + 1 + above;
+  toollib::MfpSpreadButtons(*this, row, margin, newWidth - margin, top, buttonHeight, gap);
+  const QRect exit = GetDlgItem(kExitId)->geometry();
+  placeItem(kGoUserId, exit);
+  setDialogSize(toollib::MfpUnitsWithin(*this, newWidth, true),
+                toollib::MfpUnitsWithin(*this, top + buttonHeight + below, false));
   finishLayout();
 }
 
@@ -284,25 +335,19 @@ void CPrefsDlg::OnTreeSelectionChanged(QTreeWidgetItem* now) {
 
 bool CPrefsDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == GetDlgItem(kModelIconId)) {
-    if (event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
       EnterServiceMode();
       return true;
     }
     return Dialog::eventFilter(watched, event);
   }
   switch (event->type()) {
-    case QEvent::MouseButtonPress:
-      selectionSource_ = 1;
-      break;
-    case QEvent::KeyPress:
-      selectionSource_ = 0;
-      break;
+    case QEvent::MouseButtonPress: selectionSource_ = 1; break;
+    case QEvent::KeyPress: selectionSource_ = 0; break;
     case QEvent::FocusOut:
       if (watched == GetDlgItem(kTreeId)) selectionSource_ = -1;
       break;
-    default:
-      break;
+    default: break;
   }
   return Dialog::eventFilter(watched, event);
 }
@@ -333,9 +378,9 @@ void CPrefsDlg::ShowOnlineState() {
 }
 
 void CPrefsDlg::OnVersion() {
-  plat::ui::AboutBox about({Text("VersionWindow", "AppName"), Text("VersionWindow", "Version"),
-                            Text("VersionWindow", "Copyright")},
-                           icon_, this);
+  plat::ui::AboutBox about(
+      {Text("VersionWindow", "AppName"), Text("VersionWindow", "Version"), Text("VersionWindow", "Copyright")}, icon_,
+      this);
   about.setCaption(Text("VersionWindow", "Title"));
   about.DoModal();
 }

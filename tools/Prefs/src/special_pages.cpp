@@ -83,10 +83,22 @@ bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
+// The top of the button below the rows of a page in area `a`, for a font
+// `h` pixels high.
+int RowButtonTop(const ItemRect& a, int h) { return a.bottom - (18 * h + 144) / 10; }
+
+// The rows shown of `n` items: at most 14, and no more than fit between
+// the first row's top and the etched line above the button (a larger font
+// in a smaller page area); the scroll bar reaches the others.
+int RowsShown(int n, const ItemRect& a, int h) {
+  const int room = RowButtonTop(a, h) - 6 - (a.top + 3 * h + 24);
+  return std::min({n, CPrefsDlg::kMaxRows, std::max(1, room / (h + 8))});
+}
+
 // The frame the ListPrint and BinaryReceive pages share round their rows:
 // the centred title, the two etched lines, the button below and the
 // vertical scroll bar from the first row's top (its left edge at
-// `barLeft`), range and page set for `n` items in rows of at most 14.
+// `barLeft`), range and page set for `n` items in `rows` rows.
 struct RowFrameIds {
   int title, topLine, bottomLine, button, scroll;
 };
@@ -95,9 +107,10 @@ struct RowFrame {
   QScrollBar* bar;
 };
 RowFrame BuildRowFrame(QWidget* dialog, const ItemRect& a, const RowFrameIds& ids, const std::string& title,
-                       const std::string& buttonText, int n, int barLeft, std::vector<QPointer<QWidget>>& page) {
+                       const std::string& buttonText, int n, int rows, int barLeft,
+                       std::vector<QPointer<QWidget>>& page) {
   const QFontMetrics metrics(dialog->font());
-  const int h = metrics.height(), aw = a.right - a.left, rows = std::min(n, CPrefsDlg::kMaxRows);
+  const int h = metrics.height(), aw = a.right - a.left;
   const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); };
   const int tw = width(title) + 4;
   PageControl(new QLabel(QString::fromStdString(title), dialog), ids.title,
@@ -106,7 +119,7 @@ RowFrame BuildRowFrame(QWidget* dialog, const ItemRect& a, const RowFrameIds& id
   // The lines are drawn three pixels high: the top one in the middle of
   // the band between the title and the first row, the bottom one just
   // above the button, so that neither lies over a row or the button.
-  const int buttonTop = a.bottom - (18 * h + 144) / 10, firstRow = a.top + 3 * h + 24;
+  const int buttonTop = RowButtonTop(a, h), firstRow = a.top + 3 * h + 24;
   PageControl(EtchedLine(dialog), ids.topLine, QRect(a.left + 4, firstRow - (h + 8) / 2 - 1, aw - 8, 3), page);
   PageControl(EtchedLine(dialog), ids.bottomLine, QRect(a.left + 4, buttonTop - 6, aw - 8, 3), page);
   const int bw = std::max(width(buttonText), 128) + 32;
@@ -120,7 +133,7 @@ RowFrame BuildRowFrame(QWidget* dialog, const ItemRect& a, const RowFrameIds& id
   bar->setRange(0, std::max(0, n - rows));
   bar->setPageStep(std::max(rows, 1));
   bar->setValue(0);
-  bar->setVisible(n > CPrefsDlg::kMaxRows);
+  bar->setVisible(n > rows);
   return {button, bar};
 }
 
@@ -172,10 +185,10 @@ int CPrefsDlg::BuildListPrintPage() {
   const ItemRect a = PageArea();
   // [ListPrint]: the list identifiers with their display names.
   const std::vector<std::string>& names = app_.Setting().ListButtons;
-  const int n = static_cast<int>(names.size()), rows = std::min(n, kMaxRows);
+  const int n = static_cast<int>(names.size()), rows = RowsShown(n, a, h);
   const RowFrame frame =
       BuildRowFrame(this, a, {kListTitleId, kListTopLineId, kListBottomLineId, kPrintButtonId, kListScrollId},
-                    Text("ListPrint", "Title"), Text("ListPrint", "PrintButton"), n, a.right - 32, listPage_);
+                    Text("ListPrint", "Title"), Text("ListPrint", "PrintButton"), n, rows, a.right - 32, listPage_);
   int widest = 0;
   for (const std::string& name : names) widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(name)));
   const int rw = widest + 24, top = a.top + 3 * h + 24;
@@ -232,11 +245,12 @@ int CPrefsDlg::BuildBinaryReceivePage() {
   const int h = metrics.height();
   const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); };
   const ItemRect a = PageArea();
-  const int n = static_cast<int>(binObjects_.ObjectNames.size()), rows = std::min(n, kMaxRows);
+  const int n = static_cast<int>(binObjects_.ObjectNames.size()), rows = RowsShown(n, a, h);
   const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const RowFrame frame = BuildRowFrame(
       this, a, {kReceiveTitleId, kReceiveTopLineId, kReceiveBottomLineId, kReceiveButtonId, kReceiveScrollId},
-      Text("BinaryReceive", "Title"), Text("BinaryReceive", "OkButton"), n, a.right - 32 - barWidth, receivePage_);
+      Text("BinaryReceive", "Title"), Text("BinaryReceive", "OkButton"), n, rows, a.right - 32 - barWidth,
+      receivePage_);
   int c = 0, b = 0;
   for (int i = 0; i < n; ++i) {
     c = std::max(c, width(binObjects_.ObjectNames[static_cast<size_t>(i)]));

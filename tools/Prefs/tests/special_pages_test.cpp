@@ -5,9 +5,12 @@
 
 #include <plat/ui/message_box.h>
 #include <plat/ui/script_controls.h>
+#include <plat/ui/testing.h>
 #include <prefs/journal_list.h>
 #include <toollib/tool_dialogs.h>
 
+#include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -145,6 +148,46 @@ TEST_F(SpecialPagesTest, ListPrintShowsFourteenRowsScrollsAndPrintsTheChosenList
     script.messageBox(id::Ok, "exit");
     d.click(CPrefsDlg::kExitId);
   }, script);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
+// In a font a quarter larger the window keeps to the smallest screen and
+// its page area holds fewer rows: they end above the Print button, and the
+// scroll bar pages by the rows shown and still reaches the last list.
+TEST_F(SpecialPagesTest, ListPrintInALargerFontShowsTheRowsThatFitAboveItsButton) {
+  ASSERT_NO_FATAL_FAILURE(startService());
+  struct LargerFont {
+    QFont desktop = QApplication::font();
+    LargerFont() {
+      QFont larger = desktop;
+      larger.setPointSizeF(desktop.pointSizeF() * 1.25);
+      QApplication::setFont(larger);
+    }
+    ~LargerFont() { QApplication::setFont(desktop); }
+  } font;
+  sc::Script script;
+  runEditor(
+      {"MFP"},
+      [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
+        open(d, kLists);
+        auto* bar = d.dialog()->GetDlgItem<QScrollBar>(CPrefsDlg::kListScrollId);
+        ASSERT_NE(bar, nullptr);
+        const int rows = bar->pageStep();
+        EXPECT_LT(rows, CPrefsDlg::kMaxRows);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->maximum() + rows - 1, 19);
+        EXPECT_EQ(d.dialog()->GetDlgItem(CPrefsDlg::kListFirstRowId + rows), nullptr);
+        const QWidget* last = d.dialog()->GetDlgItem(CPrefsDlg::kListFirstRowId + rows - 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_LT(last->geometry().bottom(), d.dialog()->GetDlgItem(CPrefsDlg::kPrintButtonId)->y());
+        EXPECT_EQ(plat::ui::dialogFitFaults(*d.dialog()), std::vector<std::string>{});
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_End);
+        EXPECT_EQ(radio(d, CPrefsDlg::kListFirstRowId + rows - 1), "List 19");
+        script.messageBox(id::Ok, "exit");
+        d.click(CPrefsDlg::kExitId);
+      },
+      script);
   EXPECT_EQ(script.unanswered(), 0u);
 }
 

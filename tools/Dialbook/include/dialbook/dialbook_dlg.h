@@ -25,8 +25,14 @@ namespace dialbook {
 class CDialbookApp;
 
 // The pages by their ids, and the tab order.
-enum PageId { PAGEID_ADDRESS = 0, PAGEID_ABBRNO = 1, PAGEID_ONETOUCH = 2, PAGEID_ONETOUCH2 = 3, PAGEID_DIRECTORY = 4,
-              PAGEID_GROUP = 5 };
+enum PageId {
+  PAGEID_ADDRESS = 0,
+  PAGEID_ABBRNO = 1,
+  PAGEID_ONETOUCH = 2,
+  PAGEID_ONETOUCH2 = 3,
+  PAGEID_DIRECTORY = 4,
+  PAGEID_GROUP = 5
+};
 inline constexpr int kPageCount = 6;
 
 // The height the tab control's display area needs for the grids: ShowRow
@@ -36,9 +42,22 @@ int GridAreaHeight(int dpiY, int showRow, int showRowPlus);
 class CDialbookDlg : public plat::ui::Dialog, public IPageHost {
  public:
   enum Id {
-    kTabId = 1000, kReadMfpId = 1001, kSendMfpId = 1002, kReadFileId = 1003, kSaveFileId = 1004, kExitId = 1005,
-    kInsertId = 1006, kDeleteId = 1007, kStatusId = 1008, kOnlineOfflineId = 1009, kModelIconId = 1010,
-    kVersionId = 1011, kHelpId = 1019, kModelNameId = 1037, kOnlineStateId = 1055, kHiddenId = 1056
+    kTabId = 1000,
+    kReadMfpId = 1001,
+    kSendMfpId = 1002,
+    kReadFileId = 1003,
+    kSaveFileId = 1004,
+    kExitId = 1005,
+    kInsertId = 1006,
+    kDeleteId = 1007,
+    kStatusId = 1008,
+    kOnlineOfflineId = 1009,
+    kModelIconId = 1010,
+    kVersionId = 1011,
+    kHelpId = 1019,
+    kModelNameId = 1037,
+    kOnlineStateId = 1055,
+    kHiddenId = 1056
   };
   // The dialog's code when its first read found the object unknown.
   static constexpr int kFirstReadFailed = 0x100;
@@ -84,6 +103,7 @@ class CDialbookDlg : public plat::ui::Dialog, public IPageHost {
   bool event(QEvent* e) override;
 
  private:
+  void fitToScreenWidth();
   void fitToGrids();
   void createPages();
   void onTabChange(int tab);

@@ -45,6 +45,9 @@ EditorRect EditorRectOf(int gridLeft, int gridTop, int gridClientWidth, int cell
 // The last column's new width (twips) for a grid window `gridWidth`
 // pixels wide, -1 when it stays.
 int LastColumnWidthFor(int gridWidth, int lastLeft, int lastWidth, int dpiX);
+// The narrowest grid window (pixels) whose last column, at `lastLeft` and
+// `lastWidth` twips, LastColumnWidthFor fits: its columns whole in view.
+int GridWidthHolding(int lastLeft, int lastWidth, int dpiX);
 // A row's texts with their columns' widths in pixels.
 struct RowCell {
   std::string text;

@@ -116,7 +116,9 @@ class CGridPage : public plat::ui::ChildDialog {
   void fillGridShape(plat::ui::Grid& grid, CGridHelper& helper, Side side, int rows, std::vector<int>& widths,
                      int& headerHeight);
   // The last column sized again for the grid's present width.
-  void refitLastColumn(plat::ui::Grid& grid, CGridHelper& helper, Side side);
+  // Fits the last column to the grid again; the grid width (pixels) that
+  // would show every column whole at its own width.
+  int refitLastColumn(plat::ui::Grid& grid, CGridHelper& helper, Side side);
   // Widens each column of a number list to show its widest number.
   void fitListColumns(plat::ui::Grid& grid, Side side);
   void wireGrid(plat::ui::Grid& grid, CGridHelper& helper, Side side);

@@ -31,9 +31,21 @@ class CPrefsApp;
 class CPrefsDlg : public plat::ui::Dialog {
  public:
   enum Id {
-    kTreeId = 1000, kOnlineOfflineId = 1001, kReadFileId = 1003, kSaveFileId = 1004, kExitId = 1005,
-    kGoUserId = 1006, kStatusId = 1008, kModelIconId = 1010, kPageAreaId = 1018, kReadMfpId = 1028,
-    kSendMfpId = 1029, kModelNameId = 1037, kHelpId = 1038, kVersionId = 1002, kTargetId = 1056,
+    kTreeId = 1000,
+    kOnlineOfflineId = 1001,
+    kReadFileId = 1003,
+    kSaveFileId = 1004,
+    kExitId = 1005,
+    kGoUserId = 1006,
+    kStatusId = 1008,
+    kModelIconId = 1010,
+    kPageAreaId = 1018,
+    kReadMfpId = 1028,
+    kSendMfpId = 1029,
+    kModelNameId = 1037,
+    kHelpId = 1038,
+    kVersionId = 1002,
+    kTargetId = 1056,
     kOnlineStateId = 1055
   };
 
@@ -72,9 +84,18 @@ class CPrefsDlg : public plat::ui::Dialog {
   // The special pages: the device's journal in a list, the device lists to
   // print, the binary objects to save to a file, and a file to send as one.
   enum SpecialId {
-    kPrintButtonId = 2000, kListTitleId = 2001, kListTopLineId = 2002, kListBottomLineId = 2003,
-    kListScrollId = 2004, kListFirstRowId = 2005, kJournalListId = 2050, kReceiveButtonId = 2050,
-    kReceiveTitleId = 2051, kReceiveTopLineId = 2052, kReceiveBottomLineId = 2053, kReceiveScrollId = 2054,
+    kPrintButtonId = 2000,
+    kListTitleId = 2001,
+    kListTopLineId = 2002,
+    kListBottomLineId = 2003,
+    kListScrollId = 2004,
+    kListFirstRowId = 2005,
+    kJournalListId = 2050,
+    kReceiveButtonId = 2050,
+    kReceiveTitleId = 2051,
+    kReceiveTopLineId = 2052,
+    kReceiveBottomLineId = 2053,
+    kReceiveScrollId = 2054,
     kReceiveFirstRowId = 2055
   };
   static constexpr int kMaxRows = 14;
@@ -118,7 +139,8 @@ class CPrefsDlg : public plat::ui::Dialog {
   void LoadModelIcon();
   void OnTreeSelectionChanged(QTreeWidgetItem* now);
   ItemRect PageArea() const;
-  void FitToScreenHeight();
+  void FitToScreen();
+  int TreeWidthNeeded() const;
   void RebuildPage();
   std::string Text(const char* section, const char* key) const;
   int Ask(const char* key);
