@@ -192,39 +192,32 @@ TEST_F(FolderDialogs, PropertiesOfADeepFolderStayWithinTheScreen) {
   EXPECT_TRUE(shown.ends_with("/a-long-folder-name")) << shown;
 }
 
-TEST(PathEllipsis, ShortensInTheMiddleKeepingTheLastComponent) {
+// A path ellipsis shortens in the middle, keeping the last component; an end
+// ellipsis keeps the longest start that fits and never cuts a character.
+TEST(Ellipsis, PathsInTheMiddleNamesAtTheEnd) {
   const auto chars = [](std::string_view s) { return int(s.size()); };
   struct Row {
+    bool path;
     const char* text;
     int width;
     const char* expect;
   };
   const Row rows[] = {
-      {"/aaaa/bbbb/cccc/file", 20, "/aaaa/bbbb/cccc/file"},
-      {"/aaaa/bbbb/cccc/file", 12, "/aaa.../file"},
-      {"/aaaa/bbbb/cccc/longname", 8, "...gname"},
-      {"abcdefghij", 6, "...hij"},
-      {"Desktop\\Letters\\2001\\Bills", 16, "Desktop...\\Bills"},
+      {true, "/aaaa/bbbb/cccc/file", 20, "/aaaa/bbbb/cccc/file"},
+      {true, "/aaaa/bbbb/cccc/file", 12, "/aaa.../file"},
+      {true, "/aaaa/bbbb/cccc/longname", 8, "...gname"},
+      {true, "abcdefghij", 6, "...hij"},
+      {true, "Desktop\\Letters\\2001\\Bills", 16, "Desktop...\\Bills"},
+      {false, "abcdefghij", 10, "abcdefghij"},
+      {false, "abcdefghij", 9, "abcdef..."},
+      {false, "abcdefghij", 3, "..."},
+      {false, "ab\xc3\x9c\xc3\x9cxyz", 7, "ab\xc3\x9c..."},  // "ab" then a two-byte letter
+      {false, "ab\xc3\x9c\xc3\x9cxyz", 6, "ab..."},          // not half of the next one
   };
-  for (const Row& r : rows) EXPECT_EQ(paperdesk::pathEllipsis(r.text, r.width, chars), r.expect) << r.text;
-}
-
-// An end ellipsis keeps the longest start that fits and never cuts a character.
-TEST(EndEllipsis, KeepsTheLongestStartOfWholeCharacters) {
-  const auto chars = [](std::string_view s) { return int(s.size()); };
-  struct Row {
-    const char* text;
-    int width;
-    const char* expect;
-  };
-  const Row rows[] = {
-      {"abcdefghij", 10, "abcdefghij"},
-      {"abcdefghij", 9, "abcdef..."},
-      {"abcdefghij", 3, "..."},
-      {"ab\xc3\x9c\xc3\x9cxyz", 7, "ab\xc3\x9c..."},  // "ab" then a two-byte letter
-      {"ab\xc3\x9c\xc3\x9cxyz", 6, "ab..."},          // not half of the next one
-  };
-  for (const Row& r : rows) EXPECT_EQ(paperdesk::endEllipsis(r.text, r.width, chars), r.expect) << r.text;
+  for (const Row& r : rows)
+    EXPECT_EQ(r.path ? paperdesk::pathEllipsis(r.text, r.width, chars) : paperdesk::endEllipsis(r.text, r.width, chars),
+              r.expect)
+        << r.text;
 }
 
 TEST_F(FolderDialogs, ThePickerEnablesOkOnlyForUsableFolders) {
