@@ -1,6 +1,7 @@
 #include "folder_widget.h"
 
 #include <QApplication>
+#include <QHeaderView>
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -166,6 +167,10 @@ FolderTreeWidget::FolderTreeWidget(QWidget* parent) : QTreeWidget(parent) {
   setObjectName(QString::number(kFolderTreeId));
   setHeaderHidden(true);
   setColumnCount(1);
+  // Rows wider than the pane scroll sideways, as a tree control's do, rather
+  // than being cut: a folder ten deep keeps its name in view.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   setRootIsDecorated(true);  // the buttons; the roots carry no lines of their own
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::EditKeyPressed);
