@@ -99,7 +99,11 @@ std::vector<HandedLine> HandedLines::left() const {
   if (folder_.empty()) return lines;
   // Temporaries of keeps that a killed process left (".NAME.<digits>.tmp").
   plat::file::removeLeftTemporaries(folder_, "." + std::string(kPrefix), ".tmp", false);
-  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+  std::filesystem::directory_iterator it(folder_, ec), end;
+  // Past the opening, an error cuts the listing short: the lines met before
+  // it are carried out and only the rest are not.
+  const bool opened = !ec;
+  for (; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string(), file = it->path().string();
     const bool unfinished = name.ends_with(kTakingSuffix);
     if (!name.starts_with(kPrefix) || !(unfinished || name.ends_with(kSuffix))) continue;
@@ -117,7 +121,12 @@ std::vector<HandedLine> HandedLines::left() const {
                  file.c_str(), why.c_str(), moved == plat::file::Status::Ok ? "moved aside to " : "left where it is: ",
                  moved == plat::file::Status::Ok ? aside.c_str() : plat::file::describe(moved));
   }
-  if (ec && ec != std::errc::no_such_file_or_directory)
+  if (ec && opened)
+    std::fprintf(stderr,
+                 "Paperdesk: the rest of the kept command lines in %s cannot be listed (%s): those are not carried "
+                 "out.\n",
+                 folder_.c_str(), ec.message().c_str());
+  else if (ec && ec != std::errc::no_such_file_or_directory)
     std::fprintf(stderr, "Paperdesk: the kept command lines in %s cannot be listed (%s): they are not carried out.\n",
                  folder_.c_str(), ec.message().c_str());
   // A line whose marking was cut between its link and its unlink has both

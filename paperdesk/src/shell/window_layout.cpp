@@ -59,9 +59,9 @@ int markRoom(const CharCell& c) {
   int mark = 3 * c.width;
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     const QStyle* s = app->style();
-    mark = std::max({mark, s->pixelMetric(QStyle::PM_IndicatorWidth) + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
-                     s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
-                         s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing)});
+    mark = std::max(
+        {mark, s->pixelMetric(QStyle::PM_IndicatorWidth) + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
+         s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing)});
   }
   return mark;
 }
@@ -205,6 +205,18 @@ std::string pathEllipsis(const std::string& text, int width, const std::function
     if (measure(s) <= width) return s;
   }
   return "...";
+}
+
+std::string endEllipsis(const std::string& text, int width, const std::function<int(std::string_view)>& measure) {
+  if (measure(text) <= width) return text;
+  // The widths grow with the start kept: the longest that fits is sought
+  // by halving, as a tile's name is cut at every paint.
+  size_t fits = 0, over = text.size();
+  while (over - fits > 1) {
+    const size_t mid = (fits + over) / 2;
+    (measure(utf8Front(text, mid) + "...") <= width ? fits : over) = mid;
+  }
+  return utf8Front(text, fits) + "...";
 }
 
 }  // namespace paperdesk

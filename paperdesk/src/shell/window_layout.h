@@ -105,4 +105,8 @@ ProgressLayout progressLayout(CharCell c, int messageWidth, int buttonWidth, boo
 // last "/" or "\") whole where it can (a path ellipsis).
 std::string pathEllipsis(const std::string& text, int width, const std::function<int(std::string_view)>& measure);
 
+// `text` as it stands when it is at most `width` pixels wide by `measure`,
+// else its longest start (whole characters) followed by "..." that is.
+std::string endEllipsis(const std::string& text, int width, const std::function<int(std::string_view)>& measure);
+
 }  // namespace paperdesk

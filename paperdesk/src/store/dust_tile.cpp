@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "store_app.h"
+#include "tile_geometry.h"
 #include "tile_paint.h"
 
 namespace paperdesk {
@@ -30,7 +31,7 @@ std::pair<int32_t, int32_t> dustTileSize(uint32_t tw, uint32_t th, uint32_t page
                                          std::pair<int, int> pageText) {
   const bool several = pages >= 2;
   int32_t w = int32_t(tw) + (several ? 18 : 14), h = int32_t(th) + (several ? 14 : 10);
-  w = std::max(w, name.first + 8);
+  w = std::max(w, tile::nameTileWidth(name.first, w));
   if (several) w = std::max(w, pageText.first + 40 + 8);
   if (name.second > 0) h += name.second + 2;
   if (several) {
@@ -101,18 +102,19 @@ void DustTileWindow::paint(gfx::DeviceContext& dc) {
   frame(dc, client, owner_.selected_ ? chosen : back);
   frame(dc, tile::grown(client, -1), owner_.selected_ ? chosen : back);
   const TileRect f = tile::grown(client, -2);
-  const std::string name(r->name, strnlen(r->name, sizeof r->name));
-  const auto nameSize = measure(name.empty() ? " " : name);
+  const std::string whole(r->name, strnlen(r->name, sizeof r->name));
+  const auto nameSize = measure(whole.empty() ? " " : whole);
   const TileRect band{f.left, f.top, f.right, f.top + nameSize.second + 2};
+  dc.setFont(gfx::fonts::fromLogFont(gfx::fonts::defaultGuiFont()));
+  const uint32_t lineFormat = gfx::text::SingleLine | gfx::text::NoPrefix | gfx::text::ExpandTabs;
+  const std::string name = tile::shownName(dc, whole, client.width(), lineFormat);
+  tile::showWholeNameInTooltip(this, name, whole);
   if (!name.empty()) {
-    dc.setFont(gfx::fonts::fromLogFont(gfx::fonts::defaultGuiFont()));
     dc.setTextColour(m::systemRgb(m::COLOR_WINDOWTEXT));
     dc.setBackgroundColour(back);
     dc.setBackgroundMode(gfx::BackgroundMode::Opaque);
     gfx::Rect place = tile::gr(band);
-    dc.drawText(name, place,
-                gfx::text::SingleLine | gfx::text::Center | gfx::text::VCenter | gfx::text::NoPrefix |
-                    gfx::text::ExpandTabs);
+    dc.drawText(name, place, lineFormat | gfx::text::Center | gfx::text::VCenter);
   }
   const uint32_t tw = r->thumbnailWidth, th = r->thumbnailHeight, pages = r->pageCount;
   const int e = pages >= 2 ? 6 : 2;
@@ -180,13 +182,13 @@ int CDustDocCtrl::Create(CDustBoxWnd& box) {
   r->currentPage = r->pageCount >= 1 ? 1 : 0;
   width_ = int32_t(r->tileWidth);
   height_ = int32_t(r->tileHeight);
-  if (width_ == 0 || height_ == 0) {
+  if (width_ == 0 || height_ == 0 || tile::sizedForAWholeLongName(r->tileWidth, r->thumbnailWidth, r->pageCount)) {
     const std::string name(r->name, strnlen(r->name, sizeof r->name));
     const std::string pageText =
         r->pageCount >= 2 ? " " + std::to_string(r->currentPage) + "/" + std::to_string(r->pageCount) + " " : "";
-    const auto size = dustTileSize(r->thumbnailWidth, r->thumbnailHeight, r->pageCount,
-                                   measure(name.empty() ? " " : name), pageText.empty() ? std::pair<int, int>{0, 0}
-                                                                                        : measure(pageText));
+    const auto size =
+        dustTileSize(r->thumbnailWidth, r->thumbnailHeight, r->pageCount, measure(name.empty() ? " " : name),
+                     pageText.empty() ? std::pair<int, int>{0, 0} : measure(pageText));
     r->tileWidth = uint32_t(width_ = size.first);
     r->tileHeight = uint32_t(height_ = size.second);
   }
@@ -226,9 +228,8 @@ bool CDustDocCtrl::makeWindow() {
 void CDustDocCtrl::makePageControls(const DustDocumentInformation& r) {
   if (r.pageCount < 2 || !window_) return;
   const int W = width_, H = height_;
-  const int M = theApp().settings().majorVer < 2
-                    ? W
-                    : std::min<int>(W, int(std::max(r.thumbnailWidth, r.thumbnailHeight)) + 48);
+  const int M =
+      theApp().settings().majorVer < 2 ? W : std::min<int>(W, int(std::max(r.thumbnailWidth, r.thumbnailHeight)) + 48);
   const int x0 = (W - M) / 2;
   pageNo_.SetNumberOfPages(r.pageCount);
   pageNo_.SetCurrentPage(r.currentPage);

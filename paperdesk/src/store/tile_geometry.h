@@ -13,8 +13,7 @@ namespace paperdesk::tile {
 // The thumbnail box: the thumbnail's size plus 6 for a document of two or
 // more pages (room for the back sheets) and 2 otherwise, centred across
 // `frame`, its top one pixel below the name band.
-TileRect thumbnailBox(const TileRect& frame, int bandHeight, uint32_t thumbWidth, uint32_t thumbHeight,
-                      uint32_t pages);
+TileRect thumbnailBox(const TileRect& frame, int bandHeight, uint32_t thumbWidth, uint32_t thumbHeight, uint32_t pages);
 
 // The offsets of the back sheets behind the front one, drawn in this order:
 // none for one page, 4 for two, 4 then 2 for three or more.
@@ -37,6 +36,22 @@ IconRow attachmentIcons(uint32_t files, const TileRect& frameJ);
 inline bool isClick(int pressX, int pressY, int releaseX, int releaseY) {
   const int dx = releaseX - pressX, dy = releaseY - pressY;
   return dx >= -5 && dx <= 5 && dy >= -5 && dy <= 5;
+}
+
+// The tile width a name `nameWidth` pixels wide asks for: its width + 8,
+// at most twice `baseWidth` (the tile's width for its thumbnail): a longer
+// name is cut to the tile with "..." (`tile::shownName`) and shown whole in
+// the tile's tooltip, so that one long name does not span the area.
+inline int32_t nameTileWidth(int32_t nameWidth, int32_t baseWidth) {
+  return nameWidth + 8 < 2 * baseWidth ? nameWidth + 8 : 2 * baseWidth;
+}
+
+// A stored tile width that a whole long name gave, before names were cut
+// (wider than any name now makes it, and wider than a page text makes a
+// tile of a small thumbnail): such a tile is sized again.
+inline bool sizedForAWholeLongName(uint32_t width, uint32_t thumbWidth, uint32_t pages) {
+  const uint32_t base = thumbWidth + (pages > 1 ? 18 : 14);
+  return width > 2 * base && width > 160;
 }
 
 // The height of the name as one line in the tile's font (an empty name is

@@ -21,6 +21,7 @@
 #include "store_app.h"
 #include "tile_geometry.h"
 #include "tile_paint.h"
+#include "window_layout.h"
 
 namespace paperdesk {
 
@@ -75,6 +76,20 @@ int nameBandTextHeight(const std::string& name) {
 }
 
 // What the tiles of documents and of dust copies both paint.
+
+std::string shownName(gfx::DeviceContext& dc, const std::string& name, int tileWidth, uint32_t format) {
+  // The tile's two frames and a name's margin of 2 on each side.
+  return endEllipsis(name, tileWidth - 8, [&](std::string_view text) {
+    gfx::Rect r{0, 0, 0, 0};
+    dc.drawText(text, r, format | gfx::text::CalcRect);
+    return r.width();
+  });
+}
+
+void showWholeNameInTooltip(QWidget* w, const std::string& shown, const std::string& whole) {
+  const QString tip = shown == whole ? QString() : QString::fromStdString(whole);
+  if (w && w->toolTip() != tip) w->setToolTip(tip);
+}
 
 gfx::Rect gr(const TileRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 TileRect grown(const TileRect& r, int by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
@@ -233,9 +248,11 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
   const TileRect f = grown(c, -2);
 
   // The name band.
-  const std::string name(r->name, strnlen(r->name, sizeof r->name));
+  const std::string whole(r->name, strnlen(r->name, sizeof r->name));
   dc.setFont(gfx::fonts::fromLogFont(gfx::fonts::defaultGuiFont()));
   const uint32_t lineFormat = gfx::text::SingleLine | gfx::text::NoPrefix | gfx::text::ExpandTabs;
+  const std::string name = tile::shownName(dc, whole, c.width(), lineFormat);
+  tile::showWholeNameInTooltip(window_, name, whole);
   gfx::Rect measured{0, 0, 0, 0};
   dc.drawText(name.empty() ? " " : name, measured, lineFormat | gfx::text::CalcRect);
   const int tw = measured.width(), th = measured.height();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class QRect;
 class QWidget;
@@ -27,6 +28,12 @@ void drawDots(plat::gfx::DeviceContext& dc, int x, int y);
 // Paints `w` through an off-screen surface of its size: `paint` draws the
 // whole, then `area` is copied to the window (no flicker, one copy).
 void paintOffscreen(QWidget& w, const QRect& area, const std::function<void(plat::gfx::DeviceContext&)>& paint);
+// `name` as a tile `tileWidth` wide shows it in its band, drawn with `format`
+// in `dc`'s font: whole when it fits with 2 pixels each side, else its start
+// with "...".
+std::string shownName(plat::gfx::DeviceContext& dc, const std::string& name, int tileWidth, uint32_t format);
+// A name shown cut is shown whole in the tooltip of the tile's window `w`.
+void showWholeNameInTooltip(QWidget* w, const std::string& shown, const std::string& whole);
 // The missing-document text, black on white, centred in `q`.
 void missingText(plat::gfx::DeviceContext& dc, const TileRect& q);
 

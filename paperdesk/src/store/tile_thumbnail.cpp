@@ -15,6 +15,7 @@
 
 #include "store_app.h"
 #include "thumbnail_shelf.h"
+#include "tile_geometry.h"
 
 namespace paperdesk {
 
@@ -63,7 +64,7 @@ int TileThumbnail::CalculateControlSize(int32_t& width, int32_t& height) {
       pageSize.rwidth() += 40;
       pageSize.setHeight(std::max(pageSize.height(), 20));
     }
-    w = std::max({w, nameSize.width() + 8, pageSize.width() + 8});
+    w = std::max({w, tile::nameTileWidth(nameSize.width(), w), pageSize.width() + 8});
     if (nameSize.height() > 0) h += nameSize.height() + 2;
     if (pageSize.height() > 0) h += pageSize.height() + 2;
   }

@@ -338,7 +338,9 @@ bool CFdrDocCtrl::createOutOfView(QWidget* parent, bool countSelection, bool sto
   } else if (!record_.readOnce(r)) {
     return false;
   }
-  if (r.status != 1 || r.width == 0 || r.height == 0) return false;
+  if (r.status != 1 || r.width == 0 || r.height == 0 ||
+      tile::sizedForAWholeLongName(r.width, r.thumbnailWidth, r.pageCount))
+    return false;
   QWidget* const before = parentWindow;
   parentWindow = parent;
   placed_ = {r.left, r.top, r.left + int32_t(r.width), r.top + int32_t(r.height)};
@@ -380,8 +382,8 @@ int CFdrDocCtrl::Create(QWidget* parent, bool countSelection) {
   if (ok) {
     if (theApp().settings().majorVer >= 2) {
       bool sized = true;
-      if (r->width == 0 || r->height == 0) {
-        sized = UpdateControlSize(true, false) != 0;
+      if (r->width == 0 || r->height == 0 || tile::sizedForAWholeLongName(r->width, r->thumbnailWidth, r->pageCount)) {
+        sized = UpdateControlSize(r->width == 0 || r->height == 0, false) != 0;
         changed = true;
       }
       if (sized) {

@@ -1,6 +1,7 @@
 #include "folder_widget.h"
 
 #include <QApplication>
+#include <QHeaderView>
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -72,7 +73,10 @@ QPixmap picture(int n) {
     case ImageComputer: drawComputer(p, 2, 2, 14); break;
     case ImageFolder: drawFolder(p, false, yellow); break;
     case ImageOpenFolder: drawFolder(p, true, yellow); break;
-    case ImageFolderCrossed: drawFolder(p, false, yellow.lighter(130)); drawCross(p); break;
+    case ImageFolderCrossed:
+      drawFolder(p, false, yellow.lighter(130));
+      drawCross(p);
+      break;
     case ImageLinkedComputers:
       drawComputer(p, 0, 1, 9);
       drawComputer(p, 8, 8, 9);
@@ -80,9 +84,19 @@ QPixmap picture(int n) {
       p.drawLine(5, 10, 5, 14);
       p.drawLine(5, 14, 8, 14);
       break;
-    case ImageSharedFolder: drawFolder(p, false, teal); drawHand(p); break;
-    case ImageOpenSharedFolder: drawFolder(p, true, teal); drawHand(p); break;
-    case ImageSharedFolderCrossed: drawFolder(p, false, teal.lighter(130)); drawHand(p); drawCross(p); break;
+    case ImageSharedFolder:
+      drawFolder(p, false, teal);
+      drawHand(p);
+      break;
+    case ImageOpenSharedFolder:
+      drawFolder(p, true, teal);
+      drawHand(p);
+      break;
+    case ImageSharedFolderCrossed:
+      drawFolder(p, false, teal.lighter(130));
+      drawHand(p);
+      drawCross(p);
+      break;
     default: break;
   }
   p.end();
@@ -153,6 +167,10 @@ FolderTreeWidget::FolderTreeWidget(QWidget* parent) : QTreeWidget(parent) {
   setObjectName(QString::number(kFolderTreeId));
   setHeaderHidden(true);
   setColumnCount(1);
+  // Rows wider than the pane scroll sideways, as a tree control's do, rather
+  // than being cut: a folder ten deep keeps its name in view.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   setRootIsDecorated(true);  // the buttons; the roots carry no lines of their own
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::EditKeyPressed);
@@ -227,7 +245,10 @@ void FolderTreeWidget::mouseMoveEvent(QMouseEvent* e) {
     pressed_ = QPersistentModelIndex();
     if (item && on.beginDrag && on.beginDrag(item)) {
       dragging_ = true;
-      grabMouse();
+      // The viewport takes the pointer: the scroll area's own window passes
+      // no mouse event on, so a grab on it would leave the drag stuck at
+      // its first step with the drop never made.
+      viewport()->grabMouse();
       if (on.dragMove) on.dragMove(e->globalPosition().toPoint(), ctrl);
       return;
     }
@@ -239,7 +260,7 @@ void FolderTreeWidget::mouseReleaseEvent(QMouseEvent* e) {
   pressed_ = QPersistentModelIndex();
   if (dragging_ && e->button() == Qt::LeftButton) {
     dragging_ = false;
-    releaseMouse();
+    viewport()->releaseMouse();
     if (on.dragEnd) on.dragEnd(e->globalPosition().toPoint(), e->modifiers() & Qt::ControlModifier);
     return;
   }

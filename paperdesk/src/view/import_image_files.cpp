@@ -100,6 +100,12 @@ std::string DocumentImports::importFailedText(const std::string& path) const {
            documentInformationText("ErrorImportPdfMessage",
                                    "is a PDF file. PDF files can be saved but not taken in: "
                                    "take in the pages as TIFF, JPEG, PNG or bitmap files.");
+  // No picture kind Paperdesk reads, whatever its name says.
+  if (plat::file::startsAsGif(path))
+    return "'" + path + "' " +
+           documentInformationText("ErrorImportGifMessage",
+                                   "is a GIF picture, which cannot be taken in whatever its name: "
+                                   "take in the picture saved as a TIFF, JPEG, PNG or bitmap file.");
   const auto reason = failureReasons_.find(path);
   return "'" + path + "' " + documentInformationText("ErrorImporDropFileMessage", "was not able to be taken in.") +
          (reason == failureReasons_.end() ? "" : "\n" + reason->second);

@@ -12,8 +12,45 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
+#include <dirent.h>
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "frame_fixture.h"
 #include "handed_lines.h"
+
+// A folder whose listing breaks: while set, each listing of `failingFolder`
+// ends with an I/O error once it has given `failingAfter` entries other than
+// "." and "..".  The test executable's own readdir and closedir stand before the C
+// library's for the standard library's folder listing.
+namespace {
+std::string failingFolder;
+int failingAfter = -1, givenOfFailing = 0;
+bool isFailing(DIR* dir) {
+  if (failingFolder.empty()) return false;
+  char path[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(::dirfd(dir))).c_str(), path, sizeof path);
+  return n > 0 && std::string_view(path, size_t(n)) == failingFolder;
+}
+}  // namespace
+extern "C" __attribute__((visibility("default"))) dirent* readdir(DIR* dir) {
+  static const auto real = reinterpret_cast<dirent* (*)(DIR*)>(::dlsym(RTLD_NEXT, "readdir"));
+  if (!isFailing(dir)) return real(dir);
+  if (givenOfFailing == failingAfter) {
+    errno = EIO;
+    return nullptr;
+  }
+  dirent* e = real(dir);
+  if (e && std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) ++givenOfFailing;
+  return e;
+}
+extern "C" __attribute__((visibility("default"))) int closedir(DIR* dir) {
+  static const auto real = reinterpret_cast<int (*)(DIR*)>(::dlsym(RTLD_NEXT, "closedir"));
+  if (isFailing(dir)) givenOfFailing = 0;
+  return real(dir);
+}
 
 namespace {
 
@@ -206,6 +243,37 @@ TEST(HandedLines, LeftLinesAndWhatIsNoLine) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(kept.left().empty());  // the files moved aside are not met again
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A listing that breaks at its first read lists nothing and says so; one
+// that breaks part way carries out the lines met before the break and says
+// that only the rest are not.
+TEST(HandedLines, ABrokenListingTellsWhatIsNotCarriedOut) {
+  struct Case {
+    int failingAfter;  // lines listed before the break
+    size_t carried;
+    const char* said;
+  };
+  for (const Case c : {Case{0, 0, "the kept command lines in %s cannot be listed (%s): they are not carried out."},
+                       Case{1, 1,
+                            "the rest of the kept command lines in %s cannot be listed (%s): those are not "
+                            "carried out."}}) {
+    testkit::TempFolder folder;
+    paperdesk::HandedLines kept(folder.path());
+    for (const char* text : {"a", "b", "c"}) ASSERT_FALSE(kept.keep(text).file.empty());
+    failingFolder = std::filesystem::canonical(folder.path()).string();
+    failingAfter = c.failingAfter;
+    givenOfFailing = 0;
+    testing::internal::CaptureStderr();
+    const std::vector<paperdesk::HandedLine> left = kept.left();
+    const std::string said = testing::internal::GetCapturedStderr();
+    failingFolder.clear();
+    EXPECT_EQ(left.size(), c.carried) << c.failingAfter;
+    std::string expected = c.said;
+    expected.replace(expected.find("%s"), 2, folder.path());
+    expected.replace(expected.find("%s"), 2, std::make_error_code(std::errc::io_error).message());
+    EXPECT_EQ(said, "Paperdesk: " + expected + "\n") << c.failingAfter;
+  }
 }
 
 TEST_F(StartRequest, OutcomesWithoutWindowOrWork) {

@@ -100,9 +100,9 @@ TEST(TileGeometry, InViewIsHalfATileAroundTheVisiblePartNeverBelowZero) {
     bool in;
   } rows[] = {
       {{0, 0, 100, 100}, 0, 0, true},
-      {{450, 0, 550, 100}, 0, 0, true},     // touches the area's right edge (400 + 50)
-      {{451, 0, 551, 100}, 0, 0, false},    // one pixel short
-      {{0, 350, 100, 450}, 0, 0, true},     // touches the bottom (300 + 50)
+      {{450, 0, 550, 100}, 0, 0, true},   // touches the area's right edge (400 + 50)
+      {{451, 0, 551, 100}, 0, 0, false},  // one pixel short
+      {{0, 350, 100, 450}, 0, 0, true},   // touches the bottom (300 + 50)
       {{0, 351, 100, 451}, 0, 0, false},
       {{-120, 0, -20, 100}, 0, 0, false},   // within half a tile, but left of 0
       {{850, 0, 950, 100}, 1000, 0, true},  // touches the left edge (1000 - 50)
@@ -189,6 +189,40 @@ TEST_F(TileWindow, IsAChildOfItsNumberAndPaintsEachMark) {
   }
 }
 
+// A long name widens its tile to twice the tile of its thumbnail at most,
+// is cut there with "..." and is whole in the tile's tooltip; a short name
+// is drawn whole.  A tile an earlier run sized for a whole long name is
+// sized again when it is made.
+TEST_F(TileWindow, ALongNameIsCutToTheTileAndWholeInItsTooltip) {
+  CFdrDocCtrl& plain = addDocument(1, "Report", 1);
+  std::string name = "\xc3\x9c";  // non-ASCII, so a cut must fall between characters
+  while (name.size() < 240) name += " Quartalsbericht";
+  CFdrDocCtrl& long_ = addDocument(2, name, 1);
+  place(long_, 300, 0);
+  paperdesk::DocumentInformation* r = long_.LockDocumentInformation(false);
+  ASSERT_NE(r, nullptr);
+  const int widest = 2 * (int(r->thumbnailWidth) + 14);
+  long_.UnlockDocumentInformation(r, false);
+  EXPECT_EQ(long_.window()->width(), widest);
+  EXPECT_LT(plain.window()->width(), widest);
+  keep(painted(long_), "long_name");
+  (void)painted(plain);
+  EXPECT_EQ(long_.window()->toolTip(), QString::fromStdString(name));
+  EXPECT_EQ(plain.window()->toolTip(), QString());
+
+  r = long_.LockDocumentInformation(true);
+  ASSERT_NE(r, nullptr);
+  r->width = 1500;
+  long_.UnlockDocumentInformation(r, true);
+  auto again = std::make_unique<CFdrDocCtrl>();
+  again->SetFolder(folder_, folderPath_, kind_, true);
+  ASSERT_EQ(again->SetDocumentNo(2), 1);
+  ASSERT_EQ(again->Create(areaWidget(), false), 1);
+  TileRect at;
+  ASSERT_TRUE(again->GetControlRect(at));
+  EXPECT_EQ(at.width(), widest);
+}
+
 // The lookup remembers slots; tiles that move, go or come in their place
 // are still found where they are.
 TEST_F(TileWindow, TilesAreFoundWhereverTheArrayMovedThem) {
@@ -201,11 +235,11 @@ TEST_F(TileWindow, TilesAreFoundWhereverTheArrayMovedThem) {
   };
   for (paperdesk::DocumentNo no = 1; no <= 6; ++no) tiles.push_back(numbered(no));
   for (paperdesk::DocumentNo no = 1; no <= 6; ++no) ASSERT_EQ(view().FindListItemOfDocumentNo(no), int(no - 1));
-  std::swap(tiles[1], tiles[4]);                  // 1 5 3 4 2 6
-  tiles.erase(tiles.begin());                     // 5 3 4 2 6
-  tiles[2].reset();                               // 5 3 _ 2 6
-  tiles.insert(tiles.begin() + 1, numbered(7));   // 5 7 3 _ 2 6
-  tiles.push_back(numbered(1));                   // 5 7 3 _ 2 6 1
+  std::swap(tiles[1], tiles[4]);                 // 1 5 3 4 2 6
+  tiles.erase(tiles.begin());                    // 5 3 4 2 6
+  tiles[2].reset();                              // 5 3 _ 2 6
+  tiles.insert(tiles.begin() + 1, numbered(7));  // 5 7 3 _ 2 6
+  tiles.push_back(numbered(1));                  // 5 7 3 _ 2 6 1
   const struct {
     paperdesk::DocumentNo no;
     int slot;
@@ -240,7 +274,9 @@ TEST_F(TileWindow, ClicksSelectAndCtrlClicksToggle) {
   ASSERT_EQ(b.Select(false, false, true, 0), 1);
   plat::ui::script::PointerDriver d;
   const QPoint p = centre(a);
-  d.pointerPress(*a.window(), p).pointerMove(*a.window(), p + QPoint(6, 0)).pointerRelease(*a.window(), p + QPoint(6, 0));
+  d.pointerPress(*a.window(), p)
+      .pointerMove(*a.window(), p + QPoint(6, 0))
+      .pointerRelease(*a.window(), p + QPoint(6, 0));
   EXPECT_NE(b.GetSelectedNumber(false), 0u);
   // An open document ignores clicks.
   b.openStatus = true;
@@ -482,8 +518,9 @@ TEST_F(TileWindow, RenamingByKeys) {
   ASSERT_NE(edit = open(a), nullptr);
   {
     plat::ui::script::Script s;
-    s.messageBox(plat::ui::id::Ok,
-                 "Cannot rename Memo: A document with the name you specified already exists. Specify a different name.");
+    s.messageBox(
+        plat::ui::id::Ok,
+        "Cannot rename Memo: A document with the name you specified already exists. Specify a different name.");
     type(edit, "Letter", Qt::Key_Return);
     EXPECT_EQ(s.unanswered(), 0u);
   }
@@ -636,7 +673,8 @@ TEST_F(PageOrder, ANewOrderMovesEveryPageAsItIsStored) {
   ASSERT_EQ(t->SetDocumentNo(8), 1);
   uint8_t* info = pdtest::imageInformation(
       "Mixed", {nullptr, pdtest::pixelPage(1, {0, 200, 120, 200}, pdtest::rectangleAnnotation(10, 20)),
-                pdtest::pixelPage(2, {2, 120, 80, 300}), pdtest::pixelPage(3, {6, 90, 70, 100}, pdtest::rectangleAnnotation(30, 5, 8)),
+                pdtest::pixelPage(2, {2, 120, 80, 300}),
+                pdtest::pixelPage(3, {6, 90, 70, 100}, pdtest::rectangleAnnotation(30, 5, 8)),
                 pdtest::pixelPage(4, {0, 160, 90, 400})});
   ASSERT_EQ(t->CreateNewDocument(info, 0, nullptr), 1);
   paperdesk::FreeOfImageInformation(&info);

@@ -110,7 +110,7 @@ TEST_F(FolderDialogs, ReferNamesAnEmptyNameAfterTheChosenDirectory) {
       s.folder(share() + chosen);
       dd.click(1009);
       EXPECT_EQ(dd.text(1006), "Letters(2)");  // numbered as under the Desktop root
-      dd.click(1001);  // an existing directory needs no message
+      dd.click(1001);                          // an existing directory needs no message
     });
     EXPECT_EQ(d->DoModal(), plat::ui::IDOK) << chosen;
     EXPECT_EQ(s.unanswered(), 0u);
@@ -134,8 +134,8 @@ TEST_F(FolderDialogs, PropertiesShowTheFolderAndRenameItOnOk) {
   // it wider than its row, the same with its middle elided.
   const std::string path = desk() + "B", shown = d.text(1069);
   const size_t elided = shown.find("...");
-  EXPECT_TRUE(shown == path || (elided != std::string::npos && path.starts_with(shown.substr(0, elided)) &&
-                                shown.ends_with("/B")))
+  EXPECT_TRUE(shown == path ||
+              (elided != std::string::npos && path.starts_with(shown.substr(0, elided)) && shown.ends_with("/B")))
       << shown;
   // The record file's creation in the pictures of Paperdesk.cfg.
   paperdesk::FolderFileStatus st;
@@ -192,17 +192,32 @@ TEST_F(FolderDialogs, PropertiesOfADeepFolderStayWithinTheScreen) {
   EXPECT_TRUE(shown.ends_with("/a-long-folder-name")) << shown;
 }
 
-TEST(PathEllipsis, ShortensInTheMiddleKeepingTheLastComponent) {
+// A path ellipsis shortens in the middle, keeping the last component; an end
+// ellipsis keeps the longest start that fits and never cuts a character.
+TEST(Ellipsis, PathsInTheMiddleNamesAtTheEnd) {
   const auto chars = [](std::string_view s) { return int(s.size()); };
-  struct Row { const char* text; int width; const char* expect; };
-  const Row rows[] = {
-      {"/aaaa/bbbb/cccc/file", 20, "/aaaa/bbbb/cccc/file"},
-      {"/aaaa/bbbb/cccc/file", 12, "/aaa.../file"},
-      {"/aaaa/bbbb/cccc/longname", 8, "...gname"},
-      {"abcdefghij", 6, "...hij"},
-      {"Desktop\\Letters\\2001\\Bills", 16, "Desktop...\\Bills"},
+  struct Row {
+    bool path;
+    const char* text;
+    int width;
+    const char* expect;
   };
-  for (const Row& r : rows) EXPECT_EQ(paperdesk::pathEllipsis(r.text, r.width, chars), r.expect) << r.text;
+  const Row rows[] = {
+      {true, "/aaaa/bbbb/cccc/file", 20, "/aaaa/bbbb/cccc/file"},
+      {true, "/aaaa/bbbb/cccc/file", 12, "/aaa.../file"},
+      {true, "/aaaa/bbbb/cccc/longname", 8, "...gname"},
+      {true, "abcdefghij", 6, "...hij"},
+      {true, "Desktop\\Letters\\2001\\Bills", 16, "Desktop...\\Bills"},
+      {false, "abcdefghij", 10, "abcdefghij"},
+      {false, "abcdefghij", 9, "abcdef..."},
+      {false, "abcdefghij", 3, "..."},
+      {false, "ab\xc3\x9c\xc3\x9cxyz", 7, "ab\xc3\x9c..."},  // "ab" then a two-byte letter
+      {false, "ab\xc3\x9c\xc3\x9cxyz", 6, "ab..."},          // not half of the next one
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(r.path ? paperdesk::pathEllipsis(r.text, r.width, chars) : paperdesk::endEllipsis(r.text, r.width, chars),
+              r.expect)
+        << r.text;
 }
 
 TEST_F(FolderDialogs, ThePickerEnablesOkOnlyForUsableFolders) {
@@ -226,7 +241,8 @@ TEST_F(FolderDialogs, ThePickerEnablesOkOnlyForUsableFolders) {
     const QImage crossed = paperdesk::tree::folderIcon(3, 3).pixmap(18, 18).toImage();
     EXPECT_EQ(tree->currentItem()->icon(0).pixmap(18, 18).toImage(), crossed);
     int items = 0, expanded = 0;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it, ++items) expanded += (*it)->childCount() == 0 || (*it)->isExpanded();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it, ++items)
+      expanded += (*it)->childCount() == 0 || (*it)->isExpanded();
     EXPECT_EQ(items, 9);  // two roots, five Desktop folders, Team and Plans
     EXPECT_EQ(expanded, items);
     script::ControlDriver(d.window(), 1090).clickTreeItem({0, 1});  // Archive

@@ -54,7 +54,12 @@ TEST_F(FolderDrag, TheDropRule) {
   const FolderNo q2 = v.CreateFolder(plans_, "Q2", share() + "/Plans/Q2", 0);
   ASSERT_GT(q2, kSharedRoot);
   v.FindFolderInformation(q2)->setState(true, true);  // read-only
-  struct Row { FolderNo s, d; bool copy; Drop expect; const char* why; };
+  struct Row {
+    FolderNo s, d;
+    bool copy;
+    Drop expect;
+    const char* why;
+  };
   const Row rows[] = {
       {5, 0, false, Drop::None, "a top folder is on the Desktop root already"},
       {5, 0, true, Drop::Copy, "a copy onto the Desktop root"},
@@ -85,17 +90,21 @@ TEST_F(FolderDrag, AMouseDragMovesAndControlSwitchesToACopyOnTheSpot) {
   QWidget& port = *widget().viewport();
   const auto at = [&](FolderNo f) { return QPointF(widget().visualItemRect(v.itemOf(f)).center()); };
   script::FrameDriver drive(frame());
-  drive.pointerPress(port, at(5)).pointerMove(port, at(5) + QPointF(0, -6)).pointerMove(port, at(1));
+  // Once the drag holds the pointer, the window system gives its events to
+  // the window that grabbed it.
+  const auto held = [&]() -> QWidget& { return QWidget::mouseGrabber() ? *QWidget::mouseGrabber() : port; };
+  drive.pointerPress(port, at(5)).pointerMove(port, at(5) + QPointF(0, -6)).pointerMove(held(), at(1));
   ASSERT_EQ(v.draggedFolder(), std::optional<FolderNo>(5));
   EXPECT_EQ(v.dragDrop(), Drop::Move);
   QTest::keyPress(&widget(), Qt::Key_Control);
   EXPECT_EQ(v.dragDrop(), Drop::Copy);
   QTest::keyRelease(&widget(), Qt::Key_Control);
   EXPECT_EQ(v.dragDrop(), Drop::Move);
-  drive.pointerMove(port, at(0));
+  drive.pointerMove(held(), at(0));
   EXPECT_EQ(v.dragDrop(), Drop::None);  // a top folder onto the Desktop root
-  drive.pointerMove(port, at(1)).pointerRelease(port, at(1));
+  drive.pointerMove(held(), at(1)).pointerRelease(held(), at(1));
   EXPECT_FALSE(v.draggedFolder());
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
   EXPECT_EQ(v.GetParentFolderNo(5), 1u);
   EXPECT_EQ(level(5), 2u);
   EXPECT_TRUE(app().undo().valid);

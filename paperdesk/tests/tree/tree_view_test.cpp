@@ -13,6 +13,7 @@
 #include <testkit/wait.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -48,10 +49,12 @@ class FolderTree : public pdtest::TreeTest {
   script::ControlDriver tree() { return script::ControlDriver(&frame(), kFolderTreeId); }
   // The label editor opened again (in a call queued by the end of the last edit).
   bool editorOpens() {
-    return testkit::waitUntil([&] {
-      QApplication::processEvents();
-      return widget().labelEditor() != nullptr;
-    }, std::chrono::seconds(20));
+    return testkit::waitUntil(
+        [&] {
+          QApplication::processEvents();
+          return widget().labelEditor() != nullptr;
+        },
+        std::chrono::seconds(20));
   }
 };
 
@@ -74,7 +77,8 @@ TEST_F(FolderTree, StartsFromTheListFilesAndDropsAMissingRecordAtTheNextWrite) {
   for (size_t i = 28; i < b.size(); i += 4) listedNumbers.push_back(plat::bytes::le32(&b[i]));
   EXPECT_EQ(listedNumbers, (std::vector<uint32_t>{1, 2, 3, 7, 8, 6, 5, 0}));
   // The same values again leave the file in place (no new file is put there).
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(::stat(deskFile("desktop.cfg").c_str(), &before), 0);
   ASSERT_EQ(view().WriteDesktopInformation(), 1);
   ASSERT_EQ(::stat(deskFile("desktop.cfg").c_str(), &after), 0);
@@ -85,11 +89,36 @@ TEST_F(FolderTree, StartsFromTheListFilesAndDropsAMissingRecordAtTheNextWrite) {
   EXPECT_EQ(view().ReadShareFolderNo(0), 0x10000u);
 }
 
+// Folders ten deep with long names are not cut to the pane: the tree
+// scrolls sideways, and the deepest row is as wide as its name.
+TEST_F(FolderTree, ADeepFolderScrollsSidewaysIntoView) {
+  load();
+  std::vector<FolderNo> folders;
+  for (FolderNo no = 1; no <= 10; ++no) {
+    writeRecord(no, no - 1, no - 1,
+                "\xc3\x9c"
+                "berweisungen und Rechnungen " +
+                    std::to_string(no),
+                desk() + "F" + std::to_string(no), 1, true);
+    folders.push_back(no);
+  }
+  writeDesktop(folders, 10);
+  auto& w = widget();
+  QApplication::processEvents();
+  QTreeWidgetItem* deepest = view().itemOf(10);
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_GT(w.horizontalScrollBar()->maximum(), 0);
+  EXPECT_GE(w.visualItemRect(deepest).width(), w.fontMetrics().horizontalAdvance(deepest->text(0)));
+}
+
 TEST_F(FolderTree, AnswersTheFolderQuestions) {
   load();
   writeSample();
   auto& v = view();
-  struct Kind { FolderNo f; int result, kind, readOnly, available; };
+  struct Kind {
+    FolderNo f;
+    int result, kind, readOnly, available;
+  };
   for (const Kind& k : {Kind{0, 1, 0, 0, 1}, Kind{1, 1, 0, 0, 1}, Kind{6, 1, 0, 0, 0}, Kind{4, 1, 0, 0, 0},
                         Kind{0x10000, 1, 1, 1, 1}, Kind{0x10003, 1, 1, 1, 0}, Kind{0x20001, 0, 9, 9, 9}}) {
     uint8_t kind = 9;
@@ -97,7 +126,8 @@ TEST_F(FolderTree, AnswersTheFolderQuestions) {
     EXPECT_EQ(v.GetFolderKind(k.f, &kind, &readOnly, &available), k.result) << k.f;
     if (k.result) {
       EXPECT_EQ((std::tuple<int, int, int>{kind, readOnly, available}),
-                (std::tuple<int, int, int>{k.kind, k.readOnly, k.available})) << k.f;
+                (std::tuple<int, int, int>{k.kind, k.readOnly, k.available}))
+          << k.f;
     }
   }
   std::string s;
@@ -294,8 +324,8 @@ TEST_F(FolderTree, HandsKeysAndTheRightButtonToTheFrame) {
   });
   closer.start(20);
   // The right button shows the pop-up menu and selects nothing.
-  script::FrameDriver(frame()).pointerPress(*widget().viewport(),
-                                            widget().visualItemRect(view().itemOf(1)).center(), Qt::RightButton);
+  script::FrameDriver(frame()).pointerPress(*widget().viewport(), widget().visualItemRect(view().itemOf(1)).center(),
+                                            Qt::RightButton);
   EXPECT_EQ(frame().popupRequests(0), 1);
   EXPECT_EQ(app().GetCurrentFolderNo(), before);
   t.press(vk::Apps);
@@ -329,9 +359,11 @@ TEST_F(FolderTree, AnswersDropTargetsAtScreenPoints) {
   writeRecord(0x10001, 0x10000, 0, "Team", share.path() + "/");
   writeShareTop({0x10001});
   auto& v = view();
-  struct Case { FolderNo over; int result; };
-  const Case cases[] = {{0, 1}, {3, 1}, {5, 0} /* current */, {6, 0} /* not available */, {0x10000, 0},
-                        {0x10001, 1}};
+  struct Case {
+    FolderNo over;
+    int result;
+  };
+  const Case cases[] = {{0, 1}, {3, 1}, {5, 0} /* current */, {6, 0} /* not available */, {0x10000, 0}, {0x10001, 1}};
   for (const Case& c : cases) {
     const QPoint p = pointOf(c.over);
     FolderNo got = 99;

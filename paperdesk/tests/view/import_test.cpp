@@ -723,19 +723,33 @@ TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
   EXPECT_EQ(area().rowCount(), rows);
 }
 
-// As installed (no attached-file function), a PDF is refused, and the box
-// says it is a PDF, whatever its name, rather than only that it failed.
+// As installed (no attached-file function), a PDF or a GIF picture is
+// refused, and the box says which it is, whatever its name, rather than
+// only that it failed.
 class ImportAsInstalled : public pdtest::ViewTest {};
 
-TEST_F(ImportAsInstalled, APdfIsNamedAsSuch) {
+TEST_F(ImportAsInstalled, APdfOrGifIsNamedAsSuch) {
   open(kDesk);
-  for (const char* name : {"doc2.pdf", "doc2.tif"}) {
-    SCOPED_TRACE(name);
-    const std::string pdf = at(name);
-    ASSERT_TRUE(testkit::writeFile(pdf, "%PDF-1.4\n%%EOF\n"));
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* said;
+  };
+  // A whole 1x1 GIF picture.
+  const std::string gif("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;", 35);
+  const Case cases[] = {
+      {"doc2.pdf", "%PDF-1.4\n%%EOF\n", "is a PDF file. PDF files can be saved but not taken in"},
+      {"doc2.tif", "%PDF-1.4\n%%EOF\n", "is a PDF file. PDF files can be saved but not taken in"},
+      {"pic.gif", gif, "is a GIF picture, which cannot be taken in whatever its name: take in the picture saved"},
+      {"pic.tif", gif, "is a GIF picture, which cannot be taken in whatever its name: take in the picture saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = at(c.name);
+    ASSERT_TRUE(testkit::writeFile(file, c.content));
     script::Script s;
-    s.messageBox(1, "'" + pdf + "' is a PDF file. PDF files can be saved but not taken in");
-    EXPECT_EQ(area().ImportDocumentFromSpecificationFile(pdf, 1, nullptr, 1, 0, 0), 0);
+    s.messageBox(1, "'" + file + "' " + c.said);
+    EXPECT_EQ(area().ImportDocumentFromSpecificationFile(file, 1, nullptr, 1, 0, 0), 0);
     EXPECT_EQ(s.unanswered(), 0u);
   }
   // A pipe, dropped or named as the file, is refused at once as any file
