@@ -199,20 +199,10 @@ std::string percentDecoded(std::string_view text) {
 
 }  // namespace detail
 
-namespace {
-
-// A queue's device names a living suite root other than this one.
-bool deviceOfAnotherRoot(const std::string& device) {
+bool detail::deviceOfAnotherRoot(const std::string& device) {
   const std::string root = backend::suiteRootOfUri(device);
   if (root.empty() || backend::comparableFolder(root) == backend::comparableFolder(path::suiteRoot())) return false;
   return !backend::suiteRootGone(root);
-}
-
-}  // namespace
-
-bool detail::queueOfAnotherRoot(std::string_view queue) {
-  std::string device;
-  return queueDevice(queue, device) == error::Ok && deviceOfAnotherRoot(device);
 }
 
 QueueOwner queueOwner(std::string_view queue) {
@@ -239,7 +229,7 @@ uint32_t claimQueue(std::string_view printer) {
   if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;
   std::string device;
   if (const uint32_t err = queueDevice(queue, device)) return err;
-  if (deviceOfAnotherRoot(device)) return error::InvalidPrinterName;
+  if (detail::deviceOfAnotherRoot(device)) return error::InvalidPrinterName;
   const std::string scheme = device.substr(0, device.find(':'));
   if (scheme != backend::kScheme && scheme != kFaxBackendScheme) return error::Ok;
   const std::string here = backend::withSuiteRoot(device, path::suiteRoot());

@@ -307,6 +307,27 @@ TEST_F(SpoolTest, PortsAreAddedListedAndDeleted) {
 // A printer removed while a job waits in its queue would lose the job with
 // the queue: the removal is refused while the job waits, also once the
 // server has started again, and goes through once the job has ended.
+// A server that refuses to delete the queue keeps the printer's record
+// too, and says so: a record gone with its queue left would leave a queue
+// that no removal finds again.
+TEST_F(SpoolTest, APrinterWhoseQueueTheServerKeepsKeepsItsRecord) {
+  addDriver();
+  addPrinter("Kept");
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Kept", h), 0u);
+  ASSERT_TRUE(cupsd_->restart(false)) << cupsd_->failure();
+  EXPECT_EQ(spool::deletePrinter(h), spool::error::AccessDenied);
+  plat::registry::Key key;
+  EXPECT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                                      "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Kept", key),
+            plat::registry::Result::Ok);
+  EXPECT_NE(testkit::runTool({"lpstat", "-v"}).out.find("Kept"), std::string::npos);
+  ASSERT_TRUE(cupsd_->restart(true)) << cupsd_->failure();
+  EXPECT_EQ(spool::deletePrinter(h), 0u);
+  spool::closePrinter(h);
+  EXPECT_EQ(spool::openPrinter("Kept", h), spool::error::InvalidPrinterName);
+}
+
 TEST_F(SpoolTest, APrinterIsNotRemovedWhileAJobWaitsInItsQueue) {
   addDriver();
   addPrinter("Waiting");
