@@ -72,6 +72,7 @@ std::string faxPrinterPpdText() {
 std::string faxPrinterQueue(std::string_view name) { return detail::queueNameFor(name); }
 
 uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey) {
+  detail::lastAnswered = false;
   char ppdPath[] = "/tmp/nvfax-ppd-XXXXXX";
   const int fd = ::mkstemp(ppdPath);
   if (fd < 0) return error::ServerUnavailable;

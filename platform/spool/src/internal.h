@@ -151,6 +151,7 @@ bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, co
 // the same status to a request that got no answer and to one the server
 // failed on); then whether it succeeded.  `response` is deleted.
 bool requestEnded(http_t* http, ipp_t* response);
+extern thread_local bool lastAnswered;
 
 // Cancels the raw channel a DC still holds, as the DC goes.
 void dropRawChannel(const PrinterDC* dc);

@@ -326,21 +326,16 @@ void addBorderlessDefaults(ipp_t* request) {
 
 }  // namespace
 
-namespace {
-
-thread_local bool lastAnswered = true;
-
-}  // namespace
+thread_local bool lastAnswered = false;
 
 bool requestEnded(http_t* http, ipp_t* response) {
-  const http_status_t status = httpGetStatus(http);
+  const http_status_t status = http ? httpGetStatus(http) : HTTP_STATUS_ERROR;
   lastAnswered = response != nullptr || status >= HTTP_STATUS_BAD_REQUEST;
   ippDelete(response);
   return ippOk();
 }
 
 bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, const std::string* current) {
-  lastAnswered = true;
   std::string driverPpd;
   std::string ppd = queuePpdText(driver, driverPpd);
   if (current && !ppd.empty()) {
@@ -374,6 +369,7 @@ bool lastPrinterRequestAnswered() { return detail::lastAnswered; }
 
 uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   if (out) *out = nullptr;
+  detail::lastAnswered = false;
   if (info.name.empty() || info.portName.empty() || info.driverName.empty()) return error::InvalidParameter;
   if (info.name.find_first_of("\\,") != std::string::npos) return error::InvalidPrinterName;
   std::string queue;
