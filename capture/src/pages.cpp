@@ -395,8 +395,8 @@ uint32_t ccConvertPrintData(CCDRVHANDLE* rec, uint32_t count, const uint8_t* byt
       default: rec->dwParserState = CC_PARSE_SEEK; break;
     }
   }
-  trace.endDetail =
-      "WritePage=" + std::to_string(rec->lStartPageCount) + "  WritePrinter=" + std::to_string(rec->lWritePrinterCount);
+  trace.endDetail = "WritePage=" + std::to_string(rec->lStartPageCount) +
+                    "  WritePrinter=" + std::to_string(rec->lWritePrinterCount);
   return result;
 }
 
@@ -420,10 +420,9 @@ uint32_t ccWriteImageFile(CCDRVHANDLE* rec) {
     }
     const bool mono = head->dwImgType == 0;
     auto open = std::make_unique<ScribeOpenParam>();
-    fillOpenParam(
-        *open, nativePath(name), low ? rec->lLowFormat : rec->lFormat,
-        low ? (mono ? rec->lLowMonoCompress : rec->lLowCompress) : (mono ? rec->lMonoCompress : rec->lCompress),
-        low ? rec->lLowJpegQuality : rec->lJpegQuality, rec->dwPageNo, *head);
+    fillOpenParam(*open, nativePath(name), low ? rec->lLowFormat : rec->lFormat,
+                  low ? (mono ? rec->lLowMonoCompress : rec->lLowCompress) : (mono ? rec->lMonoCompress : rec->lCompress),
+                  low ? rec->lLowJpegQuality : rec->lJpegQuality, rec->dwPageNo, *head);
     errno = 0;
     const int8_t entry = t.ScribeOpenFile(open.get());
     if (entry < 0) {
@@ -455,8 +454,8 @@ void writeOneBmp(const std::string& name, const uint8_t* view) {
     const uint32_t entries = 1u << bits;
     palette.assign(entries * 4, 0);
     const bool unlimited = bits == 3 || bits == 5 || bits == 6 || bits == 7;
-    const uint32_t given =
-        unlimited ? std::min<uint32_t>(head->wNumColors, 256) : std::min<uint32_t>({head->wNumColors, entries, 256u});
+    const uint32_t given = unlimited ? std::min<uint32_t>(head->wNumColors, 256)
+                                     : std::min<uint32_t>({head->wNumColors, entries, 256u});
     for (uint32_t i = 0; i < given && i < entries; ++i) {
       palette[i * 4] = head->byPalette[i * 3 + 2];
       palette[i * 4 + 1] = head->byPalette[i * 3 + 1];
@@ -487,8 +486,9 @@ void writeOneBmp(const std::string& name, const uint8_t* view) {
              name.c_str(), static_cast<long>(error));
     throw err;
   }
-  const iovec pieces[] = {
-      {headers, 54}, {palette.data(), palette.size()}, {const_cast<uint8_t*>(view + PAGE_BITS), head->dwImgSize}};
+  const iovec pieces[] = {{headers, 54},
+                          {palette.data(), palette.size()},
+                          {const_cast<uint8_t*>(view + PAGE_BITS), head->dwImgSize}};
   errno = 0;
   if (f.writePiecesAt(0, pieces) != plat::file::Status::Ok) {
     const int error = errno;
