@@ -167,7 +167,7 @@ uint32_t newStatusFile(const std::string& outputDir, std::string& sts) {
 // gone (the backend killed mid-job) tells of a job that never ends: the
 // pages it finished (the Page Count it wrote after each) are a finished
 // job's, for the document manager to take in; one that finished none
-// leaves nothing to take, and its file and the start of its first page go.
+// leaves nothing to take, and its status file goes.
 // A file of an earlier build names no writer and stays the next job's to
 // replace.
 void endJobOfGoneWriter(const std::string& sts) {
@@ -178,13 +178,6 @@ void endJobOfGoneWriter(const std::string& sts) {
   errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:The job of %s ended without its end after %ld pages", CC_ERROR_CUT_OFF,
            sts.c_str(), static_cast<long>(pages));
   if (pages <= 0) {
-    const std::optional<std::string> dir = plat::profile::value("Store", "Output Dir", sts),
-                                     file = plat::profile::value("Store", "Output File", sts);
-    if (dir && file && !file->empty() && file->find_first_of("/\\") == std::string::npos) {
-      const PathParts p = splitPath(*dir + "\\" + *file);
-      plat::file::remove(nativePath(*dir + "\\" + *file));
-      plat::file::remove(nativePath(p.drive + p.folder + p.name + "_s" + p.extension));
-    }
     plat::file::remove(sts);
     return;
   }

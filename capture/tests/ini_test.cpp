@@ -191,8 +191,8 @@ TEST_F(IniTest, AFinishedStatusNotTakenYetIsKeptBesideTheNextJobs) {
 
 // A status file that says its job runs, written by a process that is gone
 // (the backend killed mid-job): the next job of its Object Name hands the
-// pages it finished on as a finished job, kept beside the next job's; one
-// that finished none goes with the start of its page file.  A running
+// pages it finished on as a finished job, kept beside the next job's; the
+// status of one that finished none goes.  A running
 // writer's file, or one that names no writer, is left as it is.
 TEST_F(IniTest, AStatusOfAJobWhoseProcessIsGoneIsEndedByTheNextJob) {
   const std::string out = rootPath("out");
@@ -214,14 +214,12 @@ TEST_F(IniTest, AStatusOfAJobWhoseProcessIsGoneIsEndedByTheNextJob) {
                                 (c.writer.empty() ? "" : "Writer=" + c.writer + "\n") + "[Store]\nOutput Dir=" + out +
                                 "\nOutput File=First.tif\nPage Count=" + std::to_string(c.pages) + "\n";
     ASSERT_TRUE(testkit::writeFile(out + "/Job7.STS", earlier));
-    ASSERT_TRUE(testkit::writeFile(out + "/First.tif", "pages"));
     ASSERT_EQ(
         read({{"Store", {{"Output File", "Second"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "Job7"}}}}), 0u);
     std::vector<std::string> states;
     for (const auto& e : fs::directory_iterator(out))
       if (e.path().extension() == ".STS") states.push_back(e.path().string());
     const std::string result = c.result;
-    EXPECT_EQ(fs::exists(out + "/First.tif"), result != "gone");
     if (result != "kept") {
       EXPECT_EQ(states, result == "gone" ? std::vector<std::string>{} : std::vector<std::string>{out + "/Job7.STS"});
       if (result == "left") {

@@ -152,6 +152,11 @@ std::string adoptQueueRoot() {
     return "The suite root " + root + " cannot be read and written by the user " + userName() +
            " that the print server runs this printer's jobs as, so the job did not print; let that user read and "
            "write the root, or print through a CUPS server of your own";
+  // The print server runs its jobs letting only their own user read what
+  // they make (umask 077): pages and records a job writes into another
+  // user's root would be closed to that user.  What the job makes gets the
+  // access the root's folder grants, through which its user let this one in.
+  if (::stat(root.c_str(), &st) == 0 && st.st_uid != ::geteuid()) ::umask(~st.st_mode & 0777);
   return {};
 }
 

@@ -640,6 +640,38 @@ TEST(SpoolBackend, AnotherRootIsGoneOnlyWhenItIsNotThere) {
                                        "moved off an empty folder counted as living";
 }
 
+// A server running jobs as its own user lets them make files only that
+// user reads: in another user's root, what a job makes (its pages) gets the
+// access the root's folder grants instead, so that the root's user can
+// take them; in its own root the job keeps its umask.
+TEST(SpoolBackend, WhatAJobMakesInAnotherUsersRootGetsTheAccessTheRootGrants) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to give a folder to another user";
+  const std::string base = testkit::makeTemporaryFolder("norvalent-queue-umask-");
+  const std::string root = base + "/root";
+  std::filesystem::create_directories(root);
+  ASSERT_TRUE(testkit::writeFile(root + "/" + plat::registry::kStoreFileName, ""));
+  const char* saved = std::getenv("NORVALENT_ROOT");
+  const std::string before = saved ? saved : "";
+  ::setenv("DEVICE_URI", spool::backend::withSuiteRoot(spool::backend::uriOfPort("LPT1:"), root).c_str(), 1);
+  struct Case {
+    uid_t owner;
+    mode_t mode;
+    mode_t umask;
+  };
+  for (const Case& c : {Case{4242, 02775, 002}, Case{4242, 0750, 027}, Case{0, 0775, 077}}) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_EQ(::chown(root.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(root.c_str(), c.mode), 0);
+    const mode_t old = ::umask(077);
+    EXPECT_EQ(spool::backend::adoptQueueRoot(), "");
+    EXPECT_EQ(::umask(old), c.umask);
+  }
+  ::unsetenv("DEVICE_URI");
+  if (saved) ::setenv("NORVALENT_ROOT", before.c_str(), 1);
+  else ::unsetenv("NORVALENT_ROOT");
+  testkit::removeTree(base);
+}
+
 TEST(SpoolBackend, ARootTheQueueNamesThatCannotBeUsedFailsTheJobWithItsReason) {
   const std::string base = testkit::makeTemporaryFolder("norvalent-queue-root-");
   const std::string locked = base + "/locked root";
