@@ -39,6 +39,9 @@ uint64_t maxPageBytes();
 // The INI and the status file.
 uint32_t ccReadIniInfo(CCDRVHANDLE* rec);
 uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec);
+// The status file's key that names a running job's process
+// (plat::process::ownerMark), gone once the job has ended.
+inline constexpr const char* kStatusWriterKey = "Writer";
 // The output name with the listed characters removed (double-byte
 // characters kept whole).
 std::string cleanDocumentName(std::string_view name);

@@ -7,6 +7,7 @@
 #include <plat/bytes.h>
 #include <plat/file.h>
 #include <plat/folders.h>
+#include <plat/path.h>
 
 #include <algorithm>
 #include <atomic>
@@ -146,6 +147,12 @@ uint32_t finishPage(CCDRVHANDLE* rec) {
   }
   if (err) errorLog("[Capdrvcmn]ccCreateImageFile():Error=%ld:ccWriteImageFile()", static_cast<long>(err));
   closePageFiles(rec);
+  // The pages written so far, for a later job to hand over should this
+  // job's process be killed before its end; into the status file the job's
+  // start wrote only.
+  if (const std::string sts(plat::text::terminatedText(rec->szStatusPath));
+      !err && !sts.empty() && plat::path::exists(nativePath(sts)))
+    ccWriteStatusInfo(rec);
   return err;
 }
 

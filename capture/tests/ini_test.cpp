@@ -6,6 +6,7 @@
 #include <plat/crash_point.h>
 #include <plat/folders.h>
 #include <plat/path.h>
+#include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
 #include <testkit/fixture.h>
@@ -186,6 +187,67 @@ TEST_F(IniTest, AFinishedStatusNotTakenYetIsKeptBesideTheNextJobs) {
     EXPECT_EQ(testkit::readFile(others[0]), earlier);
     EXPECT_FALSE(fs::exists(out + "/Job7.STS"));
   }
+}
+
+// A status file that says its job runs, written by a process that is gone
+// (the backend killed mid-job): the next job of its Object Name hands the
+// pages it finished on as a finished job, kept beside the next job's; the
+// status of one that finished none goes.  A running
+// writer's file, or one that names no writer, is left as it is.
+TEST_F(IniTest, AStatusOfAJobWhoseProcessIsGoneIsEndedByTheNextJob) {
+  const std::string out = rootPath("out");
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string gone = std::to_string(child) + "@1";
+  struct Case {
+    std::string writer;
+    int pages;
+    const char* result;  // "kept": moved aside as finished; "gone"; "left"
+  };
+  for (const Case& c : {Case{gone, 2, "kept"}, Case{gone, 0, "gone"}, Case{plat::process::ownerMark(), 2, "left"},
+                        Case{"", 2, "left"}}) {
+    SCOPED_TRACE(c.writer + " " + std::to_string(c.pages));
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string earlier = "[Status]\nStatus=1\nError Status=0\n" +
+                                (c.writer.empty() ? "" : "Writer=" + c.writer + "\n") + "[Store]\nOutput Dir=" + out +
+                                "\nOutput File=First.tif\nPage Count=" + std::to_string(c.pages) + "\n";
+    ASSERT_TRUE(testkit::writeFile(out + "/Job7.STS", earlier));
+    ASSERT_EQ(
+        read({{"Store", {{"Output File", "Second"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "Job7"}}}}), 0u);
+    std::vector<std::string> states;
+    for (const auto& e : fs::directory_iterator(out))
+      if (e.path().extension() == ".STS") states.push_back(e.path().string());
+    const std::string result = c.result;
+    if (result != "kept") {
+      EXPECT_EQ(states, result == "gone" ? std::vector<std::string>{} : std::vector<std::string>{out + "/Job7.STS"});
+      if (result == "left") {
+        EXPECT_EQ(testkit::readFile(out + "/Job7.STS"), earlier);
+      }
+      continue;
+    }
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_TRUE(std::regex_match(states[0], std::regex(out + "/CID[0-9A-F]{8}\\.STS"))) << states[0];
+    EXPECT_EQ(capturetest::iniLines(states[0]),
+              (std::vector<std::string>{"Status/Status=2", "Status/Error Status=0", "Store/Output Dir=" + out,
+                                        "Store/Output File=First.tif", "Store/Page Count=2"}));
+  }
+}
+
+// A running job's status file names its process until the job's end.
+TEST_F(IniTest, ARunningStatusNamesItsProcessUntilTheEnd) {
+  const std::string out = rootPath("out");
+  fs::create_directories(out);
+  ASSERT_EQ(read({{"Store", {{"Output File", "Scan"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "S1"}}}}), 0u);
+  const std::string sts = out + "/S1.STS";
+  rec_->lStatus = CC_STATUS_RUNNING;
+  ASSERT_EQ(capture::ccWriteStatusInfo(rec_), 0u);
+  EXPECT_EQ(plat::profile::value("Status", "Writer", sts), plat::process::ownerMark());
+  rec_->lStatus = CC_STATUS_DONE;
+  ASSERT_EQ(capture::ccWriteStatusInfo(rec_), 0u);
+  EXPECT_EQ(plat::profile::value("Status", "Writer", sts), std::nullopt);
+  EXPECT_EQ(plat::profile::getInt("Status", "Status", 0, sts), CC_STATUS_DONE);
 }
 
 // The document manager reads a finished status file and removes it under

@@ -41,6 +41,7 @@ namespace plat::spool::detail {
   X(httpAssembleURIf) \
   X(httpClose) \
   X(httpConnect2) \
+  X(httpGetStatus) \
   X(httpSeparateURI) \
   X(ippAddBoolean) \
   X(ippAddInteger) \
@@ -105,6 +106,7 @@ bool cupsLibraryPresent();
 #define httpAssembleURIf (::plat::spool::detail::cupsLibrary().httpAssembleURIf)
 #define httpClose (::plat::spool::detail::cupsLibrary().httpClose)
 #define httpConnect2 (::plat::spool::detail::cupsLibrary().httpConnect2)
+#define httpGetStatus (::plat::spool::detail::cupsLibrary().httpGetStatus)
 #define httpSeparateURI (::plat::spool::detail::cupsLibrary().httpSeparateURI)
 #define ippAddBoolean (::plat::spool::detail::cupsLibrary().ippAddBoolean)
 #define ippAddInteger (::plat::spool::detail::cupsLibrary().ippAddInteger)

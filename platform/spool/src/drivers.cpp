@@ -97,6 +97,7 @@ void answerNoPasswordQuestions() {
 }
 
 uint32_t refreshQueuePpd(std::string_view printer) {
+  detail::lastAnswered = false;
   std::string queue;
   bool suite = false;
   if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;

@@ -72,6 +72,7 @@ std::string faxPrinterPpdText() {
 std::string faxPrinterQueue(std::string_view name) { return detail::queueNameFor(name); }
 
 uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey) {
+  detail::lastAnswered = false;
   char ppdPath[] = "/tmp/nvfax-ppd-XXXXXX";
   const int fd = ::mkstemp(ppdPath);
   if (fd < 0) return error::ServerUnavailable;
@@ -101,9 +102,9 @@ uint32_t addFaxPrinter(std::string_view name, std::string_view faxKey) {
   // it, and whatever then lies beyond the paper (a Legal page's head and
   // foot, a landscape page's sides) is cut off without a word.
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-scaling-default", nullptr, "fit");
-  ippDelete(cupsDoFileRequest(http.get(), request, "/admin/", ppdPath));
+  const bool added = detail::requestEnded(http.get(), cupsDoFileRequest(http.get(), request, "/admin/", ppdPath));
   std::remove(ppdPath);
-  if (!detail::ippOk()) return error::ServerUnavailable;
+  if (!added) return error::ServerUnavailable;
   detail::acceptAndResume(http.get(), uri);
   return error::Ok;
 }

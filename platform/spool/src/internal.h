@@ -100,9 +100,9 @@ std::string queueNameFor(std::string_view printer);
 // `keep` as "%XX"; and such a text read back.
 std::string percentEncoded(std::string_view text, std::string_view keep = "");
 std::string percentDecoded(std::string_view text);
-// True when the server's queue `queue` names, in its device URI, a suite
-// root other than this process's that is still there.
-bool queueOfAnotherRoot(std::string_view queue);
+// True when a queue's device URI `device` names a suite root other than
+// this process's that is still there.
+bool deviceOfAnotherRoot(const std::string& device);
 
 // Finds a printer by name: a suite record, a file printer (no queue), else
 // a CUPS queue of that name.
@@ -146,6 +146,12 @@ bool borderlessPaper(std::string_view ppdText);
 // differs from it only in *Default choices, and `current`'s choices are
 // carried into the one sent.
 bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, const std::string* current = nullptr);
+// Ends a request that makes or changes a queue: whether the server answered
+// it at all is kept for lastPrinterRequestAnswered (the print library gives
+// the same status to a request that got no answer and to one the server
+// failed on); then whether it succeeded.  `response` is deleted.
+bool requestEnded(http_t* http, ipp_t* response);
+extern thread_local bool lastAnswered;
 
 // Cancels the raw channel a DC still holds, as the DC goes.
 void dropRawChannel(const PrinterDC* dc);

@@ -326,6 +326,15 @@ void addBorderlessDefaults(ipp_t* request) {
 
 }  // namespace
 
+thread_local bool lastAnswered = false;
+
+bool requestEnded(http_t* http, ipp_t* response) {
+  const http_status_t status = http ? httpGetStatus(http) : HTTP_STATUS_ERROR;
+  lastAnswered = response != nullptr || status >= HTTP_STATUS_BAD_REQUEST;
+  ippDelete(response);
+  return ippOk();
+}
+
 bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, const std::string* current) {
   std::string driverPpd;
   std::string ppd = queuePpdText(driver, driverPpd);
@@ -341,23 +350,26 @@ bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, co
         return true;
       }
       addBorderlessDefaults(request);
-      ippDelete(cupsDoRequest(http, request, "/admin/"));
-      return ippOk();
+      return requestEnded(http, cupsDoRequest(http, request, "/admin/"));
     }
   }
   // The driver's own PPD where no copy can be written.
   const std::string temporary = ppd.empty() ? std::string() : temporaryPpdOf(ppd);
   const std::string& file = temporary.empty() ? driver.dataFile : temporary;
   if (!file.empty() && borderlessPaper(driverPpd)) addBorderlessDefaults(request);
-  ippDelete(cupsDoFileRequest(http, request, "/admin/", file.empty() ? nullptr : file.c_str()));
+  const bool ok =
+      requestEnded(http, cupsDoFileRequest(http, request, "/admin/", file.empty() ? nullptr : file.c_str()));
   if (!temporary.empty()) std::remove(temporary.c_str());
-  return ippOk();
+  return ok;
 }
 
 }  // namespace detail
 
+bool lastPrinterRequestAnswered() { return detail::lastAnswered; }
+
 uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   if (out) *out = nullptr;
+  detail::lastAnswered = false;
   if (info.name.empty() || info.portName.empty() || info.driverName.empty()) return error::InvalidParameter;
   if (info.name.find_first_of("\\,") != std::string::npos) return error::InvalidPrinterName;
   std::string queue;
@@ -382,7 +394,7 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
     switch (queueDevice(queue, device)) {
       case error::InvalidPrinterName: break;
       case error::Ok:
-        if (!detail::queueOfAnotherRoot(queue)) return error::PrinterAlreadyExists;
+        if (!detail::deviceOfAnotherRoot(device)) return error::PrinterAlreadyExists;
         break;
       default: return error::ServerUnavailable;
     }
@@ -448,25 +460,34 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
 uint32_t deletePrinter(Handle printer) {
   detail::PrinterObject* p = detail::lookup(printer);
   if (!p) return error::InvalidHandle;
-  if (detail::Http http = detail::connect()) {
+  if (!p->queue.empty()) {
+    // The record goes only with its queue: a record removed while its
+    // queue stays would leave a queue the suite no longer knows of.
+    detail::Http http = detail::connect();
+    if (!http) return error::ServerUnavailable;
     // The server deletes a queue's jobs with it: a printer whose jobs have
     // not ended stays, and the caller is told so.  The queue refuses new
     // jobs before they are counted, so that none comes between the count
     // and the delete; a queue that stays takes them again as before.
-    if (!p->queue.empty()) {
-      const std::string uri = detail::printerUri(p->queue);
-      const bool accepting = detail::queueAccepts(http.get(), p->queue);
-      detail::takeJobs(http.get(), uri, false);
-      ipp_t* response = detail::askQueue(http.get(), p->queue, "queued-job-count");
-      ipp_attribute_t* waiting = response ? ippFindAttribute(response, "queued-job-count", IPP_TAG_INTEGER) : nullptr;
-      const bool jobsWait = waiting && ippGetInteger(waiting, 0) > 0;
-      ippDelete(response);
-      if (jobsWait) {
-        if (accepting) detail::takeJobs(http.get(), uri, true);
-        return error::PrinterHasJobsQueued;
-      }
+    const std::string uri = detail::printerUri(p->queue);
+    const bool accepting = detail::queueAccepts(http.get(), p->queue);
+    detail::takeJobs(http.get(), uri, false);
+    ipp_t* response = detail::askQueue(http.get(), p->queue, "queued-job-count");
+    ipp_attribute_t* waiting = response ? ippFindAttribute(response, "queued-job-count", IPP_TAG_INTEGER) : nullptr;
+    const bool jobsWait = waiting && ippGetInteger(waiting, 0) > 0;
+    ippDelete(response);
+    if (jobsWait) {
+      if (accepting) detail::takeJobs(http.get(), uri, true);
+      return error::PrinterHasJobsQueued;
     }
-    detail::deleteQueue(http.get(), p->queue);
+    if (!detail::deleteQueue(http.get(), p->queue)) {
+      const ipp_status_t status = cupsLastError();
+      if (accepting) detail::takeJobs(http.get(), uri, true);
+      return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+                     status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED
+                 ? error::AccessDenied
+                 : error::ServerUnavailable;
+    }
   }
   if (p->suite) registry::deleteTree(Hive::LocalMachine, detail::printerKey(p->name));
   return error::Ok;

@@ -152,6 +152,11 @@ std::string adoptQueueRoot() {
     return "The suite root " + root + " cannot be read and written by the user " + userName() +
            " that the print server runs this printer's jobs as, so the job did not print; let that user read and "
            "write the root, or print through a CUPS server of your own";
+  // The print server runs its jobs letting only their own user read what
+  // they make (umask 077): pages and records a job writes into another
+  // user's root would be closed to that user.  What the job makes gets the
+  // access the root's folder grants, through which its user let this one in.
+  if (::stat(root.c_str(), &st) == 0 && st.st_uid != ::geteuid()) ::umask(~st.st_mode & 0777);
   return {};
 }
 
@@ -199,20 +204,10 @@ std::string percentDecoded(std::string_view text) {
 
 }  // namespace detail
 
-namespace {
-
-// A queue's device names a living suite root other than this one.
-bool deviceOfAnotherRoot(const std::string& device) {
+bool detail::deviceOfAnotherRoot(const std::string& device) {
   const std::string root = backend::suiteRootOfUri(device);
   if (root.empty() || backend::comparableFolder(root) == backend::comparableFolder(path::suiteRoot())) return false;
   return !backend::suiteRootGone(root);
-}
-
-}  // namespace
-
-bool detail::queueOfAnotherRoot(std::string_view queue) {
-  std::string device;
-  return queueDevice(queue, device) == error::Ok && deviceOfAnotherRoot(device);
 }
 
 QueueOwner queueOwner(std::string_view queue) {
@@ -239,7 +234,7 @@ uint32_t claimQueue(std::string_view printer) {
   if (!detail::findPrinter(printer, queue, suite) || queue.empty()) return error::InvalidPrinterName;
   std::string device;
   if (const uint32_t err = queueDevice(queue, device)) return err;
-  if (deviceOfAnotherRoot(device)) return error::InvalidPrinterName;
+  if (detail::deviceOfAnotherRoot(device)) return error::InvalidPrinterName;
   const std::string scheme = device.substr(0, device.find(':'));
   if (scheme != backend::kScheme && scheme != kFaxBackendScheme) return error::Ok;
   const std::string here = backend::withSuiteRoot(device, path::suiteRoot());

@@ -307,6 +307,27 @@ TEST_F(SpoolTest, PortsAreAddedListedAndDeleted) {
 // A printer removed while a job waits in its queue would lose the job with
 // the queue: the removal is refused while the job waits, also once the
 // server has started again, and goes through once the job has ended.
+// A server that refuses to delete the queue keeps the printer's record
+// too, and says so: a record gone with its queue left would leave a queue
+// that no removal finds again.
+TEST_F(SpoolTest, APrinterWhoseQueueTheServerKeepsKeepsItsRecord) {
+  addDriver();
+  addPrinter("Kept");
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Kept", h), 0u);
+  ASSERT_TRUE(cupsd_->restart(false)) << cupsd_->failure();
+  EXPECT_EQ(spool::deletePrinter(h), spool::error::AccessDenied);
+  plat::registry::Key key;
+  EXPECT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine,
+                                      "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Kept", key),
+            plat::registry::Result::Ok);
+  EXPECT_NE(testkit::runTool({"lpstat", "-v"}).out.find("Kept"), std::string::npos);
+  ASSERT_TRUE(cupsd_->restart(true)) << cupsd_->failure();
+  EXPECT_EQ(spool::deletePrinter(h), 0u);
+  spool::closePrinter(h);
+  EXPECT_EQ(spool::openPrinter("Kept", h), spool::error::InvalidPrinterName);
+}
+
 TEST_F(SpoolTest, APrinterIsNotRemovedWhileAJobWaitsInItsQueue) {
   addDriver();
   addPrinter("Waiting");
@@ -617,6 +638,38 @@ TEST(SpoolBackend, AnotherRootIsGoneOnlyWhenItIsNotThere) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the root moved off an empty mounted disk counted as living, 2: a root "
                                        "below a mount point waiting to be mounted counted as gone, 4: a root "
                                        "moved off an empty folder counted as living";
+}
+
+// A server running jobs as its own user lets them make files only that
+// user reads: in another user's root, what a job makes (its pages) gets the
+// access the root's folder grants instead, so that the root's user can
+// take them; in its own root the job keeps its umask.
+TEST(SpoolBackend, WhatAJobMakesInAnotherUsersRootGetsTheAccessTheRootGrants) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to give a folder to another user";
+  const std::string base = testkit::makeTemporaryFolder("norvalent-queue-umask-");
+  const std::string root = base + "/root";
+  std::filesystem::create_directories(root);
+  ASSERT_TRUE(testkit::writeFile(root + "/" + plat::registry::kStoreFileName, ""));
+  const char* saved = std::getenv("NORVALENT_ROOT");
+  const std::string before = saved ? saved : "";
+  ::setenv("DEVICE_URI", spool::backend::withSuiteRoot(spool::backend::uriOfPort("LPT1:"), root).c_str(), 1);
+  struct Case {
+    uid_t owner;
+    mode_t mode;
+    mode_t umask;
+  };
+  for (const Case& c : {Case{4242, 02775, 002}, Case{4242, 0750, 027}, Case{0, 0775, 077}}) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_EQ(::chown(root.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(root.c_str(), c.mode), 0);
+    const mode_t old = ::umask(077);
+    EXPECT_EQ(spool::backend::adoptQueueRoot(), "");
+    EXPECT_EQ(::umask(old), c.umask);
+  }
+  ::unsetenv("DEVICE_URI");
+  if (saved) ::setenv("NORVALENT_ROOT", before.c_str(), 1);
+  else ::unsetenv("NORVALENT_ROOT");
+  testkit::removeTree(base);
 }
 
 TEST(SpoolBackend, ARootTheQueueNamesThatCannotBeUsedFailsTheJobWithItsReason) {

@@ -169,8 +169,8 @@ bool installCapturePrinter(const Options&, Installation& out) {
   printer.portName = port;
   printer.driverName = kCaptureDriver;
   if (const uint32_t err = plat::spool::addPrinter(printer, &h)) {
-    out.report.push_back("Capture printer: " +
-                         cupsRefusal(server, kCapturePrinter, err, "norvalent", out.programFolder + "/NvSpoolBackend"));
+    out.report.push_back("Capture printer: " + cupsRefusal(server, kCapturePrinter, err, "norvalent",
+                                                           out.programFolder + "/NvSpoolBackend", kCaptureDriver));
     return true;
   }
   const uint32_t err = nameCaptureModule(h);

@@ -38,10 +38,16 @@ bool cupsReachable(std::string& server) {
 namespace {
 
 // Words for the errors a printer's making meets before its request reaches
-// the server.
-std::string localRefusal(uint32_t err) {
+// the server; `driver` names the PPD that cannot be read.
+std::string localRefusal(uint32_t err, const std::string& driver) {
   namespace e = plat::spool::error;
   switch (err) {
+    case e::FileNotFound: {
+      plat::spool::DriverInfo info;
+      const std::string ppd = plat::spool::getDriver(driver, info) == e::Ok ? info.dataFile : "";
+      return "its driver's PPD " + (ppd.empty() ? std::string() : ppd + " ") +
+             "is missing, empty or cannot be read; run SuiteSetup again to place it";
+    }
     case e::UnknownPrinterDriver: return "its driver is not registered";
     case e::UnknownPort: return "its port is not registered";
     case e::PrinterAlreadyExists: return "a printer of that name is there already";
@@ -63,15 +69,20 @@ bool refusedForRights() {
 std::string lastServerWords() { return cupsLastErrorString() ? cupsLastErrorString() : ""; }
 
 std::string cupsRefusal(const std::string& server, const std::string& printer, uint32_t err, const std::string& backend,
-                        const std::string& program) {
+                        const std::string& program, const std::string& driver) {
   const std::string code = "error " + std::to_string(err);
   if (err != plat::spool::error::ServerUnavailable)
-    return "the printer \"" + printer + "\" is not made (" + code + "): " + localRefusal(err);
+    return "the printer \"" + printer + "\" is not made (" + code + "): " + localRefusal(err, driver);
   const ipp_status_t status = cupsLastError();
   const std::string said = code + ", " + lastServerWords();
   // How the request itself ended decides: no connection, or none that
   // lasted to an answer (which CUPS gives as an internal error).  A fresh
   // connection only tells a server gone from one that is back.
+  // An internal error the server answered with is its own failure, in its
+  // own words.
+  if (status == IPP_STATUS_ERROR_INTERNAL && plat::spool::lastPrinterRequestAnswered())
+    return "the CUPS server (" + server + ") failed on the request for the printer \"" + printer + "\" (" + said +
+           "), so it is not made; its error_log says more; run SuiteSetup again once the server's fault is mended";
   if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL) {
     if (std::string now; !cupsReachable(now))
       return "the CUPS server (" + now + ") could not be reached, so the printer \"" + printer +

@@ -14,6 +14,9 @@
 
 #include <cups/cups.h>
 #include <ppd/bpd.h>
+#include <rqtnsettings/driver_settings.h>
+
+#include <cstring>
 
 namespace suitesetup {
 
@@ -91,6 +94,27 @@ std::string queuePpdReport(uint32_t err) {
   }
 }
 
+// A queue an earlier build made lacks the printer's stored copies: a job
+// that asks for one copy comes to the filter as one that asks for none and
+// prints the stored copies.  The queue gets them, as the property sheet
+// gives them when it stores them; words when the server did not take them.
+std::string queueCopiesReport() {
+  plat::spool::Handle h = nullptr;
+  if (plat::spool::openPrinter(kPrinter, h) != plat::spool::error::Ok) return "";
+  const std::vector<uint8_t> record = rqtn::readRecordValue(h, "RQTN_DevMode", sizeof(rqtn::DevModeW));
+  plat::spool::closePrinter(h);
+  rqtn::DevModeW dm{};
+  std::memcpy(&dm, record.data(), sizeof dm);
+  // None stored (all zero): the driver's one copy, which the queue has.
+  if (dm.dmSize == 0) return "";
+  const int copies = dm.dmFields & rqtn::DM_COPIES ? dm.dmCopies : 1;
+  const uint32_t err = plat::spool::setQueueCopies(kPrinter, copies);
+  if (err == plat::spool::error::Ok || err == plat::spool::error::InvalidPrinterName) return "";
+  return "; its queue did not take the stored copies " + std::to_string(copies) + " (error " + std::to_string(err) +
+         ", " + lastServerWords() + "), so other programs' jobs that ask for one copy may print " +
+         std::to_string(copies);
+}
+
 }  // namespace
 
 bool installFirmwarePrinter(const Options&, Installation& out) {
@@ -128,7 +152,7 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
     if (ppdErr != plat::spool::error::InvalidPrinterName) {
       out.report.push_back("Firmware printer: \"" + std::string(kPrinter) + "\" (there already" + keptWords +
                            (err == plat::spool::error::Ok
-                                ? queuePpdReport(ppdErr)
+                                ? queuePpdReport(ppdErr) + (ppdErr == plat::spool::error::Ok ? queueCopiesReport() : "")
                                 : "; its driver's files were not placed, error " + std::to_string(err)) +
                            ")");
       return true;
@@ -150,8 +174,8 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   }
   err = plat::spool::addPrinter(printer, &h);
   if (err != plat::spool::error::Ok) {
-    out.report.push_back("Firmware printer: " +
-                         cupsRefusal(server, kPrinter, err, "norvalent", out.programFolder + "/NvSpoolBackend"));
+    out.report.push_back("Firmware printer: " + cupsRefusal(server, kPrinter, err, "norvalent",
+                                                            out.programFolder + "/NvSpoolBackend", kDriver));
     return true;
   }
   // The same job-error policy as for a printer there already.

@@ -98,7 +98,7 @@ bool cupsReachable(std::string& server);
 // `program`) is named, which the server needs.  An error met before any
 // request is named as such, without the server's last words.
 std::string cupsRefusal(const std::string& server, const std::string& printer, uint32_t err, const std::string& backend,
-                        const std::string& program);
+                        const std::string& program, const std::string& driver = "");
 // True when the server refused the last request (cupsLastError) because
 // only its administrators may make it: the user lacks the rights.
 bool refusedForRights();

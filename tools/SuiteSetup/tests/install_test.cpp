@@ -7,6 +7,7 @@
 #include <plat/spool_backend.h>
 #include <plat/spool_drivers.h>
 #include <plat/spool_fax.h>
+#include <rqtnsettings/driver_settings.h>
 #include <testkit/cupsd.h>
 #include <testkit/environment.h>
 #include <testkit/fixture.h>
@@ -767,6 +768,25 @@ TEST_F(InstallTest, AServerThatRefusesToAddPrintersIsSaidAsMissingRights) {
   EXPECT_TRUE(fs::exists(program("Paperdesk")));
 }
 
+// A server that fails on the request with an error of its own (here: it
+// cannot write the queue's PPD) is told as that, in its words, not as a
+// server that gave no answer.
+TEST_F(InstallTest, AServerThatFailsOnAddingAPrinterIsToldInItsWords) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  const std::string ppds = cupsd.folder() + "/ppd";
+  fs::create_directories(ppds);
+  fs::permissions(ppds, fs::perms::owner_read | fs::perms::owner_exec);
+  const testkit::ToolRun run = install();
+  fs::permissions(ppds, fs::perms::owner_all);
+  ASSERT_TRUE(run.ok()) << run.err;
+  EXPECT_NE(run.out.find("Firmware printer: the CUPS server (127.0.0.1:" + std::to_string(cupsd.port()) +
+                         ") failed on the request for the printer \"Norvalent MFP\" (error 1722, "),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("gave no answer"), std::string::npos) << run.out;
+}
+
 // The device printer's PPD as an earlier build placed it (its Duplex
 // options the other way round) is replaced by this build's, and the BPD
 // compiled from it goes: the renderer would read the earlier options from
@@ -829,6 +849,28 @@ TEST_F(InstallTest, AnEarlierBuildsQueuePpdIsBroughtUp) {
   ASSERT_TRUE(again.ok()) << again.err;
   EXPECT_NE(again.out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos) << again.out;
   EXPECT_EQ(testkit::readFile(queuePpd), made);
+}
+
+// The device printer's stored copies that an earlier build's queue lacks:
+// a rerun gives them to the queue, so that a job asking for one copy prints
+// one rather than the stored ones.
+TEST_F(InstallTest, AnEarlierBuildsQueueGetsTheStoredCopies) {
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  rqtn::DevModeW dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmFields = rqtn::DM_COPIES;
+  dm.dmCopies = 3;
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter("Norvalent MFP", h), 0u);
+  ASSERT_EQ(plat::spool::setPrinterData(h, "RQTN_DevMode", 3, &dm, sizeof dm), 0u);
+  plat::spool::closePrinter(h);
+  ASSERT_EQ(plat::spool::queueCopies("Norvalent_MFP"), 1);
+  const testkit::ToolRun again = install();
+  ASSERT_TRUE(again.ok()) << again.err;
+  EXPECT_NE(again.out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos) << again.out;
+  EXPECT_EQ(plat::spool::queueCopies("Norvalent_MFP"), 3);
 }
 
 // A rerun leaves a queue's current PPD as it stands, with the default an

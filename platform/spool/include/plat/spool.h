@@ -180,7 +180,9 @@ PLAT_EXPORT uint32_t addPrinter(const PrinterInfo& info, Handle* out);
 // Deletes the printer and its queue; PrinterHasJobsQueued, and nothing
 // deleted, while jobs wait in the queue (the server would delete them with
 // it).  The queue refuses new jobs from the count on, and takes them again
-// when it stays.
+// when it stays.  A queue the server does not delete keeps the printer's
+// record too: AccessDenied when the server refuses, ServerUnavailable when
+// it cannot be reached or fails.
 PLAT_EXPORT uint32_t deletePrinter(Handle printer);
 // A job the printer cannot send (its port does not open, the device goes
 // away) ends with its error and the printer takes the next one, where the

@@ -99,6 +99,8 @@ PLAT_EXPORT std::string comparableFolder(const std::string& folder);
 // the root of the environment.  "" when that root can be worked in, else
 // the words for the job's state: the root is missing, or this user (the
 // one the server runs the job as) cannot read and write it or its registry.
+// In a root of another user, what the job makes from then on gets the
+// access the root's folder grants (the process's umask follows its mode).
 PLAT_EXPORT std::string adoptQueueRoot();
 
 // The value of option `name` in a job's option text ("a=1 b='x y' c"), read

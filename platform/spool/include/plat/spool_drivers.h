@@ -69,6 +69,11 @@ PLAT_EXPORT std::optional<int> queueCopies(std::string_view queue);
 // request is refused at once, rather than waiting at a prompt on the
 // terminal or finding none to ask on.
 PLAT_EXPORT void answerNoPasswordQuestions();
+// Whether the server answered the calling thread's last request that made
+// or changed a queue (addPrinter, addFaxPrinter, refreshQueuePpd) at all: the print
+// library gives the same status to a request that got no answer and to one
+// the server answered with its own internal error.
+PLAT_EXPORT bool lastPrinterRequestAnswered();
 
 // The device URI of the CUPS queue `queue`: Ok (with "" when the server
 // named none), InvalidPrinterName when the server has no such queue,
