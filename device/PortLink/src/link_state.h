@@ -41,6 +41,10 @@ struct LinkState {
   std::atomic<mfp::MfpPortBlock*> usbPort{nullptr};
   std::atomic<uint32_t> usbThreadId{0};
   uint32_t receiveTotal = 0;
+  // Whether a byte has come from the port since it was last opened, and the
+  // system error code of the last open that failed at the port itself.
+  bool heard = false;
+  uint32_t openError = 0;
   uint8_t sequence = 0;
   ParallelDriver lpt;
   UsbDriver usb;

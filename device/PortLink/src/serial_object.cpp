@@ -190,7 +190,8 @@ int openSerial(mfp::MfpPortBlock* port) {
     return -1;
   }
   auto fail = [&](const char* text) {
-    logText(port, static_cast<int32_t>(fjGetErrorCode()), text);
+    s.openError = fjGetErrorCode();
+    logText(port, static_cast<int32_t>(s.openError), text);
     fjClose();
     if (!fjDelete()) logText(port, 0, "> error: ﾎﾟｰﾄ ｵﾌﾞｼﾞｪｸﾄの破棄に失敗しました。");
     s.open = false;

@@ -241,6 +241,7 @@ int portRead(mfp::MfpPortBlock* port, mfp::FrameAssembler& into, uint32_t wanted
   }
   if (got > wanted) got = wanted;  // a driver never brings more than asked
   into.appended(got);
+  if (got > 0) s.heard = true;
   s.receiveTotal = static_cast<uint32_t>(into.total());
   return static_cast<int>(got);
 }
@@ -281,13 +282,22 @@ int NvLibraryAttach() {
 }
 
 int MfpPortOpen(void*, mfp::MfpPortBlock* port) {
+  portlink::LinkState& s = portlink::state();
+  s.openError = 0;
+  int result = 0;
   switch (port->PortKind) {
-    case mfp::kPortParallel: return portlink::openParallel(port);
-    case mfp::kPortSerial: return portlink::openSerial(port);
-    case mfp::kPortUsb: return portlink::openUsb(port);
-    default: return 0;
+    case mfp::kPortParallel: result = portlink::openParallel(port); break;
+    case mfp::kPortSerial: result = portlink::openSerial(port); break;
+    case mfp::kPortUsb: result = portlink::openUsb(port); break;
+    default: break;
   }
+  if (result == 0) s.heard = false;
+  return result;
 }
+
+int MfpPortHeard() { return portlink::state().heard ? 1 : 0; }
+
+uint32_t MfpPortOpenError() { return portlink::state().openError; }
 
 int MfpPortClose(void*, mfp::MfpPortBlock* port) {
   portlink::LinkState& s = portlink::state();

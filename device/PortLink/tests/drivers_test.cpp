@@ -5,6 +5,8 @@
 // process binds once.
 #include "link_fixture.h"
 
+#include <plat/port.h>
+
 namespace {
 
 class DriverBindingTest : public linktest::LinkTest {
@@ -47,8 +49,12 @@ TEST_F(DriverBindingTest, PortWithoutDriverRefusesTheLoad) {
       {"LPT1", "NoSuchDriver.so", "", 1},
       {"LPT1", "PortLink.so", "", 1},   // a library without the entry points
       {"LPT1", "DevSimLpt.so", "", 2},  // binds; no device registered
-      {"COM9", "", "", 2},              // serial needs no driver
+      {"COM9", "", "", 3},              // serial needs no driver
   };
+  // COM9 is the root's own pseudo-terminal, never the machine's serial
+  // device, which may be missing, closed to this user or another's.
+  plat::port::PseudoTerminal com9;
+  ASSERT_TRUE(com9.create() && com9.registerAs("COM9"));
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.port) + " " + r.lpt + " " + r.usb);
     portName = r.port;

@@ -170,13 +170,39 @@ TEST_F(SerialLinkTest, OpenTwiceAndMissingPortFail) {
   EXPECT_NE(log().find("> error: ﾎﾟｰﾄはすでに開かれています。"), std::string::npos);
   EXPECT_EQ(MfpPortClose(nullptr, &port), 0);
   EXPECT_EQ(MfpPortClose(nullptr, &port), 0);
+  // COM29 names a device that is not there, whatever the machine has.
+  ASSERT_TRUE(plat::port::registerPort("COM29", rootPath("no-such-port")));
   std::strcpy(port.PortName, "COM29");
   EXPECT_EQ(MfpPortOpen(nullptr, &port), -1);
+  EXPECT_NE(MfpPortOpenError(), plat::port::ERROR_SHARING_VIOLATION);
   EXPECT_NE(log().find("> error: ﾎﾟｰﾄｵｰﾌﾟﾝに失敗しました。"), std::string::npos);
   // A write opens the port itself when it is closed.
   std::strcpy(port.PortName, "COM5");
   const uint8_t b = 'x';
   EXPECT_EQ(SwitchboardWrite(nullptr, &port, &b, 1, nullptr), 1);
+}
+
+// The port server tells the user why a port failed from two things the
+// link keeps: an open refused because another program holds the port, and
+// whether a byte has come since the port opened (a time-out before any is
+// no device there, one after it a device gone silent).
+TEST_F(SerialLinkTest, TheLinkTellsAHeldPortAndWhetherTheDeviceWasHeard) {
+  startDevice("frame 2 silent 99\n");
+  plat::port::SerialPort other;  // another program's hold on the port
+  ASSERT_TRUE(other.open(portName));
+  EXPECT_EQ(MfpPortOpen(nullptr, &port), -1);
+  EXPECT_EQ(MfpPortOpenError(), plat::port::ERROR_SHARING_VIOLATION);
+  other.close();
+  ASSERT_EQ(MfpPortOpen(nullptr, &port), 0);
+  EXPECT_EQ(MfpPortOpenError(), 0u);
+  EXPECT_EQ(MfpPortHeard(), 0);
+  ASSERT_EQ(exchange(mfp::OpenLink), kLinkOk);
+  EXPECT_EQ(MfpPortHeard(), 1);
+  EXPECT_EQ(exchange(mfp::StartSession, mfp::StartSessionParameters()), kLinkTimeout);
+  EXPECT_EQ(MfpPortHeard(), 1);  // silent now, but it answered since the open
+  ASSERT_EQ(MfpPortClose(nullptr, &port), 0);
+  ASSERT_EQ(MfpPortOpen(nullptr, &port), 0);
+  EXPECT_EQ(MfpPortHeard(), 0);  // a new open has heard nothing yet
 }
 
 TEST_F(SerialLinkTest, SecretsAreMaskedInTheLog) {

@@ -373,6 +373,7 @@ int DevStatusOfTable(const mfp::ScanTable& t) {
   switch (t.LinkFailure) {
     case mfp::kLinkStackDown: return kPtlStatusStackDown;
     case mfp::kLinkNoDevice: return kPtlStatusNoDevice;
+    case mfp::kLinkPortInUse: return kPtlStatusPortInUse;
     case mfp::kLinkSilent: return -6;
     case mfp::kLinkBrokenOff: return kPtlStatusDeviceError;
     default: break;

@@ -19,6 +19,7 @@
 
 #include <plat/library.h>
 #include <plat/path.h>
+#include <plat/port.h>
 #include <plat/process.h>
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
@@ -390,20 +391,25 @@ TEST_F(ScanDeviceTest, AnotherProcesssJobMakesADirectScanBusy) {
 }
 
 // Each way a start or a job fails keeps a status of its own for the error
-// box: no device at the port, one that stays silent or breaks the exchange
-// off, a port server killed under a job, the device's own error code.
+// box: no device at the port (none there, or one that never gave a byte),
+// one that answered and then stays silent or breaks the exchange off, a
+// port another program holds, a port server killed under a job, the
+// device's own error code.
 struct LinkCase {
   const char* name;
   const char* faults;
   uint16_t scanError;  // the device's answer to the scan command
-  enum Break { Nothing, DeviceGone, ServerKilled } cut;
+  enum Break { Nothing, DeviceGone, PortHeld, ServerKilled } cut;
   enum When { AtTheStart, AtTheScan, AtThePage } fails;
   bool memory;  // a memory scan (its refusal is followed by a JobStatus)
   int status;
 };
 const LinkCase kLinkCases[] = {
     {"NoDeviceAtThePort", "", 0, LinkCase::DeviceGone, LinkCase::AtTheStart, false, kPtlStatusNoDevice},
-    {"SilentDevice", "code 1 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheStart, false, -6},
+    {"NothingEverAnswers", "code 1 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheStart, false,
+     kPtlStatusNoDevice},
+    {"SilentAfterItAnswered", "code 37 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheStart, false, -6},
+    {"PortHeldByAnotherProgram", "", 0, LinkCase::PortHeld, LinkCase::AtTheStart, false, kPtlStatusPortInUse},
     {"ExchangeBrokenOff", "code 1 can\n", 0, LinkCase::Nothing, LinkCase::AtTheStart, false, kPtlStatusDeviceError},
     {"SilentAtAMemoryScan", "code 13 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheScan, true, -6},
     {"CableCutInTheJob", "code 16 unplug\n", 0, LinkCase::Nothing, LinkCase::AtThePage, false, -6},
@@ -420,7 +426,15 @@ TEST_P(LinkFailureTest, TheStatusNamesTheFailure) {
   devsim::ScanSetup s;
   s.scanError = c.scanError;
   ASSERT_NO_FATAL_FAILURE(start(s, c.faults));
-  if (c.cut == LinkCase::DeviceGone) devsim_.stop();
+  if (c.cut == LinkCase::DeviceGone) {
+    // The port names a device that is not there, whatever the machine has.
+    devsim_.stop();
+    ASSERT_TRUE(plat::port::registerPort("COM6", plat::path::join(plat::path::suiteRoot(), "no-such-port")));
+  }
+  plat::port::SerialPort held;  // as another program holds the port
+  if (c.cut == LinkCase::PortHeld) {
+    ASSERT_TRUE(held.open("COM6"));
+  }
   if (c.fails == LinkCase::AtTheStart) {
     EXPECT_EQ(api_.start(), -1);
   } else {

@@ -58,9 +58,11 @@ int32_t seqInit(mfp::ScanTable& t) {
   mfp::MfpPortBlock& port = t.sys.port;
   const int open = mfp::ClientPortOpen(&port);
   // A port server that answers the open with a failure found no device at
-  // the port; one that refuses opens has none connected.
+  // the port, unless another program holds it; one that refuses opens has
+  // none connected.
   t.LinkFailure = open == 0                                                  ? mfp::kLinkCarried
                   : mfp::ClientLastOutcome() == mfp::ClientOutcome::NoServer ? mfp::kLinkStackDown
+                  : mfp::ClientLastPortFault() == mfp::kPortHeldElsewhere    ? mfp::kLinkPortInUse
                                                                              : mfp::kLinkNoDevice;
   int32_t result = 0;
   if (open != 0) {

@@ -58,8 +58,8 @@ bool RunRequest(mfp::ScanTable& table, int32_t number, int32_t& commandResult);
 int32_t RunRoutine(mfp::ScanTable& table, SeqRequest& request);
 
 // The table's LinkFailure for a command client call that ended with
-// `clientResult`, `how` as the client tells it.
-int32_t LinkFailureOf(int clientResult, mfp::ClientOutcome how);
+// `clientResult`, `how` and `fault` as the client tells them.
+int32_t LinkFailureOf(int clientResult, mfp::ClientOutcome how, mfp::PortFault fault);
 
 // One line of the trace.
 void Trace(mfp::ScanTable& table, const std::string& text);

@@ -54,7 +54,7 @@ Outcome sendCommand(mfp::ScanTable& t, uint16_t code, uint16_t job, const uint8_
   const uint16_t length = mfp::PutCommandBlock(port.lpsSendBuf, code, 0, job, params, paramLength);
   uint32_t got = 0;
   const int r = mfp::ClientSend(&port, length, port.lpsSendBuf, &got, port.lpsRecvBuf);
-  t.LinkFailure = LinkFailureOf(r, mfp::ClientLastOutcome());
+  t.LinkFailure = LinkFailureOf(r, mfp::ClientLastOutcome(), mfp::ClientLastPortFault());
   if (clientResult != nullptr) *clientResult = r;
   if (r != 0 || got > port.Sbuffsize || !mfp::ReadCommandBlock(port.lpsRecvBuf, got, answer.block)) {
     port.ErrorCode = 0xFFFF;
@@ -326,13 +326,14 @@ int32_t pollEnquiry(mfp::ScanTable& t, SeqRequest& request) {
 
 }  // namespace
 
-int32_t LinkFailureOf(int clientResult, mfp::ClientOutcome how) {
+int32_t LinkFailureOf(int clientResult, mfp::ClientOutcome how, mfp::PortFault fault) {
   switch (how) {
     case mfp::ClientOutcome::NoServer: return mfp::kLinkStackDown;
     case mfp::ClientOutcome::Refused: return mfp::kLinkNoDevice;
     case mfp::ClientOutcome::Served: break;
   }
-  if (clientResult == kLinkTimeout) return mfp::kLinkSilent;
+  // No answer from a port that never gave a byte: nothing is there.
+  if (clientResult == kLinkTimeout) return fault == mfp::kPortNeverAnswered ? mfp::kLinkNoDevice : mfp::kLinkSilent;
   if (clientResult == kLinkAborted) return mfp::kLinkBrokenOff;
   return mfp::kLinkCarried;
 }

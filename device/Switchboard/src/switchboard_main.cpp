@@ -17,6 +17,7 @@
 
 #include <plat/bytes.h>
 #include <plat/message.h>
+#include <plat/port.h>
 #include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/program_options.h>
@@ -93,7 +94,10 @@ struct Server {
   }
   void setCommandLength(int32_t v) const { mfp::StoreWord(send.data(), 0, v); }
   int32_t commandLength() const { return mfp::LoadWord(send.data(), 0); }
-  void answer(int32_t result, int32_t length) const {
+  // The port's own word on the operation goes first: the client reads it
+  // once the answer is there.
+  void answer(int32_t result, int32_t length, mfp::PortFault fault = mfp::kPortFaultNone) const {
+    mfp::StoreWord(demand.data(), mfp::kPortFault, fault);
     mfp::StoreWord(resp.data(), 1, result);
     mfp::StoreWord(resp.data(), 0, length);
   }
@@ -225,8 +229,12 @@ void onPortOpen(Server& s, uint32_t clientThread, int32_t pid) {
   mfp::StoreWord(s.d(), mfp::kServedThreadId, static_cast<int32_t>(clientThread));
   mfp::SharedBuffer count;
   int result = -1;
+  mfp::PortFault fault = mfp::kPortFaultNone;
   if (mfp::OpenSharedBuffer(mfp::kCountBufferName, count)) {
     result = mfp::LoadWord(count.data(), mfp::kPortCounter) == 1 ? MfpPortOpen(nullptr, s.port.get()) : 0;
+    // A port that another program holds is told apart from one that is
+    // not there, so that the user is told to close that program.
+    if (result != 0 && MfpPortOpenError() == plat::port::ERROR_SHARING_VIOLATION) fault = mfp::kPortHeldElsewhere;
   }
   if (result != 0) {
     result = -1;
@@ -238,7 +246,7 @@ void onPortOpen(Server& s, uint32_t clientThread, int32_t pid) {
       startReconnectTimer(s);
     }
   }
-  s.answer(result, 0);
+  s.answer(result, 0, fault);
   waitServedCleared(s, pid);
   if (result != 0 && result != kNotConnected) s.quit = true;
 }
@@ -423,7 +431,7 @@ void onSend(Server& s, uint32_t clientThread, int32_t pid) {
     s.log("★[WinMain] SwitchboardSend 成功");
     s.log("★[WinMain] レスバイト数 " + std::to_string(responseLength));
   } else {
-    s.answer(result, 0);
+    s.answer(result, 0, result == kLinkTimeout && MfpPortHeard() == 0 ? mfp::kPortNeverAnswered : mfp::kPortFaultNone);
     s.log("★[WinMain] SwitchboardSend 失敗");
   }
   s.log("★[WinMain] SwitchboardSend処理終了確認");

@@ -57,6 +57,8 @@ ClientState& clientState() {
 
 // How the calling thread's last port operation ended, for ClientLastOutcome.
 thread_local ClientOutcome lastOutcome = ClientOutcome::Served;
+// What the port told of it, for ClientLastPortFault.
+thread_local PortFault lastFault = kPortFaultNone;
 
 std::atomic<void (*)(ClientPause)> pauseHook{nullptr};
 void pause(ClientPause where) {
@@ -296,6 +298,7 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
     return kClientFailed;
   }
   const int result = LoadWord(resp.data(), 1);
+  lastFault = static_cast<PortFault>(LoadWord(demand.data(), kPortFault));
   StoreWord(demand.data(), kServedThreadId, 0);
   if (result < 0) {
     releaseHolder(demand.data());
@@ -445,6 +448,7 @@ int rawBegin(MfpPortBlock* table, uint32_t message, uint32_t length, const uint8
   if (!waitForServer(d, [&] { return LoadWord(resp.data(), 0) >= 0; })) return kClientFailed;
   const int32_t got = LoadWord(resp.data(), 0);
   const int result = LoadWord(resp.data(), 1);
+  lastFault = static_cast<PortFault>(LoadWord(d, kPortFault));
   bool fits = true;
   if (out != nullptr) {
     if (static_cast<uint32_t>(got) > outCapacity || static_cast<size_t>(got) > resp.size() - kRespDataOffset) {
@@ -545,6 +549,7 @@ void DetachCommandClient() {
 
 int ClientPortOpen(MfpPortBlock* table) {
   lastOutcome = ClientOutcome::NoServer;
+  lastFault = kPortFaultNone;
   clientLog(table, "▽[MfpPortOpenBegin] 開始");
   bool ok = false;
   const int r = portOpenBegin(table, ok);
@@ -553,6 +558,7 @@ int ClientPortOpen(MfpPortBlock* table) {
 
 int ClientPortClose(MfpPortBlock* table) {
   lastOutcome = ClientOutcome::NoServer;
+  lastFault = kPortFaultNone;
   clientLog(table, "▽[MfpPortCloseBegin] 開始");
   bool ok = false;
   const int r = portCloseBegin(table, ok);
@@ -561,6 +567,7 @@ int ClientPortClose(MfpPortBlock* table) {
 
 int ClientSend(MfpPortBlock* table, uint32_t dataLength, uint8_t* frame, uint32_t* responseLength, uint8_t* response) {
   lastOutcome = ClientOutcome::NoServer;
+  lastFault = kPortFaultNone;
   clientLog(table, "▽[SwitchboardSendBegin] 開始");
   bool ok = false;
   const int r = rawBegin(table, UM_SEND, dataLength, frame, response, table ? table->Sbuffsize : 0, responseLength, ok);
@@ -570,6 +577,7 @@ int ClientSend(MfpPortBlock* table, uint32_t dataLength, uint8_t* frame, uint32_
 
 int ClientRead(MfpPortBlock* table, uint8_t* buffer, uint32_t wanted, uint32_t* got) {
   lastOutcome = ClientOutcome::NoServer;
+  lastFault = kPortFaultNone;
   clientLog(table, "▽[SwitchboardReadBegin] 開始");
   bool ok = false;
   const int r = rawBegin(table, UM_READ, wanted, nullptr, buffer, wanted, got, ok);
@@ -578,6 +586,7 @@ int ClientRead(MfpPortBlock* table, uint8_t* buffer, uint32_t wanted, uint32_t* 
 
 int ClientWrite(MfpPortBlock* table, const uint8_t* data, uint32_t count, uint32_t* written) {
   lastOutcome = ClientOutcome::NoServer;
+  lastFault = kPortFaultNone;
   clientLog(table, "▽[SwitchboardWriteBegin] 開始");
   bool ok = false;
   const int r = rawBegin(table, UM_WRITE, count, data, nullptr, 0, written, ok);
@@ -596,6 +605,8 @@ bool OpenDiedWithServer() {
 void SetClientPauseHook(void (*hook)(ClientPause)) { pauseHook = hook; }
 
 ClientOutcome ClientLastOutcome() { return lastOutcome; }
+
+PortFault ClientLastPortFault() { return lastFault; }
 
 bool MakeOpenSecurityAttributes(const MfpPortBlock*) { return true; }
 bool DesktopAccess(const MfpPortBlock*, bool) { return true; }

@@ -200,8 +200,8 @@ bool ReadPanelConfig(const std::string& path, PanelConfig& c) {
                                "Connect",  "LowMemory", "Initial",      "NonSupport", "OtherError"};
   for (int i = 0; i < 10; ++i) r.text(errors, errorKeys[i], c.Errors[i]);
   c.SaveError = r.optionalText(errors, "SaveFile");
-  const char* linkKeys[3] = {"StackDown", "NoDevice", "DeviceError"};
-  for (int i = 0; i < 3; ++i) c.LinkErrors[i] = r.optionalText(errors, linkKeys[i]);
+  const char* linkKeys[4] = {"StackDown", "NoDevice", "DeviceError", "PortInUse"};
+  for (int i = 0; i < 4; ++i) c.LinkErrors[i] = r.optionalText(errors, linkKeys[i]);
 
   std::string help;
   if (r.text("Help File", "HelpFileName", help, kHelpPathMax)) c.HelpPath = cut(folderOf(path) + help, kHelpPathMax);

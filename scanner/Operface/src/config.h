@@ -51,11 +51,10 @@ struct PanelConfig {
   // [Error Message String] "SaveFile", the text of MMER_SAVE (optional: an
   // older file without it gives "OtherError" there).
   std::string SaveError;
-  // [Error Message String] "StackDown", "NoDevice", "DeviceError": the
-  // texts of MMER_STACKDOWN to MMER_DEVICEERROR, optional (an older file
-  // without them gives "Connect" for the first two, "OtherError" for the
-  // last).
-  std::string LinkErrors[3];
+  // [Error Message String] "StackDown", "NoDevice", "DeviceError",
+  // "PortInUse": the texts of MMER_STACKDOWN to MMER_PORTINUSE, optional
+  // (OperfaceErrorMsg falls back to an older text without them).
+  std::string LinkErrors[4];
   // [Help File]: the configuration file's folder and "HelpFileName".
   std::string HelpPath;
   // [Debug Mode]

@@ -64,6 +64,7 @@ NV_ENTRY int32_t OperfaceSetUp(const char* cfgPath) {
     std::memset(&p.setup, 0, sizeof p.setup);
     std::memset(&p.table, 0, sizeof p.table);
     std::memset(&p.manInfo, 0, sizeof p.manInfo);
+    p.initialised = false;
     const bool ok = cfgPath && operface::ReadPanelConfig(cfgPath, p.config);
     std::memset(p.caption, 0, sizeof p.caption);
     std::strncpy(p.caption, p.config.Name.c_str(), operface::kCaptionRoom - 1);
@@ -80,6 +81,7 @@ NV_ENTRY int32_t OperfaceInitial(const scanner::OperfaceSetupInfo* setup, const 
     Panel& p = panel();
     if (setup) p.setup = *setup;
     if (table) std::memcpy(&p.table, table, sizeof p.table);
+    p.initialised = true;
     const std::string name(p.setup.Name, strnlen(p.setup.Name, sizeof p.setup.Name));
     const std::string device(p.table.DeviceText2, strnlen(p.table.DeviceText2, sizeof p.table.DeviceText2));
     std::memset(p.caption, 0, sizeof p.caption);
@@ -278,12 +280,17 @@ NV_ENTRY int32_t OperfaceErrorMsg(int32_t kind) {
     std::string text = c.Errors[9];
     if (k <= 8) text = c.Errors[k];
     else if (kind == scanner::MMER_SAVE && !c.SaveError.empty()) text = c.SaveError;
-    else if (kind >= scanner::MMER_STACKDOWN && kind <= scanner::MMER_DEVICEERROR) {
+    else if (kind >= scanner::MMER_STACKDOWN && kind <= scanner::MMER_PORTINUSE) {
       const std::string& own = c.LinkErrors[kind - scanner::MMER_STACKDOWN];
       // A file without the text: a device that cannot be reached is one
-      // that does not answer ("Connect"); its own error is "OtherError".
+      // that does not answer ("Connect"); a port another program holds is
+      // busy ("Busy"); the device's own error keeps the scanner from
+      // starting while it starts ("Initial": the scanner's table has not
+      // come yet), else the scan failed ("OtherError").
       if (!own.empty()) text = own;
+      else if (kind == scanner::MMER_PORTINUSE) text = c.Errors[scanner::MMER_BUSY];
       else if (kind != scanner::MMER_DEVICEERROR) text = c.Errors[scanner::MMER_CONNECT];
+      else if (!panel().initialised) text = c.Errors[scanner::MMER_INITIAL];
     }
     const std::string caption = panel().captionText();
     plat::ui::onUiThread([&] {

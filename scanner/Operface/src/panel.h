@@ -39,6 +39,9 @@ struct Panel {
   scanner::OperfaceSetupInfo setup{};
   scanner::ScanConfigTable table{};  // with the byte after the table
   scanner::E_ManInfo manInfo{};
+  // Set by OperfaceInitial, cleared by OperfaceSetUp: until then the host
+  // is starting and asks the device what it can do.
+  bool initialised = false;
   WorkArea area;
   PanelConfig config;
   // Read by the host's workers too.

@@ -42,6 +42,7 @@ void resetPanel() {
   p.setup = {};
   p.table = {};
   p.manInfo = {};
+  p.initialised = false;
   p.area = {};
   p.front = 0;
   p.owner = 0;

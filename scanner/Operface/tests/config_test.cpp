@@ -81,6 +81,7 @@ TEST_F(PanelConfigTest, ShippedFileGivesEveryText) {
   EXPECT_EQ(c.Errors[9], "The scan failed.");
   EXPECT_EQ(c.SaveError, "The page cannot be saved. Check the disk space and the folder.");
   EXPECT_EQ(c.LinkErrors[1], "No device was found at the set port. Check the port and power.");
+  EXPECT_EQ(c.LinkErrors[3], "The port is in use by another program. Close it and try again.");
   EXPECT_EQ(c.VersionCaption1, "About");
   EXPECT_EQ(c.HelpPath, plat::path::programFolder() + "/Operface.hlp");
   EXPECT_EQ(c.SelectMinWidth, 4);
@@ -90,9 +91,10 @@ TEST_F(PanelConfigTest, ShippedFileGivesEveryText) {
 // Every key the panel requires fails the read when its line is missing or
 // its value empty; the optional ones never do.
 TEST_F(PanelConfigTest, EveryRequiredKeyIsRequired) {
-  const std::vector<std::string> optional = {
-      "Caption1",        "Caption2",        "Information",      "About1",   "About2",    "DebugMode", "SelectMinWidth",
-      "SelectMinHeight", "SelectMoveWidth", "SelectMoveHeight", "SaveFile", "StackDown", "NoDevice",  "DeviceError"};
+  const std::vector<std::string> optional = {"Caption1",        "Caption2",         "Information",    "About1",
+                                             "About2",          "DebugMode",        "SelectMinWidth", "SelectMinHeight",
+                                             "SelectMoveWidth", "SelectMoveHeight", "SaveFile",       "StackDown",
+                                             "NoDevice",        "DeviceError",      "PortInUse"};
   const std::vector<std::string> shipped = lines;
   std::string section;
   int required = 0;

@@ -3,7 +3,7 @@
 // panel as a window; the panel's Exit command ends the run; a scan of an
 // area chosen with clicks, stand-alone into a file and, with the host as a
 // process of its own, into a TWAIN application; a start without a device
-// shows the configured box.
+// shows the box for no device at the port.
 #include <scanhost/capabilities.h>
 #include <scanhost/host.h>
 #include "host_fixture.h"
@@ -317,9 +317,11 @@ TEST_F(HostPanelTest, ATwainApplicationGetsTheAreaChosenOnThePanel) {
 
 // Nothing answers on the configured port: the box says so, not only that
 // the scanner could not be started.
-TEST_F(HostPanelTest, AStartWithoutTheDeviceSaysTheDeviceDoesNotAnswer) {
+// The port opens and nothing ever comes from it: no device is there, which
+// is not a device that stopped answering.
+TEST_F(HostPanelTest, AStartWithoutTheDeviceSaysNoDeviceIsAtThePort) {
   plat::ui::script::Script script;
-  script.messageBox(plat::ui::id::Ok, "The device does not answer. Check its cable and power.");
+  script.messageBox(plat::ui::id::Ok, "No device was found at the set port. Check the port and power.");
   const int code = runHost([] {});
   EXPECT_EQ(code, 0);
   const std::vector<plat::ui::script::Asked> asked = script.asked();

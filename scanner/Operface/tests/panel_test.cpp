@@ -511,7 +511,8 @@ TEST_F(PanelTest, ErrorBoxesShowTheConfiguredTexts) {
                {11, "The port server stopped or could not start. Try the scan again."},
                {12, "No device was found at the set port. Check the port and power."},
                {13, "The device reported an error. Check its display and try again."},
-               {14, "The scan failed."},
+               {14, "The port is in use by another program. Close it and try again."},
+               {15, "The scan failed."},
                {200, "The scan failed."}};
   plat::ui::script::Script script;
   for (const Case& k : cases) script.messageBox(plat::ui::id::Ok, k.text);
@@ -526,11 +527,13 @@ TEST_F(PanelTest, ErrorBoxesShowTheConfiguredTexts) {
 }
 
 // An older or custom file without the optional texts: the link's kinds show
-// "Connect" where the device cannot be reached, else "OtherError", never an
-// empty box.
+// "Connect" where the device cannot be reached, "Busy" for a port another
+// program holds, and for the device's own error "Initial" while the scanner
+// starts (before the panel has the scanner's table), else "OtherError";
+// never an empty box.
 TEST_F(PanelTest, AFileWithoutTheOptionalTextsFallsBack) {
   std::string text = testkit::readFile(plat::path::programFolder() + "/Operface.cfg");
-  for (const char* key : {"SaveFile=", "StackDown=", "NoDevice=", "DeviceError="}) {
+  for (const char* key : {"SaveFile=", "StackDown=", "NoDevice=", "DeviceError=", "PortInUse="}) {
     const size_t at = text.find(key);
     ASSERT_NE(at, std::string::npos) << key;
     text.erase(at, text.find('\n', at) + 1 - at);
@@ -538,16 +541,32 @@ TEST_F(PanelTest, AFileWithoutTheOptionalTextsFallsBack) {
   const std::string older = plat::path::join(root(), "Older.cfg");
   ASSERT_TRUE(testkit::writeFile(older, text));
   ASSERT_EQ(p.SetUp(older.c_str()), 1);
-  const std::pair<int, const char*> cases[] = {{10, "The scan failed."},
-                                               {11, "The device does not answer. Check its cable and power."},
-                                               {12, "The device does not answer. Check its cable and power."},
-                                               {13, "The scan failed."}};
+  struct Case {
+    bool initialised;  // OperfaceInitial came (the host has started)
+    int kind;
+    const char* shown;
+  } const cases[] = {{false, 12, "The device does not answer. Check its cable and power."},
+                     {false, 13, "The scanner could not be started."},
+                     {false, 14, "The device is busy. Try again later."},
+                     {true, 10, "The scan failed."},
+                     {true, 11, "The device does not answer. Check its cable and power."},
+                     {true, 12, "The device does not answer. Check its cable and power."},
+                     {true, 13, "The scan failed."},
+                     {true, 14, "The device is busy. Try again later."}};
   plat::ui::script::Script script;
-  for (const auto& [kind, shown] : cases) script.messageBox(plat::ui::id::Ok, shown);
-  for (const auto& [kind, shown] : cases) EXPECT_EQ(p.ErrorMsg(kind), 1) << kind;
+  for (const Case& c : cases) script.messageBox(plat::ui::id::Ok, c.shown);
+  OperfaceSetupInfo setup{};
+  bool initialised = false;
+  for (const Case& c : cases) {
+    if (c.initialised && !initialised) {
+      ASSERT_EQ(p.Initial(&setup, &table, MMSO_STANDALONE), 1);
+      initialised = true;
+    }
+    EXPECT_EQ(p.ErrorMsg(c.kind), 1) << c.kind;
+  }
   const std::vector<plat::ui::script::Asked> asked = script.asked();
   ASSERT_EQ(asked.size(), std::size(cases));
-  for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i].text, cases[i].second) << cases[i].first;
+  for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i].text, cases[i].shown) << cases[i].kind;
 }
 
 TEST(PanelRecords, AnIdWithoutARecordShowsTheRecordError) {

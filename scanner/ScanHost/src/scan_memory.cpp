@@ -22,6 +22,7 @@ using scanner::MMER_JAM;
 using scanner::MMER_NODEVICE;
 using scanner::MMER_NONPAPER;
 using scanner::MMER_OTHER;
+using scanner::MMER_PORTINUSE;
 using scanner::MMER_STACKDOWN;
 
 constexpr const char* kTypeNames[23] = {
@@ -39,10 +40,10 @@ constexpr uint8_t kTopTriple[3][3] = {{0x3F, 0x1F, 0x1F}, {0x1F, 0x3F, 0x1F}, {0
 
 // The traced name of a kind; MMER_OTHER for any kind without one of its own.
 const char* kindName(int32_t kind) {
-  static const char* const names[] = {"MMER_NONPAPER",   "MMER_JAM",        "MMER_CANCEL",    "MMER_DOOROPEN",
-                                      "MMER_BUSY",       "MMER_NOTCONECT",  "MMER_LOWMEMORY", "MMER_INITIAL",
-                                      "MMER_NONSUPPORT", "MMER_OTHER",      "MMER_OTHER",     "MMER_STACKDOWN",
-                                      "MMER_NODEVICE",   "MMER_DEVICEERROR"};
+  static const char* const names[] = {"MMER_NONPAPER",   "MMER_JAM",         "MMER_CANCEL",    "MMER_DOOROPEN",
+                                      "MMER_BUSY",       "MMER_NOTCONECT",   "MMER_LOWMEMORY", "MMER_INITIAL",
+                                      "MMER_NONSUPPORT", "MMER_OTHER",       "MMER_OTHER",     "MMER_STACKDOWN",
+                                      "MMER_NODEVICE",   "MMER_DEVICEERROR", "MMER_PORTINUSE"};
   return kind >= 0 && kind < int32_t(std::size(names)) ? names[kind] : names[MMER_OTHER];
 }
 
@@ -61,6 +62,7 @@ int32_t ErrorKindOfStatus(int32_t status, int32_t other) {
     case kPtlStatusStackDown: return MMER_STACKDOWN;
     case kPtlStatusNoDevice: return MMER_NODEVICE;
     case kPtlStatusDeviceError: return MMER_DEVICEERROR;
+    case kPtlStatusPortInUse: return MMER_PORTINUSE;
     default: return other;
   }
 }

@@ -308,8 +308,8 @@ TEST_F(HostProcessTest, AFailedStartEndsWithoutAReply) {
   const Case cases[] = {
       {"the panel refuses its start", "scanhost_testhost", {"OPERFACE_STANDIN_FAIL=OperfaceInitial"},
        "OperfaceInitial QLS Scanner 3 1"},
-      // The port opens, and nothing answers on it: "Connect".
-      {"no device behind the port", "ScanHost", {}, "OperfaceErrorMsg 5"},
+      // The port opens, and nothing has ever come from it: no device there.
+      {"no device behind the port", "ScanHost", {}, "OperfaceErrorMsg 12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -33,10 +33,14 @@ enum PanelError : int32_t {
   // above names it: the port server not running or gone ("StackDown"), no
   // device at the configured port ("NoDevice"), the device's own error
   // ("DeviceError"). A file without its text gives "Connect" for the
-  // first two (the device cannot be reached) and "OtherError" for the last.
+  // first two (the device cannot be reached); for the last "Initial" while
+  // the scanner starts (before OperfaceInitial), else "OtherError".
   MMER_STACKDOWN = 11,
   MMER_NODEVICE = 12,
   MMER_DEVICEERROR = 13,
+  // The port is held by another program ("PortInUse"; "Busy" in a file
+  // without it).
+  MMER_PORTINUSE = 14,
 };
 
 extern "C" {

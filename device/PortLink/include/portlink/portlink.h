@@ -25,6 +25,15 @@ PLAT_EXPORT int SwitchboardRead(void* ignored, mfp::MfpPortBlock* port, uint8_t*
 PLAT_EXPORT int SwitchboardWrite(void* ignored, mfp::MfpPortBlock* port, const uint8_t* data, uint32_t count,
                                  void* ignored2);
 
+// 1 when a byte has come from the port since it was last opened, else 0:
+// an exchange that timed out on a port that never gave a byte found no
+// device there, one on a port that did lost a device that answered.
+PLAT_EXPORT int MfpPortHeard();
+// The system error code of the last MfpPortOpen that failed at the port
+// itself (ERROR_SHARING_VIOLATION: another program holds it); 0 after an
+// open that succeeded or failed for another reason.
+PLAT_EXPORT uint32_t MfpPortOpenError();
+
 // Binds the port driver that the settings name; 0 refuses the load.  The
 // library loader calls it at the first load; a program that links PortLink
 // calls it once at start.  Further calls do nothing and repeat the result.

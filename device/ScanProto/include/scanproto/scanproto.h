@@ -132,13 +132,15 @@ struct PtlScanData {
 // PtlCtlGetDevStatus: 0 and -1 to -7 as the device's error code gives them
 // (-7 also before any start), and beyond them why the last failure
 // happened: the port server not running or gone, no device at the
-// configured port, the device's own error without a status of its own (a
-// code of no other status, or the exchange broken off).  A device that
-// gives no answer in the command time is -6, not connected.  After a failed
-// PtlCtlStart the status is that of its failure.
+// configured port (also a port that never gave a byte), the device's own
+// error without a status of its own (a code of no other status, or the
+// exchange broken off), the port held by another program.  A device that
+// answered before and gives no answer in the command time is -6, not
+// connected.  After a failed PtlCtlStart the status is that of its failure.
 inline constexpr int kPtlStatusStackDown = -8;
 inline constexpr int kPtlStatusNoDevice = -9;
 inline constexpr int kPtlStatusDeviceError = -10;
+inline constexpr int kPtlStatusPortInUse = -11;
 
 NV_ENTRY int PtlCtlStart();
 NV_ENTRY int PtlCtlEnd();

@@ -49,15 +49,17 @@ inline constexpr size_t kSupportedCommandsSize = 2061;
 
 // Why the last command or port open did not reach the device, beside its
 // ErrorCode 0xFFFF: the port server not running or gone, no answer in the
-// command time, the device breaking the exchange off (CAN CAN CAN), or no
-// device at the configured port.  kLinkCarried when it did, or when it
-// failed inside this process.
+// command time from a device that answered before, the device breaking the
+// exchange off (CAN CAN CAN), no device at the configured port (nothing has
+// ever come from it), or the port held by another program.  kLinkCarried
+// when it did, or when it failed inside this process.
 enum LinkFailure : int32_t {
   kLinkCarried = 0,
   kLinkStackDown = 1,
   kLinkSilent = 2,
   kLinkBrokenOff = 3,
-  kLinkNoDevice = 4
+  kLinkNoDevice = 4,
+  kLinkPortInUse = 5
 };
 
 struct ScanTable {

@@ -65,7 +65,16 @@ enum DemandWord : size_t {
   // controller's sends and receives, another program's direct channels)
   // never carry the same number on the device.
   kLastJobNumber = 29,
+  // A reserved word put to use: what the port itself told of the operation
+  // the server answers last (a PortFault), written before its answer and
+  // read by the served client before it lets go of the answer.
+  kPortFault = 30,
 };
+// Values of kPortFault.  The open failed because another program holds the
+// port; an exchange got no answer and nothing at all has come from the port
+// since it was opened (no device there, or one that is off), as against a
+// device that answered before and has gone silent since.
+enum PortFault : int32_t { kPortFaultNone = 0, kPortHeldElsewhere = 1, kPortNeverAnswered = 2 };
 inline constexpr size_t kJobKindCount = 13;
 
 // Atomic access to word `index` of a mapped view.

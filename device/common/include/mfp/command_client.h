@@ -7,6 +7,7 @@
 //
 // No wait is unbounded: a client gives up when the server has ended, and
 // the server's start is given a time limit.
+#include <mfp/command_buffers.h>
 #include <mfp/port_block.h>
 
 #include <cstdint>
@@ -36,6 +37,9 @@ int ClientWrite(MfpPortBlock* table, const uint8_t* data, uint32_t count, uint32
 // connected.  Read on the thread that made the call, right after it.
 enum class ClientOutcome { Served, NoServer, Refused };
 ClientOutcome ClientLastOutcome();
+// What the port told of the calling thread's last operation, when the server
+// answered it (kPortFault of the demand buffer); kPortFaultNone otherwise.
+PortFault ClientLastPortFault();
 
 // Whether this process holds opens and every one of them died with a
 // server that has ended since without their close (killed): its commands
