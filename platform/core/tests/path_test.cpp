@@ -1,10 +1,13 @@
 #include <plat/path.h>
+#include <plat/suite_root_check.h>
 #include <testkit/environment.h>
 #include <testkit/fixture.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -218,3 +221,32 @@ TEST_F(PathTest, RuntimeFolderIsProvidedOnlyWhenTheSessionHasNone) {
 }
 
 }  // namespace
+
+// A suite root that cannot be written is told with what to do about its
+// cause: rights only where rights refuse it; a read-only mount or a full
+// disk refuse every user, and the user is told that instead.
+TEST(SuiteRoot, ARefusalSaysWhatToDoForItsCause) {
+  namespace pd = plat::path::detail;
+  struct Case {
+    bool made;
+    int error;
+    const char* says;
+  };
+  const std::vector<Case> cases{
+      {true, EACCES, "cannot be written (Permission denied).\nGive this user the right to write that folder, or name"},
+      {false, ENOTDIR, "cannot be made (Not a directory).\nGive this user the right to write that folder, or name"},
+      {true, EROFS,
+       "cannot be written (Read-only file system).\nIts file system is mounted read-only: mount it for "
+       "writing, or name another suite root in NORVALENT_ROOT, then start it again."},
+      {false, ENOSPC, "cannot be made (No space left on device).\nFree space on its disk, or name"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = pd::suiteRootRefusalFor("Logbook", "/srv/fax root", c.made, c.error);
+    EXPECT_EQ(text.rfind("Logbook cannot start: the suite root /srv/fax root, where the suite keeps its settings, "
+                         "journals and documents, ",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+  }
+}
