@@ -1,4 +1,5 @@
 #include <plat/path.h>
+#include <plat/registry.h>
 #include <plat/suite_root_check.h>
 
 #include <dirent.h>
@@ -215,6 +216,13 @@ std::string suiteRootRefusal(std::string_view program) {
   int error = 0;
   if (!ensureFolder(root, error)) return detail::suiteRootRefusalFor(program, root, false, error);
   if (::access(root.c_str(), W_OK | X_OK) != 0) return detail::suiteRootRefusalFor(program, root, true, errno);
+  // Every program's settings are in the registry's store: one that has no
+  // room to open would show each setting as missing.  (A root without a
+  // store yet is left to the program's first setting, which makes it.)
+  bool full = false;
+  if (::access(join(root, registry::kStoreFileName).c_str(), F_OK) == 0 &&
+      registry::storeReachable(&full) != registry::Result::Ok && full)
+    return detail::suiteRootRefusalFor(program, root, true, ENOSPC);
   return "";
 }
 

@@ -1,13 +1,18 @@
 #include <plat/path.h>
+#include <plat/registry.h>
 #include <plat/suite_root_check.h>
 #include <testkit/environment.h>
 #include <testkit/fixture.h>
+#include <testkit/full_disk.h>
+#include <testkit/suite_root.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <functional>
 
 #include <cstdlib>
 #include <filesystem>
@@ -249,4 +254,48 @@ TEST(SuiteRoot, ARefusalSaysWhatToDoForItsCause) {
         << text;
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
   }
+}
+
+// A full disk leaves no room to open the registry's store (its shared index
+// is made anew by the first process that opens it): the start says so,
+// rather than go on to tell every setting as missing.  A file size limit
+// stands in for the full disk, in a child that no open store serves.
+TEST(SuiteRoot, AStoreWithoutRoomToOpenIsAFullDisk) {
+  testkit::TempFolder folder;
+  const std::string root = folder.at("root");
+  const auto inChild = [&root](const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("NORVALENT_ROOT", root.c_str(), 1);
+      ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  };
+  // The store is made, and closed again (its index removed) as the
+  // process turns to another root.
+  const std::string other = folder.at("other");
+  ASSERT_EQ(inChild([&other] {
+              plat::registry::Key key;
+              const bool made = plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Test",
+                                                            key) == plat::registry::Result::Ok;
+              ::setenv("NORVALENT_ROOT", other.c_str(), 1);
+              plat::registry::storeReachable();
+              return made ? 0 : 1;
+            }),
+            0);
+  EXPECT_FALSE(std::filesystem::exists(root + "/registry.sqlite-shm"));
+  EXPECT_EQ(inChild([] { return plat::path::suiteRootRefusal("Logbook").empty() ? 0 : 1; }), 0);
+  EXPECT_EQ(inChild([] {
+              testkit::FullDisk full(16 * 1024);
+              if (!full.ok()) return 2;
+              const std::string text = plat::path::suiteRootRefusal("Logbook");
+              full.end();
+              return text.find("cannot be written (No space left on device).\nFree space on its disk, or name") !=
+                             std::string::npos
+                         ? 0
+                         : 1;
+            }),
+            0);
 }
