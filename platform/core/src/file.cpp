@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -44,6 +45,17 @@ Status syncFolder(const std::string& folder) {
 }
 
 namespace {
+
+// A write past the process's file size limit (a user's `ulimit -f`) raises
+// SIGXFSZ, which ends the process without a word, in the middle of a save.
+// Ignored, the write fails with EFBIG instead, which the calls here report
+// as a full disk, and the program says so and keeps the earlier file.  Set
+// when the library is loaded, before any program writes a file.
+[[maybe_unused]] const bool g_fileSizeLimitFailsTheWrite = [] {
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+  return true;
+}();
 
 // Marker bytes of the share modes, at the top of the offset range.  An open
 // holds a shared lock on the marker of each access it has and of each share
@@ -298,8 +310,7 @@ Status File::openIn(const Folder& folder, const std::string& name, unsigned acce
   return openAt(folder.fd(), name, access, share, create, mode);
 }
 
-Status File::openAt(int folder, const std::string& path, unsigned access, unsigned share, Create create,
-                    mode_t mode) {
+Status File::openAt(int folder, const std::string& path, unsigned access, unsigned share, Create create, mode_t mode) {
   close();
   if (path.empty() || (access & ~kReadWrite) != 0 || access == 0) return Status::InvalidArgument;
   if ((access & kWrite) || create != Create::OpenExisting) crashPoint();
@@ -841,7 +852,7 @@ Status placeUnnamed(int fd, const std::string& path) {
   const auto link = [&self](const std::string& name) {
     crashPoint();
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? Status::Ok
-                                                                                              : statusFromErrno(errno);
+                                                                                            : statusFromErrno(errno);
   };
   // A file not there yet is the unnamed one at once.
   Status s = link(path);
@@ -855,8 +866,7 @@ Status placeUnnamed(int fd, const std::string& path) {
 
 bool removeLeftTemporary(const std::string& path) { return removeIfLeft(path) == Left::Removed; }
 
-void removeLeftTemporaries(const std::string& folder, std::string_view prefix, std::string_view suffix,
-                           bool anyCase) {
+void removeLeftTemporaries(const std::string& folder, std::string_view prefix, std::string_view suffix, bool anyCase) {
   const auto same = [anyCase](std::string_view a, std::string_view b) {
     return anyCase ? plat::text::iequals(a, b) : a == b;
   };
@@ -865,7 +875,8 @@ void removeLeftTemporaries(const std::string& folder, std::string_view prefix, s
   const auto now = std::filesystem::file_time_type::clock::now();
   for (; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() + suffix.size() || !same(std::string_view(name).substr(0, prefix.size()), prefix) ||
+    if (name.size() <= prefix.size() + suffix.size() ||
+        !same(std::string_view(name).substr(0, prefix.size()), prefix) ||
         !same(std::string_view(name).substr(name.size() - suffix.size()), suffix))
       continue;
     std::error_code timeError;
@@ -926,7 +937,8 @@ void removeEndedFolders(const std::string& base, const std::string& held,
 }
 
 Status replaceContent(const std::string& path, std::span<const uint8_t> bytes, mode_t mode) {
-  return replaceContentBy(path, [&](File& f) { return f.writeAt(0, bytes.data(), bytes.size()); }, mode);
+  return replaceContentBy(
+      path, [&](File& f) { return f.writeAt(0, bytes.data(), bytes.size()); }, mode);
 }
 
 Status replaceContentBy(const std::string& path, const std::function<Status(File&)>& write, mode_t mode) {

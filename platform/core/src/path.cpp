@@ -1,4 +1,5 @@
 #include <plat/path.h>
+#include <plat/registry.h>
 #include <plat/suite_root_check.h>
 
 #include <dirent.h>
@@ -187,6 +188,25 @@ std::string noSuiteRootRefusal(std::string_view program) {
          "NORVALENT_ROOT, then start it again.";
 }
 
+namespace detail {
+
+std::string suiteRootRefusalFor(std::string_view program, const std::string& root, bool made, int error) {
+  const std::string why = std::string(made ? "cannot be written (" : "cannot be made (") + std::strerror(error) + ")";
+  // The user's rights help only where the rights are the cause: a file
+  // system mounted read-only, or a full one, refuses every user.
+  const char* whatToDo = "Give this user the right to write that folder";
+  if (error == EROFS) {
+    whatToDo = "Its file system is mounted read-only: mount it for writing";
+  } else if (error == ENOSPC || error == EDQUOT) {
+    whatToDo = "Free space on its disk";
+  }
+  return std::string(program) + " cannot start: the suite root " + root + ", where the suite keeps its " +
+         "settings, journals and documents, " + why + ".\n" + whatToDo +
+         ", or name another suite root in NORVALENT_ROOT, then start it again.";
+}
+
+}  // namespace detail
+
 // The suite root holds every setting, journal and document: one that cannot
 // be made or written would show each setting as missing, or lose the work
 // at its first save.  The user is told which folder and what to do.
@@ -194,17 +214,16 @@ std::string suiteRootRefusal(std::string_view program) {
   const std::string root = suiteRoot();
   if (root.empty()) return noSuiteRootRefusal(program);
   int error = 0;
-  std::string why;
-  if (!ensureFolder(root, error)) {
-    why = "cannot be made (" + std::string(std::strerror(error)) + ")";
-  } else if (::access(root.c_str(), W_OK | X_OK) != 0) {
-    why = "cannot be written (" + std::string(std::strerror(errno)) + ")";
-  }
-  if (why.empty()) return "";
-  return std::string(program) + " cannot start: the suite root " + root + ", where the suite keeps its " +
-         "settings, journals and documents, " + why +
-         ".\nGive this user the right to write that folder, or name another suite root in "
-         "NORVALENT_ROOT, then start it again.";
+  if (!ensureFolder(root, error)) return detail::suiteRootRefusalFor(program, root, false, error);
+  if (::access(root.c_str(), W_OK | X_OK) != 0) return detail::suiteRootRefusalFor(program, root, true, errno);
+  // Every program's settings are in the registry's store: one that has no
+  // room to open would show each setting as missing.  (A root without a
+  // store yet is left to the program's first setting, which makes it.)
+  bool full = false;
+  if (::access(join(root, registry::kStoreFileName).c_str(), F_OK) == 0 &&
+      registry::storeReachable(&full) != registry::Result::Ok && full)
+    return detail::suiteRootRefusalFor(program, root, true, ENOSPC);
+  return "";
 }
 
 namespace {

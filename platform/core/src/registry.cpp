@@ -120,6 +120,8 @@ struct Store {
   db::Database db;
   std::string root;
   pid_t pid = 0;
+  // Why the last open of the store failed (Ok once it is open).
+  db::Result openResult = db::Result::Ok;
 } store;
 
 class Session {
@@ -136,8 +138,9 @@ class Session {
       std::string file = path::join(root, kStoreFileName);
       db::OpenOptions options;
       options.busyTimeoutMs = 60000;
-      if (db::Database::create(file, storeSchema(), nullptr, options) == db::Result::Ok &&
-          db::Database::open(file, store.db, options) == db::Result::Ok && addFoldedKeys(store.db)) {
+      store.openResult = db::Database::create(file, storeSchema(), nullptr, options);
+      if (store.openResult == db::Result::Ok) store.openResult = db::Database::open(file, store.db, options);
+      if (store.openResult == db::Result::Ok && addFoldedKeys(store.db)) {
         // A store that cannot say where it was is used as it stands.
         followMovedRoot(store.db, root);
         store.root = root;
@@ -468,6 +471,12 @@ Result deleteTree(Hive hive, std::string_view p) {
   if (!tx.ok()) return Result::StoreError;
   if (!deleteBelow(s.db(), hive, normalise(p)) || tx.commit() != db::Result::Ok) return Result::StoreError;
   return Result::Ok;
+}
+
+Result storeReachable(bool* diskFull) {
+  Session s;
+  if (diskFull) *diskFull = !s.db() && store.openResult == db::Result::DiskFull;
+  return s.db() ? Result::Ok : Result::StoreError;
 }
 
 const char* describe(Result r) {

@@ -421,6 +421,29 @@ TEST_F(FileTest, GrowingAllocatesAndAFullDiskFailsTheCallNotAMapping) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A user's file size limit is a full disk for the programs too: a write past
+// it fails the call, and the process is not ended by SIGXFSZ on its way
+// (the child leaves the signal as the library set it).
+TEST_F(FileTest, AFileSizeLimitFailsTheWriteAndDoesNotEndTheProcess) {
+  const std::string path = rootPath("limited.bin");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    struct rlimit limit {
+      16 * 1024, 16 * 1024
+    };
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    pf::File f;
+    if (f.create(path) != Status::Ok) ::_exit(1);
+    const std::vector<char> block(64 * 1024, 'x');
+    if (f.writeAt(0, block.data(), block.size()) != Status::DiskFull) ::_exit(2);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(FileTest, WritableMappingWritesThroughToTheFile) {
   const std::string path = rootPath("map.bin");
   pf::File f;

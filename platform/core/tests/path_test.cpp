@@ -1,10 +1,18 @@
 #include <plat/path.h>
+#include <plat/registry.h>
+#include <plat/suite_root_check.h>
 #include <testkit/environment.h>
 #include <testkit/fixture.h>
+#include <testkit/full_disk.h>
+#include <testkit/suite_root.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
 
 #include <cstdlib>
 #include <filesystem>
@@ -218,3 +226,76 @@ TEST_F(PathTest, RuntimeFolderIsProvidedOnlyWhenTheSessionHasNone) {
 }
 
 }  // namespace
+
+// A suite root that cannot be written is told with what to do about its
+// cause: rights only where rights refuse it; a read-only mount or a full
+// disk refuse every user, and the user is told that instead.
+TEST(SuiteRoot, ARefusalSaysWhatToDoForItsCause) {
+  namespace pd = plat::path::detail;
+  struct Case {
+    bool made;
+    int error;
+    const char* says;
+  };
+  const std::vector<Case> cases{
+      {true, EACCES, "cannot be written (Permission denied).\nGive this user the right to write that folder, or name"},
+      {false, ENOTDIR, "cannot be made (Not a directory).\nGive this user the right to write that folder, or name"},
+      {true, EROFS,
+       "cannot be written (Read-only file system).\nIts file system is mounted read-only: mount it for "
+       "writing, or name another suite root in NORVALENT_ROOT, then start it again."},
+      {false, ENOSPC, "cannot be made (No space left on device).\nFree space on its disk, or name"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = pd::suiteRootRefusalFor("Logbook", "/srv/fax root", c.made, c.error);
+    EXPECT_EQ(text.rfind("Logbook cannot start: the suite root /srv/fax root, where the suite keeps its settings, "
+                         "journals and documents, ",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+  }
+}
+
+// A full disk leaves no room to open the registry's store (its shared index
+// is made anew by the first process that opens it): the start says so,
+// rather than go on to tell every setting as missing.  A file size limit
+// stands in for the full disk, in a child that no open store serves.
+TEST(SuiteRoot, AStoreWithoutRoomToOpenIsAFullDisk) {
+  testkit::TempFolder folder;
+  const std::string root = folder.at("root");
+  const auto inChild = [&root](const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("NORVALENT_ROOT", root.c_str(), 1);
+      ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  };
+  // The store is made, and closed again (its index removed) as the
+  // process turns to another root.
+  const std::string other = folder.at("other");
+  ASSERT_EQ(inChild([&other] {
+              plat::registry::Key key;
+              const bool made = plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Test",
+                                                            key) == plat::registry::Result::Ok;
+              ::setenv("NORVALENT_ROOT", other.c_str(), 1);
+              plat::registry::storeReachable();
+              return made ? 0 : 1;
+            }),
+            0);
+  EXPECT_FALSE(std::filesystem::exists(root + "/registry.sqlite-shm"));
+  EXPECT_EQ(inChild([] { return plat::path::suiteRootRefusal("Logbook").empty() ? 0 : 1; }), 0);
+  EXPECT_EQ(inChild([] {
+              testkit::FullDisk full(16 * 1024);
+              if (!full.ok()) return 2;
+              const std::string text = plat::path::suiteRootRefusal("Logbook");
+              full.end();
+              return text.find("cannot be written (No space left on device).\nFree space on its disk, or name") !=
+                             std::string::npos
+                         ? 0
+                         : 1;
+            }),
+            0);
+}

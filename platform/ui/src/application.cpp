@@ -12,6 +12,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QByteArray>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -172,21 +173,45 @@ void passOnHeldMessages() {
 }
 
 // Qt ends the process right after the handler returns for a fatal line, and
-// for a warning or a critical one when QT_FATAL_WARNINGS (or, for a critical
-// one, QT_FATAL_CRITICALS) is set: such a line, and those held before it, go
-// on at once, or the process would end without a word.
+// for the Nth warning when QT_FATAL_WARNINGS is N (the Nth critical one
+// for QT_FATAL_CRITICALS): such a line, and those held before it, go on at
+// once, or the process would end without a word.  The value is read as Qt
+// reads it: empty or unset never, a number that count (0 or less: never),
+// any other text the first line.
+int fatalCountOf(const char* name) {
+  const QByteArray value = qgetenv(name);
+  if (value.isEmpty()) return 0;
+  bool ok = false;
+  const int count = value.toInt(&ok, 0);
+  return ok ? count : 1;
+}
+
+// Counts down as Qt does, from the count the variable names: true for the
+// line that brings it to its end.  Called with g_heldMutex held.
+bool countsToTheEnd(const char* name, int& left, bool& read) {
+  if (!read) {
+    left = fatalCountOf(name);
+    read = true;
+  }
+  if (left <= 0) return false;
+  return --left == 0;
+}
+
 bool mayEndTheProcess(QtMsgType type) {
-  const auto set = [](const char* name) { return !qEnvironmentVariableIsEmpty(name); };
+  static int warningsLeft = 0, criticalsLeft = 0;
+  static bool warningsRead = false, criticalsRead = false;
   switch (type) {
     case QtFatalMsg: return true;
-    case QtCriticalMsg: return set("QT_FATAL_WARNINGS") || set("QT_FATAL_CRITICALS");
-    case QtWarningMsg: return set("QT_FATAL_WARNINGS");
+    case QtCriticalMsg: return countsToTheEnd("QT_FATAL_CRITICALS", criticalsLeft, criticalsRead);
+    case QtWarningMsg: return countsToTheEnd("QT_FATAL_WARNINGS", warningsLeft, warningsRead);
     default: return false;
   }
 }
 
 void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   std::lock_guard lock(g_heldMutex);
+  // Every warning and critical line counts towards Qt's fatal one, held or not.
+  const bool ends = mayEndTheProcess(type);
   if (!g_holdingMessages) {
     passOn(type, context, text);
     return;
@@ -215,7 +240,7 @@ void startMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     std::fflush(stderr);
     std::_Exit(1);
   }
-  if (mayEndTheProcess(type)) {
+  if (ends) {
     passOnHeldMessages();
     passOn(type, context, text);
     return;

@@ -564,20 +564,42 @@ TEST(Application, AStartWithoutADisplayEndsWithItsReason) {
 
 // Qt ends the process at once after a fatal line (here a warning, made
 // fatal by QT_FATAL_WARNINGS, while the application is made): the line is
-// on stderr, not held back and lost with the process.
+// on stderr, not held back and lost with the process.  QT_FATAL_WARNINGS
+// is a count, and 0 makes no line fatal: then Qt's lines stay held as
+// without it, and a display that does not answer is told in the program's
+// own words first.
 TEST(Application, AQtLineThatEndsTheStartIsShown) {
   testkit::qtApp();
-  QProcess p;
-  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  e.insert("QT_QPA_PLATFORM", "offscreen");
-  e.insert("QT_STYLE_OVERRIDE", "nosuch");
-  e.insert("QT_FATAL_WARNINGS", "1");
-  p.setProcessEnvironment(e);
-  p.start(INSTANCE_HELPER, {});
-  ASSERT_TRUE(p.waitForFinished(15000));
-  const std::string err = p.readAllStandardError().toStdString();
-  EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << err;
-  EXPECT_NE(err.find("nosuch"), std::string::npos) << err;
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> env;
+    bool crashes;
+    const char* says;  // where stderr starts, for a start that does not crash
+  };
+  const std::vector<Case> cases{
+      {{{"QT_QPA_PLATFORM", "offscreen"}, {"QT_STYLE_OVERRIDE", "nosuch"}, {"QT_FATAL_WARNINGS", "1"}}, true, nullptr},
+      {{{"DISPLAY", ":97"}, {"QT_FATAL_WARNINGS", "0"}},
+       false,
+       "InstanceHelper: its windows cannot be shown: the display \":97\" cannot be opened.\n"},
+  };
+  for (const Case& c : cases) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QT_FATAL_CRITICALS"}) e.remove(name);
+    for (const auto& [name, value] : c.env) e.insert(name, value);
+    p.setProcessEnvironment(e);
+    p.start(INSTANCE_HELPER, {});
+    ASSERT_TRUE(p.waitForFinished(15000));
+    const std::string err = p.readAllStandardError().toStdString();
+    if (c.crashes) {
+      EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << err;
+      EXPECT_NE(err.find("nosuch"), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;
+      EXPECT_EQ(p.exitCode(), 1) << err;
+      EXPECT_EQ(err.rfind(c.says, 0), 0u) << err;
+      EXPECT_EQ(err.find("could not connect to display"), std::string::npos) << err;
+    }
+  }
 }
 
 // Without a display (a print server's backend starts the program) a later

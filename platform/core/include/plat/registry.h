@@ -105,6 +105,12 @@ class PLAT_EXPORT Key {
 // Deletes a key with everything below it; Ok when it did not exist.
 PLAT_EXPORT Result deleteTree(Hive hive, std::string_view path);
 
+// Whether the store can be opened: Ok, or StoreError with `diskFull` set
+// when it could not for lack of room (a full disk or the process's file
+// size limit: a store no process has open cannot even be read then, as
+// its shared index has to be made anew).
+PLAT_EXPORT Result storeReachable(bool* diskFull = nullptr);
+
 // Text of a result, for logs.
 PLAT_EXPORT const char* describe(Result r);
 

@@ -13,4 +13,10 @@ namespace plat::path {
 // can (the root is made when missing).
 PLAT_EXPORT std::string suiteRootRefusal(std::string_view program);
 
+namespace detail {
+// The words for a suite root `root` that cannot be made (`made` false) or
+// written, by the system's error: what to do follows the cause.
+PLAT_EXPORT std::string suiteRootRefusalFor(std::string_view program, const std::string& root, bool made, int error);
+}  // namespace detail
+
 }  // namespace plat::path
