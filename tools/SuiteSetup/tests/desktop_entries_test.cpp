@@ -400,13 +400,16 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsTakesTheFolderTheRootNames)
 
 // The removal with the documents empties only the suite root it found when
 // it began, and says when that changed under it: a link re-pointed while
-// the printers and entries went (at the user's documents) is refused with
-// nothing removed.  A file written into the root while it was emptied (a
-// suite program still running) stops it, rather than being reported as an
-// empty folder left: while the registry store is there, the store stays,
-// and a second removal, once the writer has ended, takes the rest; after
-// the store went, nothing of the suite is left to find, and the user is
-// told to remove the folder.
+// the printers and entries went (at the user's documents), removed, or the
+// folder moved away is refused with nothing removed, naming where the suite
+// root is now and how to finish or undo.  A file written into the root, or
+// into any folder of it, while it was emptied (a suite program still
+// running) stops it, rather than being reported as an empty folder left:
+// while the registry store is there, the store stays, and a second
+// removal, once the writer has ended, takes the rest; after the store
+// went, nothing of the suite is left to find, and the user is told to
+// remove the folder.  A folder moved away while it was emptied stays where
+// it is now, and the one made in its place is left alone.
 TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnderIt) {
   if (!testkit::runTool({"strace", "-o", "/dev/null", "true"}).ok()) GTEST_SKIP() << "no strace to hold a removal";
   const std::string link = rootPath("link");
