@@ -93,14 +93,16 @@ struct Emptying {
 constexpr int kLeadsToMount = -1;
 
 // Whether `name` in the open folder `dir` ("" for `dir` itself) is where a
-// file system is mounted: another device than the root's, or the root of a
-// mount of the same device (a bind mount).
+// file system is mounted: the root of a mount (a bind mount too, on the
+// root's own device), or a folder on another device than the root's.  Only
+// folders are told by their device: a file of a layered file system may
+// report the device of the layer it lies in.
 bool mountedAt(int dir, const std::string& name, const Emptying& e) {
   struct statx sx {};
   const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name.empty() ? AT_EMPTY_PATH : 0);
   if (::statx(dir, name.c_str(), flags, STATX_TYPE, &sx) != 0) return false;
-  return sx.stx_dev_major != e.major || sx.stx_dev_minor != e.minor ||
-         (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  return (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0 ||
+         (S_ISDIR(sx.stx_mode) && (sx.stx_dev_major != e.major || sx.stx_dev_minor != e.minor));
 }
 
 // Removes the entry `name` (the root's `path`) of the open folder `dir`, a
