@@ -34,14 +34,13 @@ constexpr LauncherEntry kEntries[] = {
     {"English/Firmware/Setup/setup.exe", "Flasher", false},
 };
 
-// `text` as one word of a shell command.
+}  // namespace
+
 std::string shellWord(const std::string& text) {
   std::string q = "'";
   for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
-
-}  // namespace
 
 bool installLauncher(const Options&, Installation& out) {
   for (const LauncherEntry& e : kEntries) {

@@ -6,6 +6,7 @@
 // book stay in the suite root, unless asked to go too (--with-documents),
 // which removes the whole suite root.
 #include "desktop_entries.h"
+#include "steps.h"
 
 #include <plat/file.h>
 #include <plat/ipc.h>
@@ -78,30 +79,85 @@ bool namesIn(int dir, std::vector<std::string>& names, int& error) {
   return error == 0;
 }
 
-// Removes the entry `name` of the open folder `dir`, a folder with
-// everything in it; a link goes itself, never what it leads to.  Each name
-// is looked up in the folder opened before it, so nothing outside `dir` is
-// reached whatever is renamed or re-linked meanwhile.  0, or the errno of
-// the first entry that could not go (one gone already is no failure).
-int removeAllAt(int dir, const std::string& name) {
+// What removeAllAt met on its way through the suite root; paths are
+// under the root ("c/Norvalent/In").
+struct Emptying {
+  uint32_t major = 0, minor = 0;    // the suite root's file system
+  std::vector<std::string> mounts;  // file systems mounted in the root, kept with what they hold
+  std::string failed;               // the deepest entry that could not go
+  std::string late;                 // an entry that came into a folder after it was listed
+};
+
+// A removeAllAt result: the folder stays, as it leads to a file system
+// mounted in it (no failure).
+constexpr int kLeadsToMount = -1;
+
+// Whether `name` in the open folder `dir` ("" for `dir` itself) is where a
+// file system is mounted: the root of a mount (a bind mount too, on the
+// root's own device), or a folder on another device than the root's.  Only
+// folders are told by their device: a file of a layered file system may
+// report the device of the layer it lies in.
+bool mountedAt(int dir, const std::string& name, const Emptying& e) {
+  struct statx sx {};
+  const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name.empty() ? AT_EMPTY_PATH : 0);
+  if (::statx(dir, name.c_str(), flags, STATX_TYPE, &sx) != 0) return false;
+  return (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0 ||
+         (S_ISDIR(sx.stx_mode) && (sx.stx_dev_major != e.major || sx.stx_dev_minor != e.minor));
+}
+
+// Removes the entry `name` (the root's `path`) of the open folder `dir`, a
+// folder with everything in it; a link goes itself, never what it leads to,
+// and a file system mounted there is not entered but kept (Emptying's
+// `mounts`).  Each name is looked up in the folder opened before it, so
+// nothing outside `dir` is reached whatever is renamed or re-linked
+// meanwhile.  0, kLeadsToMount, or the errno of the first entry that could
+// not go (one gone already is no failure), that entry in `failed`; a folder
+// that is no longer empty when it is removed came by a late write, the
+// entry written named in `late`.
+int removeAllAt(int dir, const std::string& name, const std::string& path, Emptying& e) {
+  const auto fail = [&](int error) {
+    e.failed = path;
+    return error;
+  };
   struct stat st {};
-  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
-  if (!S_ISDIR(st.st_mode)) return ::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : fail(errno);
+  if (mountedAt(dir, name, e)) {
+    e.mounts.push_back(path);
+    return kLeadsToMount;
+  }
+  if (!S_ISDIR(st.st_mode)) return ::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : fail(errno);
   const int sub = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (sub < 0) return errno;
-  std::vector<std::string> names;
+  if (sub < 0) return errno == ENOENT ? 0 : fail(errno);
   int error = 0;
-  if (namesIn(sub, names, error))
-    for (const std::string& n : names)
-      if ((error = removeAllAt(sub, n)) != 0) break;
+  bool leadsToMount = false;
+  std::vector<std::string> names;
+  if (mountedAt(sub, "", e)) {  // mounted there after the look above
+    e.mounts.push_back(path);
+    leadsToMount = true;
+  } else if (!namesIn(sub, names, error)) {
+    fail(error);
+  } else {
+    for (const std::string& n : names) {
+      const int r = removeAllAt(sub, n, path + "/" + n, e);
+      if (r == kLeadsToMount) leadsToMount = true;
+      else if ((error = r) != 0) break;
+    }
+  }
+  if (!error && !leadsToMount && ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+    error = errno;
+    int reading = 0;
+    if ((error == ENOTEMPTY || error == EEXIST) && namesIn(sub, names, reading))
+      e.late = names.empty() ? path : path + "/" + names.front();
+    else fail(error);
+  }
   ::close(sub);
-  if (error) return error;
-  return ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT ? 0 : errno;
+  return error ? error : leadsToMount ? kLeadsToMount : 0;
 }
 
 // What removeRoot did, for the report line.
 struct RootRemoval {
   std::string refused;   // why nothing was removed ("" when the removal began)
+  std::string kept;      // with `refused`: the suite root's folder, when it is still one ("" otherwise)
   std::string stopped;   // what stopped it while the root was still a suite root ("" for none)
   std::string late;      // what was written into the root while it was emptied, its store kept ("" for none)
   std::string written;   // what was written into the folder after its suite files went ("" for none)
@@ -129,44 +185,78 @@ fs::path whereLinkLeads(fs::path p) {
   return fs::weakly_canonical(p, ec);
 }
 
-// Removes the suite root `folder` (what the root named `root` resolved to
-// when the removal began) with everything in it.  The folder is opened
-// and, through that open folder, checked (the root must still resolve to
-// it, and it must still be a suite root: a link re-pointed meanwhile, at
-// the user's documents, is refused) and emptied, so what goes is the
-// folder checked even when the root is re-pointed after the check.  The
-// removal takes two passes: everything but the registry store (its
+// Where the open folder `dir` is now, moved or not ("" when it is gone).
+std::string whereNow(int dir) {
+  std::error_code ec;
+  const std::string now = fs::read_symlink("/proc/self/fd/" + std::to_string(dir), ec).string();
+  return ec || !now.starts_with('/') || now.ends_with(" (deleted)") ? "" : now;
+}
+
+// The store's own files: the registry store and its journals.
+bool isStore(const std::string& name) {
+  const std::string store = plat::registry::kStoreFileName;
+  for (const char* own : {"", "-journal", "-wal", "-shm"})
+    if (name == store + own) return true;
+  return false;
+}
+
+// Removes the suite root `folder` with everything in it: what the root
+// named `root` resolved to when the removal began, `open` that folder
+// opened then.  Through that open folder it is checked (the root must
+// still resolve to it, its parent must still hold it under its name, and
+// it must still be a suite root: a link re-pointed meanwhile, at the user's
+// documents, or a folder moved away is refused) and emptied, so what goes
+// is the folder checked even when the root is re-pointed after the check.
+// The removal takes two passes: everything but the registry store (its
 // journal files with it) first; then, when nothing new came in meanwhile,
 // the store last.  A removal cut short (killed, a file that cannot be
-// removed, a program still writing there) so leaves a folder that is
-// still a suite root, which the next removal takes.  Once the store is
-// gone nothing of the suite is left: a folder that cannot go then while
-// it is empty (a mount point, a parent the user may not write) stays, and
-// the report says so rather than send the user to a removal that would
-// find no suite root.  A root given as a link (or with a trailing slash)
-// names the folder it resolves to: the folder goes, then the link the root
-// names if it still leads there; the links further along a chain are
-// other folders' and stay.
-RootRemoval removeRoot(const std::string& root, const fs::path& folder) {
+// removed, a program still writing there) so leaves a folder that is still
+// a suite root, which the next removal takes.  A file system mounted in the
+// root (a network share, a bind mount) is not entered: it stays with the
+// folders that lead to it.  Once the store is gone nothing of the suite is
+// left: a folder that cannot go then while it is empty (a mount point, a
+// parent the user may not write, one moved away) stays, and the report
+// says so rather than send the user to a removal that would find no suite
+// root.  The folder goes through its parent, opened here, and only while
+// that still holds it under its name.  A root given as a link (or with a
+// trailing slash) names the folder it resolves to: the folder goes, then
+// the link the root names if it still leads there; the links further
+// along a chain are other folders' and stay.
+RootRemoval removeRoot(const std::string& root, const fs::path& folder, const plat::file::Folder& open) {
   RootRemoval out;
-  const std::string store = plat::registry::kStoreFileName;
-  const auto isStore = [&](const std::string& name) { return name.rfind(store, 0) == 0; };
   std::error_code ec;
-  plat::file::Folder open;
-  const int opening = open.open(folder.string()) == plat::file::Status::Ok ? 0 : errno;
   const int dir = open.fd();
+  // The parent is only looked into and removed from: it need not be readable.
+  const int parent = ::open(folder.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const struct Closing {
+    int fd;
+    ~Closing() {
+      if (fd >= 0) ::close(fd);
+    }
+  } closing{parent};
+  const std::string base = folder.filename().string();
   struct stat opened {};
-  struct stat named {};
-  const bool same = dir >= 0 && ::fstat(dir, &opened) == 0 && ::stat(folder.c_str(), &named) == 0 &&
-                    opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+  ::fstat(dir, &opened);
+  const auto inPlace = [&] {
+    struct stat st {};
+    return parent >= 0 && !base.empty() && ::fstatat(parent, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           st.st_dev == opened.st_dev && st.st_ino == opened.st_ino;
+  };
+  const std::string where = whereNow(dir);
   const fs::path now = fs::canonical(root, ec);
   if (ec) out.refused = "cannot find " + root + " any more: " + ec.message();
   else if (now != folder)
     out.refused = root + " leads to " + now.string() + " now, no longer to the suite root " + folder.string();
-  else if (opening) out.refused = "cannot open " + folder.string() + ": " + std::strerror(opening);
-  else if (!same) out.refused = folder.string() + " was put in the place of the suite root";
+  else if (!inPlace())
+    out.refused = where.empty() || where == folder ? folder.string() + " was put in the place of the suite root"
+                                                   : "the suite root " + folder.string() + " was moved to " + where;
   else if (!isSuiteRootAt(dir)) out.refused = folder.string() + " is no suite root any more";
-  if (!out.refused.empty()) return out;
+  if (!out.refused.empty()) {
+    // The folder found when the removal began, wherever it is now, if it
+    // is still a suite root: the user may finish the removal or undo it.
+    if (!where.empty() && isSuiteRootAt(dir)) out.kept = where;
+    return out;
+  }
   const auto fail = [&](std::string& why, const std::string& what, int error) {
     why = what + ": " + std::strerror(error);
     return out;
@@ -174,20 +264,51 @@ RootRemoval removeRoot(const std::string& root, const fs::path& folder) {
   std::vector<std::string> names;
   int error = 0;
   if (!namesIn(dir, names, error)) return fail(out.stopped, "cannot read " + folder.string(), error);
-  for (const std::string& name : names)
-    if (!isStore(name) && (error = removeAllAt(dir, name)) != 0)
-      return fail(out.stopped, "cannot remove " + (folder / name).string(), error);
-  // The second pass: only the store may be left.
+  Emptying emptying;
+  {
+    struct statx sx {};
+    ::statx(dir, "", AT_EMPTY_PATH, STATX_TYPE, &sx);
+    emptying.major = sx.stx_dev_major;
+    emptying.minor = sx.stx_dev_minor;
+  }
+  std::vector<std::string> toMounts;  // the names in the root that lead to a mounted file system
+  for (const std::string& name : names) {
+    if (isStore(name)) continue;
+    error = removeAllAt(dir, name, name, emptying);
+    if (error == kLeadsToMount) toMounts.push_back(name);
+    else if (!emptying.late.empty()) {
+      out.late = (folder / emptying.late).string();
+      return out;
+    } else if (error) return fail(out.stopped, "cannot remove " + (folder / emptying.failed).string(), error);
+  }
+  // The second pass: only the store may be left, and the way to a mount.
+  const auto leftOver = [&](const std::string& name) {
+    return !isStore(name) && std::ranges::find(toMounts, name) == toMounts.end();
+  };
   if (!namesIn(dir, names, error)) return fail(out.stopped, "cannot read " + folder.string(), error);
-  if (const auto other = std::ranges::find_if_not(names, isStore); other != names.end()) {
+  if (const auto other = std::ranges::find_if(names, leftOver); other != names.end()) {
     out.late = (folder / *other).string();
     return out;
   }
+  const std::string store = plat::registry::kStoreFileName;
   std::ranges::sort(names, [&](const std::string& a, const std::string& b) { return (a == store) < (b == store); });
   for (const std::string& name : names)
-    if (::unlinkat(dir, name.c_str(), 0) != 0 && (error = errno) != ENOENT)
+    if (isStore(name) && ::unlinkat(dir, name.c_str(), 0) != 0 && (error = errno) != ENOENT)
       return fail(out.stopped, "cannot remove " + (folder / name).string(), error);
-  if (::rmdir(folder.c_str()) != 0) {
+  if (!emptying.mounts.empty()) {
+    std::string mounts;
+    for (const std::string& m : emptying.mounts) mounts += (mounts.empty() ? "" : ", ") + (folder / m).string();
+    out.stays = "what is mounted at " + mounts + ", with the folders that lead there,";
+    out.staysWhy = "a file system mounted in the suite root is not removed with it";
+    return out;
+  }
+  if (!inPlace()) {
+    const std::string moved = whereNow(dir);
+    out.stays = moved.empty() ? "" : "the emptied folder, now " + moved + ",";
+    out.staysWhy = "it was moved while the removal ran";
+    return out;
+  }
+  if (::unlinkat(parent, base.c_str(), AT_REMOVEDIR) != 0) {
     error = errno;
     int reading = 0;
     if (!namesIn(dir, names, reading) || !names.empty()) {
@@ -200,7 +321,6 @@ RootRemoval removeRoot(const std::string& root, const fs::path& folder) {
     out.staysWhy = std::strerror(error);
     return out;
   }
-  open.close();
   const fs::path link = namedRoot(root);
   if (fs::is_symlink(link, ec) && whereLinkLeads(link) == folder) {
     if (fs::remove(link, ec); ec) {
@@ -220,6 +340,18 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
   std::error_code ec;
   const fs::path folder = fs::canonical(root, ec);
   const bool suite = !ec && isSuiteRoot(folder);
+  // The folder to remove with the documents is opened now: whatever is
+  // moved or re-linked meanwhile, it is the one emptied, or the one named
+  // when the removal is refused.
+  plat::file::Folder open;
+  if (suite && withDocuments && open.open(folder.string()) != plat::file::Status::Ok) {
+    // There, but not to be read (no right to list it): nothing is removed.
+    std::fprintf(stderr,
+                 "SuiteSetup: cannot open %s: %s, so nothing of the suite root %s was removed; once that is mended, "
+                 "SuiteSetup --remove --with-documents --root %s removes it\n",
+                 folder.c_str(), std::strerror(errno), root.c_str(), shellWord(root).c_str());
+    return 1;
+  }
   const std::vector<std::string> otherRoots = otherInstalledRoots(root);
   const RemovedEntries entries = removeDesktopEntries(root);
   if (!applicationsFolder().empty())
@@ -250,28 +382,33 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
     installing.close();
     NvIpcRemoveRuntimeFolder();
     const bool viaLink = fs::is_symlink(namedRoot(root), ec);
-    const RootRemoval removal = removeRoot(root, folder);
+    const RootRemoval removal = removeRoot(root, folder, open);
+    const std::string again = "SuiteSetup --remove --with-documents --root " + shellWord(root);
     if (!removal.refused.empty()) {
+      std::string kept;
+      if (!removal.kept.empty())
+        kept = "; the suite root " + removal.kept + " is kept: SuiteSetup --remove --with-documents --root " +
+               shellWord(removal.kept) + " removes it, SuiteSetup --root " + shellWord(removal.kept) +
+               " makes its desktop entries and printers again";
       std::fprintf(stderr,
-                   "SuiteSetup: %s (changed while the removal ran), so the documents and the folder %s were not "
-                   "removed; its desktop entries and printers are gone already, and SuiteSetup --root %s makes "
-                   "them again\n",
-                   removal.refused.c_str(), folder.c_str(), folder.c_str());
+                   "SuiteSetup: %s (changed while the removal ran), so nothing was removed with the documents; the "
+                   "desktop entries and printers of %s are gone already%s\n",
+                   removal.refused.c_str(), root.c_str(), kept.c_str());
       return 1;
     }
     if (!removal.stopped.empty()) {
       std::fprintf(stderr,
-                   "SuiteSetup: %s, so the suite root %s is removed only in part; SuiteSetup --remove "
-                   "--with-documents --root with it again removes the rest once that is mended\n",
-                   removal.stopped.c_str(), root.c_str());
+                   "SuiteSetup: %s, so the suite root %s is removed only in part; once that is mended, %s removes "
+                   "the rest\n",
+                   removal.stopped.c_str(), root.c_str(), again.c_str());
       return 1;
     }
     if (!removal.late.empty()) {
       std::fprintf(stderr,
                    "SuiteSetup: %s was written into %s while it was removed (is a suite program still running?), "
-                   "so the suite root %s is removed only in part: end the program that wrote it, then run "
-                   "SuiteSetup --remove --with-documents --root %s again\n",
-                   removal.late.c_str(), root.c_str(), root.c_str(), root.c_str());
+                   "so the suite root %s is removed only in part: end the program that wrote it, then run %s "
+                   "again, which removes what was written too (move it out of the suite root first to keep it)\n",
+                   removal.late.c_str(), root.c_str(), root.c_str(), again.c_str());
       return 1;
     }
     if (!removal.written.empty()) {

@@ -85,6 +85,8 @@ bool installFaxPrinter(const Options&, Installation&);
 bool installFirmwarePrinter(const Options&, Installation&);
 bool installCapturePrinter(const Options&, Installation&);
 bool installLauncher(const Options&, Installation&);
+// `text` as one word of a shell command, to paste as it stands.
+std::string shellWord(const std::string& text);
 // True for a mail server's URL: smtp:// or smtps://, then a host.
 bool mailServerUrl(const std::string& url);
 // True when a CUPS server answers; `server` names it.

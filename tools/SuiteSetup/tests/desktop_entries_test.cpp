@@ -265,13 +265,13 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsLeavesAFolderThatIsNoSuiteR
   EXPECT_TRUE(fs::is_directory(own + "/c/Norvalent"));
 }
 
-// A removal with the documents cut short (here by a file on a read-only
-// file system mounted in the root, which not even root can remove) takes
-// the registry store last, so what it leaves is still a suite root: the
-// next removal takes the rest.
+// A removal with the documents cut short (here by a root on a file system
+// mounted read-only, which not even root can change) takes the registry
+// store last, so what it leaves is still a suite root: the next removal,
+// once that is mended, takes the rest.
 TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsCutShortIsFinishedByTheNext) {
-  ASSERT_TRUE(setup().ok());
   if (!testkit::runTool({"unshare", "-m", "true"}).ok()) {
+    ASSERT_TRUE(setup().ok());
     // Without a mount namespace for a read-only folder: what a removal
     // killed after the installed folders went leaves.
     fs::remove_all(suite + "/c/Norvalent");
@@ -282,29 +282,67 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsCutShortIsFinishedByTheNext
     EXPECT_FALSE(fs::exists(suite));
     return;
   }
-  fs::create_directories(suite + "/Scans");
+  fs::create_directories(suite);
   const std::string cutShort =
-      "mount -t tmpfs tmpfs \"$1/Scans\" && echo page > \"$1/Scans/page\" && mount -o remount,ro \"$1/Scans\" || "
-      "exit 9; \"$2\" --remove --with-documents --root \"$1\"; echo \"first $?\"; test -f \"$1/registry.sqlite\" && "
-      "echo 'store kept'; umount \"$1/Scans\"; \"$2\" --remove --with-documents --root \"$1\"; echo \"second $?\"";
+      "mount -t tmpfs tmpfs \"$1\" && \"$2\" --root \"$1\" > /dev/null && mount -o remount,ro \"$1\" || exit 9; "
+      "\"$2\" --remove --with-documents --root \"$1\"; echo \"first $?\"; test -f \"$1/registry.sqlite\" && "
+      "echo 'store kept'; mount -o remount,rw \"$1\"; \"$2\" --remove --with-documents --root \"$1\"; echo "
+      "\"second $?\"; ls -A \"$1\"";
   const testkit::ToolRun run = asUser({"unshare", "-m", "sh", "-c", cutShort, "sh", suite,
                                        plat::path::join(testkit::buildProgramFolder(), "SuiteSetup")});
   EXPECT_NE(run.out.find("first 1\nstore kept\n"), std::string::npos) << run.out << run.err;
-  EXPECT_NE(run.err.find("cannot remove " + suite + "/Scans: Read-only file system, so the suite root " + suite +
-                         " is removed only in part"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find(": Read-only file system, so the suite root " + suite +
+                   " is removed only in part; once that is mended, SuiteSetup --remove --with-documents --root '" +
+                   suite + "' removes the rest\n"),
+      std::string::npos)
       << run.err;
-  EXPECT_NE(run.out.find("Suite root " + suite + " removed with its documents and journals\nsecond 0\n"),
+  EXPECT_NE(run.out.find("Suite root " + suite + " removed with its documents and journals; the empty folder " + suite +
+                         " stays: Device or resource busy\nsecond 0\n"),
             std::string::npos)
       << run.out << run.err;
-  EXPECT_FALSE(fs::exists(suite));
+  EXPECT_TRUE(run.out.ends_with("second 0\n")) << run.out;
+}
+
+// A file system mounted in the suite root (a network share, or a bind
+// mount of the user's folder) is not entered: what is on it stays, and so
+// do the folders that lead to it, and the report says so; a second
+// removal says the same.
+TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsLeavesAFileSystemMountedInTheRoot) {
+  if (!testkit::runTool({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace for a mount in the root";
+  ASSERT_TRUE(setup().ok());
+  const std::string share = home + "/Share";
+  fs::create_directories(share);
+  std::ofstream(share + "/contract.tif") << "signed";
+  fs::create_directories(suite + "/Scans");
+  // A bind mount is on the root's own device; the other file system is not.
+  const std::string mounted =
+      "mount --bind \"$3\" \"$1/c/Norvalent/In\" && mount -t tmpfs tmpfs \"$1/Scans\" && echo page > "
+      "\"$1/Scans/page\" || exit 9; for n in first second; do \"$2\" --remove --with-documents --root \"$1\"; echo "
+      "\"$n $?\"; done; ls \"$1/Scans\"";
+  const testkit::ToolRun run = asUser({"unshare", "-m", "sh", "-c", mounted, "sh", suite,
+                                       plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), share});
+  const std::string stays = "what is mounted at " + suite + "/";
+  EXPECT_NE(run.out.find("Suite root " + suite + " removed with its documents and journals; " + stays),
+            std::string::npos)
+      << run.out << run.err;
+  for (const std::string& at : {suite + "/c/Norvalent/In", suite + "/Scans"})
+    EXPECT_NE(run.out.find(at), std::string::npos) << at << run.out;
+  EXPECT_NE(run.out.find(", with the folders that lead there, stays: a file system mounted in the suite root is not "
+                         "removed with it\nfirst 0\n"),
+            std::string::npos)
+      << run.out << run.err;
+  EXPECT_NE(run.out.find("second 0\npage\n"), std::string::npos) << run.out << run.err;
+  EXPECT_EQ(read(share + "/contract.tif"), "signed");
+  EXPECT_FALSE(fs::exists(suite + "/registry.sqlite"));
+  EXPECT_FALSE(fs::exists(suite + "/c/Norvalent/Program"));
+  EXPECT_TRUE(fs::is_directory(suite + "/c/Norvalent/In"));
 }
 
 // The removal with the documents takes the folder the root names, however
 // it is named (a link, a trailing slash), then the link; the entries of the
-// root go too.  A folder that cannot go once it is empty (a mount point)
-// is said to stay, with no promise that a second removal takes it: that
-// one would find no suite root.
+// root go too, and what the user put there, named like the store or not.  A folder that cannot go once it is empty (a
+// mount point) is said to stay, with no promise that a second removal takes it: that one would find no suite root.
 TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsTakesTheFolderTheRootNames) {
   struct Case {
     std::string named;  // the --root given, of the folder suite + "-" + n
@@ -318,6 +356,9 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsTakesTheFolderTheRootNames)
     const std::string folder = suite + "-" + std::to_string(++n);
     ASSERT_TRUE(setupAt(folder).ok());
     std::ofstream(folder + "/letter.txt") << "draft";
+    // Named like the store, but the user's: it goes in the first pass.
+    fs::create_directories(folder + "/registry.sqlite.old");
+    std::ofstream(folder + "/registry.sqlite.old/notes") << "kept aside";
     if (c.link) fs::create_symlink(folder, link);
     const testkit::ToolRun removed = setupAt(c.named, {"--remove", "--with-documents"});
     EXPECT_EQ(removed.exitCode, 0) << removed.out << removed.err;
@@ -362,13 +403,16 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsTakesTheFolderTheRootNames)
 
 // The removal with the documents empties only the suite root it found when
 // it began, and says when that changed under it: a link re-pointed while
-// the printers and entries went (at the user's documents) is refused with
-// nothing removed.  A file written into the root while it was emptied (a
-// suite program still running) stops it, rather than being reported as an
-// empty folder left: while the registry store is there, the store stays,
-// and a second removal, once the writer has ended, takes the rest; after
-// the store went, nothing of the suite is left to find, and the user is
-// told to remove the folder.
+// the printers and entries went (at the user's documents), removed, or the
+// folder moved away is refused with nothing removed, naming where the suite
+// root is now and how to finish or undo.  A file written into the root, or
+// into any folder of it, while it was emptied (a suite program still
+// running) stops it, rather than being reported as an empty folder left:
+// while the registry store is there, the store stays, and a second
+// removal, once the writer has ended, takes the rest; after the store
+// went, nothing of the suite is left to find, and the user is told to
+// remove the folder.  A folder moved away while it was emptied stays where
+// it is now, and the one made in its place is left alone.
 TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnderIt) {
   if (!testkit::runTool({"strace", "-o", "/dev/null", "true"}).ok()) GTEST_SKIP() << "no strace to hold a removal";
   const std::string link = rootPath("link");
@@ -380,51 +424,127 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnde
     std::string heldAfter;  // the file whose removal holds the removal
     std::string named;      // the name the removal gives it ("" for the whole path)
     std::string meanwhile;  // what happens while it is held
+    int exitCode;
     std::string says;
     std::string stays;  // a file that must stay
     std::string again;  // what a second removal says ("" for none run)
   };
+  const std::string runAgain =
+      " is removed only in part: end the program that wrote it, then run SuiteSetup --remove "
+      "--with-documents --root '" +
+      link +
+      "' again, which removes what was written too (move it out of the suite root first to "
+      "keep it)\n";
+  const std::string removed =
+      "Suite root " + link + " (the folder " + suite + ") removed with its documents and journals";
   const Case cases[] = {
-      {entry(kIds[0]), "", "ln -sfn '" + documents + "' '" + link + "'",
+      {entry(kIds[0]), "", "ln -sfn '" + documents + "' '" + link + "'", 1,
        "SuiteSetup: " + link + " leads to " + documents + " now, no longer to the suite root " + suite +
-           " (changed while the removal ran), so the documents and the folder " + suite +
-           " were not removed; its desktop entries and printers are gone already, and SuiteSetup --root " + suite +
-           " makes them again\n",
+           " (changed while the removal ran), so nothing was removed with the documents; the desktop entries and "
+           "printers of " +
+           link + " are gone already; the suite root " + suite +
+           " is kept: SuiteSetup --remove --with-documents --root '" + suite + "' removes it, SuiteSetup --root '" +
+           suite + "' makes its desktop entries and printers again\n",
        documents + "/thesis.txt", ""},
-      {suite + "/c", "c", late,
+      {suite + "/c", "c", late, 1,
        "SuiteSetup: " + suite + "/late scan.tif was written into " + link +
-           " while it was removed (is a suite program still running?), so the suite root " + link +
-           " is removed only in part: end the program that wrote it, then run SuiteSetup --remove "
-           "--with-documents --root " +
-           link + " again\n",
-       suite + "/registry.sqlite",
-       "Suite root " + link + " (the folder " + suite + ") removed with its documents and journals\n"},
-      {suite + "/registry.sqlite", "registry.sqlite", late,
+           " while it was removed (is a suite program still running?), so the suite root " + link + runAgain,
+       suite + "/registry.sqlite", removed + "\n"},
+      // Written into a folder the removal had listed already.
+      {suite + "/c/Norvalent/Out/SndLogbook.mdb", "SndLogbook.mdb",
+       "echo page > '" + suite + "/c/Norvalent/Out/late scan.tif'", 1,
+       "SuiteSetup: " + suite + "/c/Norvalent/Out/late scan.tif was written into " + link +
+           " while it was removed (is a suite program still running?), so the suite root " + link + runAgain,
+       suite + "/registry.sqlite", removed + "\n"},
+      {suite + "/registry.sqlite", "registry.sqlite", late, 1,
        "SuiteSetup: cannot remove " + suite + ": Directory not empty (something wrote into " + link +
            " meanwhile; is a suite program still running?); the suite's own files are removed, and what was "
            "written there stays: end the program that wrote it, then remove " +
            suite + " yourself\n",
        suite + "/late scan.tif", "SuiteSetup: " + link + " is not a suite root"},
+      // The suite root moved away, or the link naming it removed: the
+      // folder is named where it is now, with how to finish or undo.
+      {entry(kIds[0]), "", "mv '" + suite + "' '" + suite + ".moved'", 1,
+       "SuiteSetup: the suite root " + suite + " was moved to " + suite +
+           ".moved (changed while the removal ran), so nothing was removed with the documents; the desktop entries "
+           "and printers of " +
+           link + " are gone already; the suite root " + suite +
+           ".moved is kept: SuiteSetup --remove --with-documents --root '" + suite +
+           ".moved' removes it, SuiteSetup --root '" + suite +
+           ".moved' makes its desktop entries and printers "
+           "again\n",
+       suite + ".moved/c/Norvalent/Out/SndLogbook.mdb", ""},
+      {entry(kIds[0]), "", "rm '" + link + "'", 1,
+       "SuiteSetup: cannot find " + link +
+           " any more: No such file or directory (changed while the removal ran), so nothing was removed with the "
+           "documents; the desktop entries and printers of " +
+           link + " are gone already; the suite root " + suite +
+           " is kept: SuiteSetup --remove --with-documents --root '" + suite + "' removes it, SuiteSetup --root '" +
+           suite + "' makes its desktop entries and printers again\n",
+       suite + "/c/Norvalent/Out/SndLogbook.mdb", ""},
+      // The folder moved away and another made in its place: the one
+      // emptied stays where it is now, the new one is left alone.
+      {suite + "/c", "c",
+       "mv '" + suite + "' '" + suite + ".old' && mkdir '" + suite + "' && echo new > '" + suite + "/new.txt'", 0,
+       removed + "; the emptied folder, now " + suite + ".old, stays: it was moved while the removal ran\n",
+       suite + "/new.txt", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.heldAfter);
+    SCOPED_TRACE(c.heldAfter + ": " + c.meanwhile);
     fs::remove(link);
     fs::create_directories(suite);
     fs::create_symlink(suite, link);
     const testkit::ToolRun installed = setupAt(link);
     ASSERT_TRUE(installed.ok()) << installed.out << installed.err;
     const testkit::ToolRun run = removalHeldAfter(link, c.heldAfter, c.meanwhile, c.named);
-    EXPECT_TRUE(run.out.ends_with("ended 1\n")) << run.out << run.err;
-    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.ends_with("ended " + std::to_string(c.exitCode) + "\n")) << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << run.out << run.err;
     EXPECT_TRUE(fs::exists(c.stays)) << c.stays;
     if (c.again.empty()) continue;
     // The writer has ended: the second removal does what the words said.
     const testkit::ToolRun again = setupAt(link, {"--remove", "--with-documents"});
     EXPECT_NE((again.out + again.err).find(c.again), std::string::npos) << again.out << again.err;
   }
+  EXPECT_TRUE(fs::is_empty(suite + ".old"));
   EXPECT_FALSE(fs::exists(suite + "/registry.sqlite"));
   EXPECT_EQ(read(documents + "/thesis.txt"), "years of work");
   EXPECT_EQ(std::distance(fs::directory_iterator(documents), fs::directory_iterator()), 1);
+}
+
+// A suite root its user may enter but not list: the removal with the
+// documents removes nothing (not the entries, not the printers) and says
+// how to finish once that is mended.  Only root can take another user id.
+TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsOfARootThatCannotBeListedRemovesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can take another user id";
+  ASSERT_TRUE(setup().ok());
+  uid_t user = 54321;
+  while (::getpwuid(user)) ++user;
+  const std::string id = std::to_string(user);
+  for (const std::string& own : {suite, home}) ASSERT_TRUE(testkit::runTool({"chown", "-R", id + ":" + id, own}).ok());
+  // The folders the test made on the way to the root, for the user to pass.
+  for (fs::path up = fs::path(suite).parent_path(); up.filename().string().starts_with("norvalent-root-");
+       up = up.parent_path())
+    fs::permissions(up, fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(suite, static_cast<fs::perms>(0311));
+  const std::vector<std::string> asOther = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+  std::vector<std::string> reach = asOther;
+  reach.insert(reach.end(), {"test", "-f", suite + "/registry.sqlite"});
+  if (!testkit::runTool(reach).ok()) GTEST_SKIP() << "the other user cannot reach " << suite;
+  std::vector<std::string> removal = asOther;
+  removal.insert(removal.end(), {"env", "-u", "XDG_DATA_HOME", "-u", "XDG_CONFIG_HOME", "-u", "NORVALENT_ROOT",
+                                 "HOME=" + home, plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"),
+                                 "--remove", "--with-documents", "--root", suite});
+  const testkit::ToolRun run = testkit::runTool(removal);
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_EQ(run.err, "SuiteSetup: cannot open " + suite + ": Permission denied, so nothing of the suite root " + suite +
+                         " was removed; once that is mended, SuiteSetup --remove --with-documents --root '" + suite +
+                         "' removes it\n");
+  fs::permissions(suite, static_cast<fs::perms>(0755));
+  EXPECT_TRUE(fs::exists(suite + "/registry.sqlite"));
+  for (const std::string& id : kIds) EXPECT_TRUE(fs::exists(entry(id))) << id;
+  const testkit::ToolRun again = setup({"--remove", "--with-documents"});
+  EXPECT_NE(again.out.find("Suite root " + suite + " removed with its documents and journals\n"), std::string::npos)
+      << again.out << again.err;
 }
 
 // A user without a home folder (unknown to the user database, no HOME) has
