@@ -289,8 +289,9 @@ TEST_F(GatewayPrinterSetup, TheBackendFaxesIntoTheRootItsQueueNames) {
 
 // A record copied with another root that is still there names that
 // root's queue: registering here leaves that queue printing into its own
-// root, and this root's printer gets a queue of its own.
-TEST_F(GatewayPrinterSetup, RegisteringInACopiedRootLeavesTheOtherRootsQueueAlone) {
+// root, and this root's printer gets a queue of its own; removing the
+// printer here leaves that queue too.
+TEST_F(GatewayPrinterSetup, RegisteringOrRemovingInACopiedRootLeavesTheOtherRootsQueueAlone) {
   plat::spool::PrinterInfo info;
   ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
   const std::string other = rootPath("the root copied from");
@@ -322,6 +323,19 @@ TEST_F(GatewayPrinterSetup, RegisteringInACopiedRootLeavesTheOtherRootsQueueAlon
   telvora::InstallGatewayPrinter();
   const std::string after = testkit::runTool({"lpstat", "-v"}).out;
   EXPECT_NE(after.find(now.queue + ": " + otherDevice + "\n"), std::string::npos) << after;
+
+  // Removing the printer here takes only this root's record: the other
+  // root's queue, and the job waiting in it, stay as they were.
+  const std::string page = rootPath("page.ras");
+  ASSERT_TRUE(testkit::writeBlankRaster(page, 1728, 100));
+  ASSERT_TRUE(testkit::runTool({"lp", "-d", now.queue, "-H", "hold", page}).ok());
+  EXPECT_EQ(telvora::RemoveGatewayPrinter(), "");
+  EXPECT_EQ(gatewayPrinters(), 0u);
+  const std::string left = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(left.find(now.queue + ": " + otherDevice + "\n"), std::string::npos) << left;
+  const std::string accepting = testkit::runTool({"lpstat", "-a", now.queue}).out;
+  EXPECT_EQ(accepting.find("not accepting"), std::string::npos) << accepting;
+  EXPECT_NE(testkit::runTool({"lpstat", "-o", now.queue}).out.find(now.queue + "-"), std::string::npos);
 }
 
 // While jobs wait in the printer, its removal keeps it and says why.

@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
   if (!notes.empty()) std::fprintf(stderr, "WARNING: %s\n", notes.c_str());
   if (outcome.error) {
     std::fprintf(stderr, "ERROR: %s\n", outcome.message.c_str());
-    return 1;
+    return outcome.noRaster ? spool::kRasterFilterExitNoRaster : 1;
   }
   if (!sent) {
     std::fprintf(stderr, "ERROR: the job could not be passed on: %s\n", std::strerror(gOutput.error()));

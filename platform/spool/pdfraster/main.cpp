@@ -347,11 +347,15 @@ int main(int argc, char** argv) {
   // after the rasterisers' page lines, for the printer's state too: also
   // when it failed as the rasteriser wrote the last page, which then fails
   // writing to it.  One that said nothing (a crash) gets this filter's
-  // words.
+  // words.  One that got no raster at all, from a rasteriser or a join
+  // that failed, failed for that: its line is passed on, and the cause is
+  // the job's last word.
+  const bool starved = !driven && driver.exitCode() == uint32_t(plat::spool::kRasterFilterExitNoRaster) &&
+                       (!failure.empty() || (!driverFirst && !rasterised));
   const bool failed = driverFirst || !driven || !rasterised || !failure.empty();
   if (failed && !driverError.empty()) std::fprintf(stderr, "%s\n", driverError.c_str());
-  if ((driverFirst || !driven) && !driverError.empty()) return 1;
-  if (driverFirst) failure = "the driver's filter failed before the pages were rasterised";
+  if ((driverFirst || !driven) && !driverError.empty() && !starved) return 1;
+  if (driverFirst && !starved) failure = "the driver's filter failed before the pages were rasterised";
   if (!rasterised && failure.empty()) failure = "the rasteriser failed";
   if (!failure.empty()) {
     std::fprintf(stderr, "ERROR: %s\n", failure.c_str());

@@ -104,10 +104,10 @@ void takeJobs(http_t* http, const std::string& printerUri, bool take) {
   ippDelete(cupsDoRequest(http, r, "/admin/"));
 }
 
-bool queueAccepts(http_t* http, std::string_view queue) {
+std::optional<bool> queueAccepts(http_t* http, std::string_view queue) {
   ipp_t* response = askQueue(http, queue, "printer-is-accepting-jobs");
   ipp_attribute_t* a = response ? ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN) : nullptr;
-  const bool accepts = !a || ippGetBoolean(a, 0);
+  const std::optional<bool> accepts = a ? std::optional<bool>(ippGetBoolean(a, 0) != 0) : std::nullopt;
   ippDelete(response);
   return accepts;
 }

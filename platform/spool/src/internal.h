@@ -8,6 +8,7 @@
 #include "cups_library.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,8 +84,9 @@ bool ippOk();
 void acceptAndResume(http_t* http, const std::string& printerUri);
 // The queue set to accept new jobs (`take`) or to refuse them.
 void takeJobs(http_t* http, const std::string& printerUri, bool take);
-// True unless the server answers that the queue refuses new jobs.
-bool queueAccepts(http_t* http, std::string_view queue);
+// Whether the queue takes new jobs; nothing when the server does not say
+// (no answer, or no such queue: cupsLastError tells which).
+std::optional<bool> queueAccepts(http_t* http, std::string_view queue);
 // Deletes the CUPS queue; true when it is gone (also when the server had
 // none of that name).
 bool deleteQueue(http_t* http, std::string_view queue);

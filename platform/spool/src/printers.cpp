@@ -460,7 +460,13 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
 uint32_t deletePrinter(Handle printer) {
   detail::PrinterObject* p = detail::lookup(printer);
   if (!p) return error::InvalidHandle;
-  if (!p->queue.empty()) {
+  // A record that came with a copy of another suite root names that root's
+  // queue, which prints into it: the queue and its jobs are that root's,
+  // and only this root's record goes.
+  std::string device;
+  const bool othersQueue = p->suite && !p->queue.empty() && queueDevice(p->queue, device) == error::Ok &&
+                           detail::deviceOfAnotherRoot(device);
+  if (!p->queue.empty() && !othersQueue) {
     // The record goes only with its queue: a record removed while its
     // queue stays would leave a queue the suite no longer knows of.
     detail::Http http = detail::connect();
@@ -468,21 +474,29 @@ uint32_t deletePrinter(Handle printer) {
     // The server deletes a queue's jobs with it: a printer whose jobs have
     // not ended stays, and the caller is told so.  The queue refuses new
     // jobs before they are counted, so that none comes between the count
-    // and the delete; a queue that stays takes them again as before.
+    // and the delete; a queue that stays takes them again as before.  A
+    // queue whose state or jobs the server does not tell stays as it was.
     const std::string uri = detail::printerUri(p->queue);
-    const bool accepting = detail::queueAccepts(http.get(), p->queue);
-    detail::takeJobs(http.get(), uri, false);
-    ipp_t* response = detail::askQueue(http.get(), p->queue, "queued-job-count");
-    ipp_attribute_t* waiting = response ? ippFindAttribute(response, "queued-job-count", IPP_TAG_INTEGER) : nullptr;
-    const bool jobsWait = waiting && ippGetInteger(waiting, 0) > 0;
-    ippDelete(response);
-    if (jobsWait) {
-      if (accepting) detail::takeJobs(http.get(), uri, true);
-      return error::PrinterHasJobsQueued;
+    const std::optional<bool> accepting = detail::queueAccepts(http.get(), p->queue);
+    const bool gone = !accepting && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+    if (!accepting && !gone) return error::ServerUnavailable;
+    const auto restore = [&] {
+      if (accepting.value_or(false)) detail::takeJobs(http.get(), uri, true);
+    };
+    if (!gone) {
+      detail::takeJobs(http.get(), uri, false);
+      ipp_t* response = detail::askQueue(http.get(), p->queue, "queued-job-count");
+      ipp_attribute_t* waiting = response ? ippFindAttribute(response, "queued-job-count", IPP_TAG_INTEGER) : nullptr;
+      const int jobs = waiting ? ippGetInteger(waiting, 0) : -1;
+      ippDelete(response);
+      if (jobs != 0) {
+        restore();
+        return jobs > 0 ? error::PrinterHasJobsQueued : error::ServerUnavailable;
+      }
     }
     if (!detail::deleteQueue(http.get(), p->queue)) {
       const ipp_status_t status = cupsLastError();
-      if (accepting) detail::takeJobs(http.get(), uri, true);
+      restore();
       return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
                      status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED
                  ? error::AccessDenied

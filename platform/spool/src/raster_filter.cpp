@@ -658,6 +658,7 @@ RasterOutcome printRaster(const RasterJob& job, ssize_t (*read)(void* ctx, unsig
   if (!pages.opened()) {
     out.error = kRasterInvalidData;
     out.message = "the job holds no CUPS raster";
+    out.noRaster = true;
     return out;
   }
   std::vector<uint8_t> dm = job.devmode;

@@ -7,6 +7,7 @@
 #include <plat/spool_fax.h>
 #include <plat/spool_job_end.h>
 
+#include <testkit/ipp_stand_in.h>
 #include <testkit/ports.h>
 #include <testkit/tools.h>
 
@@ -368,6 +369,51 @@ TEST_F(SpoolTest, APrinterIsNotRemovedWhileAJobWaitsInItsQueue) {
   EXPECT_EQ(spool::deletePrinter(h), 0u);
   spool::closePrinter(h);
   EXPECT_EQ(spool::openPrinter("Waiting", h), spool::error::InvalidPrinterName);
+}
+
+// A server that does not say whether the queue takes jobs, or how many
+// wait in it, keeps the printer: nothing is deleted, the caller is told
+// the server failed, and the queue is opened again only when it was open
+// before.
+TEST_F(SpoolTest, APrinterWhoseJobsTheServerDoesNotCountStays) {
+  addDriver();
+  addPrinter("Uncounted");
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Uncounted", h), 0u);
+  constexpr ipp_op_t kAsk = IPP_OP_GET_PRINTER_ATTRIBUTES;
+  const struct {
+    const char* name;
+    int accepting;  // -1: not said
+    std::vector<ipp_op_t> operations;
+  } cases[] = {
+      {"accepting", 1, {kAsk, kAsk, IPP_OP_CUPS_REJECT_JOBS, kAsk, IPP_OP_CUPS_ACCEPT_JOBS}},
+      {"refusing", 0, {kAsk, kAsk, IPP_OP_CUPS_REJECT_JOBS, kAsk}},
+      {"unsaid", -1, {kAsk, kAsk}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string socket = rootPath(std::string(c.name) + ".sock");
+    const testkit::IppStandIn server(socket, [&](ipp_t* request, ipp_t* response) {
+      ipp_attribute_t* asked = ippFindAttribute(request, "requested-attributes", IPP_TAG_KEYWORD);
+      if (c.accepting >= 0 && asked && std::strcmp(ippGetString(asked, 0, nullptr), "printer-is-accepting-jobs") == 0)
+        ippAddBoolean(response, IPP_TAG_PRINTER, "printer-is-accepting-jobs", char(c.accepting));
+    });
+    ASSERT_TRUE(server.listening());
+    // libcups reads CUPS_SERVER once a thread.
+    const char* ours = std::getenv("CUPS_SERVER");
+    const std::string before = ours ? ours : "";
+    ::setenv("CUPS_SERVER", socket.c_str(), 1);
+    uint32_t err = 0;
+    std::thread([&] { err = spool::deletePrinter(h); }).join();
+    ::setenv("CUPS_SERVER", before.c_str(), 1);
+    EXPECT_EQ(err, spool::error::ServerUnavailable);
+    EXPECT_EQ(server.operations(), c.operations);
+  }
+  spool::Handle again = nullptr;
+  EXPECT_EQ(spool::openPrinter("Uncounted", again), 0u);
+  spool::closePrinter(again);
+  EXPECT_EQ(spool::deletePrinter(h), 0u);
+  spool::closePrinter(h);
 }
 
 TEST_F(SpoolTest, RawJobsReachThePortUnchanged) {

@@ -1076,6 +1076,41 @@ TEST_F(OtherProgramsJobTest, ADriverFilterThatFailsAfterTheRasteriserKeepsItsWor
   EXPECT_LT(run.err.find(line), last) << run.err;
 }
 
+// A rasteriser that fails having written nothing leaves the driver's filter
+// no raster: its line is passed on, but the job's last word is the
+// rasteriser's failure, not the driver's.  With several, the join's raster
+// reaches the driver without pages, and the join says what is missing.
+TEST_F(OtherProgramsJobTest, ARasteriserThatFailsFirstIsTheJobsLastWord) {
+  ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
+  ASSERT_NO_FATAL_FAILURE(startFilterRuns());
+  const std::string bin = rootPath("serverbin");
+  std::filesystem::create_directories(bin + "/filter");
+  ASSERT_TRUE(testkit::writeFile(bin + "/filter/gstoraster", "#!/bin/sh\nexit 1\n"));
+  std::filesystem::permissions(bin + "/filter/gstoraster", std::filesystem::perms::owner_all);
+  ::setenv("CUPS_SERVERBIN", bin.c_str(), 1);
+  const struct {
+    const char* rasterisers;
+    int pages;
+    const char* driverSays;
+    const char* last;
+  } cases[] = {{"1", 1, "ERROR: the job holds no CUPS raster\n", "ERROR: the rasteriser failed\n"},
+               {"2", 4, "WARNING: the job holds no pages\n", "ERROR: the raster of page 1 is missing\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rasterisers);
+    ::setenv("NORVALENT_RASTERISERS", c.rasterisers, 1);
+    const std::string pdf = rootPath("doc.pdf");
+    drawBoxPages(pdf, c.pages);
+    const testkit::ToolRun run = testkit::runTool(
+        {plat::path::join(plat::path::programFolder(), "NvPdfRaster"), "1", "user", "doc", "1", "", pdf},
+        rootPath("doc.prn"));
+    EXPECT_FALSE(run.ok());
+    EXPECT_NE(run.err.find(c.driverSays), std::string::npos) << run.err;
+    const size_t last = run.err.rfind("ERROR: ");
+    ASSERT_NE(last, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.substr(last), c.last) << run.err;
+  }
+}
+
 // The names a process made in the runtime folders of this user's suite
 // roots for the programs it started (an event each, for their first wait
 // for input), since `since`.  Names of an earlier process of the same

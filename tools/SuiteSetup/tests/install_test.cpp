@@ -11,6 +11,7 @@
 #include <testkit/cupsd.h>
 #include <testkit/environment.h>
 #include <testkit/fixture.h>
+#include <testkit/ipp_stand_in.h>
 #include <testkit/pages.h>
 #include <testkit/ports.h>
 #include <testkit/program_folder.h>
@@ -22,16 +23,12 @@
 #include <cups/cups.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -41,7 +38,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -1051,65 +1047,6 @@ TEST_F(InstallTest, RemovalTakesTheRootsQueuesAndNamesThoseItCouldNot) {
   EXPECT_EQ(queues.find("Norvalent_Fax"), std::string::npos) << queues;
 }
 
-// A print server on a local socket that answers every request with
-// success and the printer's name alone, no device.
-class DevicelessServer {
- public:
-  explicit DevicelessServer(const std::string& socket) {
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 4) != 0)
-      return;
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 50) > 0) answer(httpAcceptConnection(fd_, 1));
-      }
-    });
-  }
-  ~DevicelessServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool listening() const { return thread_.joinable(); }
-
- private:
-  static void answer(http_t* http) {
-    if (!http) return;
-    char uri[1024];
-    while (httpReadRequest(http, uri, sizeof uri) == HTTP_STATE_POST) {
-      http_status_t status;
-      while ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE) {
-      }
-      ipp_t* request = ippNew();
-      ipp_state_t state;
-      while ((state = ippRead(http, request)) != IPP_STATE_DATA && state != IPP_STATE_ERROR) {
-      }
-      ipp_t* response = ippNewResponse(request);
-      ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Norvalent_MFP");
-      httpClearFields(http);
-      httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
-      httpSetLength(http, ippLength(response));
-      if (state == IPP_STATE_DATA && httpWriteResponse(http, HTTP_STATUS_OK) == 0) {
-        ippSetState(response, IPP_STATE_IDLE);
-        while ((state = ippWrite(http, response)) != IPP_STATE_DATA && state != IPP_STATE_ERROR) {
-        }
-      }
-      ippDelete(request);
-      ippDelete(response);
-      if (state != IPP_STATE_DATA) break;
-    }
-    httpClose(http);
-  }
-
-  int fd_ = -1;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 // A server whose answer names no device says neither that the queue is the
 // suite's nor that it is the user's: the queue is told as not known, and
 // is not removed.
@@ -1121,7 +1058,11 @@ TEST_F(InstallTest, RemovalTellsAQueueWhoseAnswerNamesNoDeviceAsNotKnown) {
     ASSERT_TRUE(install().ok());
   }
   const std::string socket = rootPath("deviceless.sock");
-  const DevicelessServer server(socket);
+  // A server that answers every request with success and the printer's
+  // name alone, no device.
+  const testkit::IppStandIn server(socket, [](ipp_t*, ipp_t* response) {
+    ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Norvalent_MFP");
+  });
   ASSERT_TRUE(server.listening());
   const std::string before = std::getenv("CUPS_SERVER") ? std::getenv("CUPS_SERVER") : "";
   ::setenv("CUPS_SERVER", socket.c_str(), 1);
@@ -1344,7 +1285,11 @@ TEST_F(InstallTest, AFaxQueueIsTakenOnlyWhenTheServerSaysItIsFree) {
   const OwnDataHome data(rootPath("data"));
   {
     const std::string socket = rootPath("deviceless.sock");
-    const DevicelessServer server(socket);
+    // A server that answers every request with success and the printer's
+    // name alone, no device.
+    const testkit::IppStandIn server(socket, [](ipp_t*, ipp_t* response) {
+      ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Norvalent_MFP");
+    });
     ASSERT_TRUE(server.listening());
     const testkit::EnvironmentVariable deviceless("CUPS_SERVER", socket);
     const testkit::ToolRun run = install();

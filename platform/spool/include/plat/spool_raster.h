@@ -185,7 +185,13 @@ struct RasterOutcome {
   int pages = 0;
   bool truncated = false;
   std::vector<std::string> notes;  // what the driver could not carry out of the job (engNoteJob)
+  bool noRaster = false;           // the input held no CUPS raster at all (empty, or something else)
 };
+
+// NvRasterFilter's exit status when its input held no raster at all: its
+// failure then follows from whatever was to write the raster, and a filter
+// that started both tells that one's failure as the job's.
+inline constexpr int kRasterFilterExitNoRaster = 2;
 
 // Reads the raster through `read` (as cupsRasterOpenIO reads) and prints
 // it.  A page whose depth, colour space or resolution the device cannot
