@@ -46,7 +46,8 @@ bool PseudoTerminal::registerAs(std::string_view portName) {
 }
 
 void PseudoTerminal::close() {
-  if (!portName_.empty()) registerPort(portName_, "");
+  // A name another pair took over since stays with that pair.
+  if (!portName_.empty() && nativeDevice(portName_) == slavePath_) registerPort(portName_, "");
   portName_.clear();
   if (keepSlave_ >= 0) ::close(keepSlave_);
   if (master_ >= 0) ::close(master_);

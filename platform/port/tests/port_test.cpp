@@ -57,6 +57,13 @@ TEST_F(PortTest, NamesMapToDevices) {
   EXPECT_NE(std::find(inUse.begin(), inUse.end(), "COM7"), inUse.end());
   pty_.close();
   EXPECT_EQ(plat::port::nativeDevice("COM7"), "/dev/ttyS6");
+  // A pair closed after another took its name over leaves the name to it.
+  PseudoTerminal first, second;
+  ASSERT_TRUE(first.create() && first.registerAs("COM8") && second.create() && second.registerAs("COM8"));
+  first.close();
+  EXPECT_EQ(plat::port::nativeDevice("COM8"), second.slavePath());
+  second.close();
+  EXPECT_EQ(plat::port::nativeDevice("COM8"), "/dev/ttyS7");
 }
 
 TEST_F(PortTest, LineSettingsReachTheTerminal) {

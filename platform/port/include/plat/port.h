@@ -136,7 +136,8 @@ class PLAT_EXPORT SerialPort {
 
 // A pseudo-terminal pair: the master side for a simulated device, the slave
 // side opened by SerialPort under the registered port name.  The
-// registration is removed with the object.
+// registration is removed with the object, unless another pair has been
+// registered under the name since.
 class PLAT_EXPORT PseudoTerminal {
  public:
   PseudoTerminal() = default;
