@@ -93,12 +93,7 @@ const TooLarge kNotYetFitted[] = {
       "service/Device Settings", "service/Fax", "service/Journal", "service/Lists", "service/Network",
       "service/Service Settings"}},
     {"Dialbook", 999, 498, {"Addresses", "Directory", "Groups", "One-Touch Keys", "One-Touch List", "Speed Dials"}},
-    {"GateDesk/Auto-dial list", 855, 544, {}},
-    {"GateDesk/Journal", 904, 519, {}},
-    {"GateDesk/List preview", 527, 724, {}},
-    {"Telvora/Enter address", 795, 715, {}},
     {"Adjunct/Sending place", 685, 680, {"two rows, detail", "three rows, detail"}},
-    {"PageGlass/Help", 698, 612, {}},
 };
 
 // The entry that names `dialog`, or none.

@@ -116,7 +116,7 @@ TEST(NotYetFitted, OnlyTheWindowsNamedSoMayBeLarger) {
       {"Dialbook/Insert", 1.25, {995, 494}, true},
       {"Dialbook/Groups", 1.25, {995, 494}, false},
       {"Dialbook/Groups", 1.25, {780, 494}, true},  // fits now
-      {"GateDesk/Journal", 1.25, {904, 519}, false},
+      {"GateDesk/Journal", 1.25, {904, 519}, true},
       {"Zzz/Any", 1.25, {640, 480}, false},
   };
   for (const auto& c : cases)
