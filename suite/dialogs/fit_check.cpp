@@ -93,7 +93,6 @@ const TooLarge kNotYetFitted[] = {
       "service/Device Settings", "service/Fax", "service/Journal", "service/Lists", "service/Network",
       "service/Service Settings"}},
     {"Dialbook", 999, 498, {"Addresses", "Directory", "Groups", "One-Touch Keys", "One-Touch List", "Speed Dials"}},
-    {"Adjunct/Sending place", 685, 680, {"two rows, detail", "three rows, detail"}},
 };
 
 // The entry that names `dialog`, or none.

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <set>
+
 #include "bar_support.h"
 #include "pluginbar/bar_exports.h"
 #include <adjunct/pluginbar/bar_state.h>
@@ -97,6 +99,50 @@ TEST(PlaceDialogLayout, RowsHeightsAndWidthsFollowTheSettings) {
   // OK and Cancel sit below the group box, Cancel two button widths on.
   EXPECT_EQ(l.okButton(true).y(), l.groupOpenBottom + h / 2 - 2);
   EXPECT_EQ(l.cancelButton(false).x() - l.okButton(false).x(), 2 * l.okWidth);
+}
+
+// A detail group that would open higher than the room there is: the layout
+// is tighter and keeps within it, no shown control over another, the
+// group's controls inside its box and the buttons below it; with the room,
+// the layout is the one above.
+TEST(PlaceDialogLayout, ADialogHigherThanItsRoomIsLaidOutTighter) {
+  pb::PlaceLayoutInput in = layoutInput();
+  in.faxGateway = true;
+  const pb::PlaceLayout roomy = pb::layOutPlaceDialog(in);
+  in.maxHeight = roomy.openHeight;
+  EXPECT_FALSE(pb::layOutPlaceDialog(in).tight);
+  in.maxHeight = roomy.openHeight * 85 / 100;
+  const pb::PlaceLayout l = pb::layOutPlaceDialog(in);
+  ASSERT_TRUE(l.tight);
+  EXPECT_LE(l.openHeight, in.maxHeight);
+  EXPECT_LT(l.closedHeight, roomy.closedHeight);
+  EXPECT_EQ(l.width, roomy.width);
+  EXPECT_EQ(l.rects.at(ctl::kLow).y(), l.rects.at(ctl::kQuality).y());
+  EXPECT_EQ(l.rects.at(ctl::kHigh).y(), l.rects.at(ctl::kQuality).y());
+  EXPECT_EQ(l.rects.at(ctl::kDetail).center().y(), l.rects.at(ctl::kStickOn).center().y());
+  // A list's rectangle holds its drop-down: its closed field is a line high.
+  const std::set<int> lists = {ctl::kPrinterList, ctl::kFormat,     ctl::kCompression, ctl::kImageType,
+                               ctl::kHalftone,    ctl::kResolution, ctl::kPaper};
+  auto shown = [&](int id) {
+    QRect r = l.rects.at(id);
+    if (lists.count(id)) r.setHeight(in.m.h);
+    return r;
+  };
+  for (const auto& [a, ra] : l.rects)
+    for (const auto& [b, rb] : l.rects)
+      if (a < b && !ra.isEmpty() && !rb.isEmpty()) {
+        EXPECT_FALSE(shown(a).intersects(shown(b))) << a << " and " << b;
+      }
+  for (int id : l.detailGroup)
+    if (!l.rects.at(id).isEmpty()) {
+      EXPECT_TRUE(l.groupBox(true).contains(shown(id))) << id;
+    }
+  for (int id : {ctl::kAnnotationLabel, ctl::kStickOn, ctl::kTag, ctl::kFormat, ctl::kDetail})
+    EXPECT_TRUE(l.groupBox(false).contains(shown(id))) << id;
+  for (bool open : {false, true}) {
+    EXPECT_GT(l.okButton(open).top(), l.groupBox(open).bottom());
+    EXPECT_LT(l.cancelButton(open).bottom(), l.height(open));
+  }
 }
 
 TEST(SetupDialogLayout, TheColumnOfButtonsTakesTheWidestText) {
