@@ -5,9 +5,11 @@
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/metrics.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/script.h>
 #include <plat/ui/window_handle.h>
 #include <testkit/fixture.h>
+#include <testkit/own_process.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
@@ -19,6 +21,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -212,6 +216,27 @@ TEST_F(DialogTest, TheDetailGroupOpensAndClosesBackToTheSameSize) {
   pb::SendingPlaceDialog three(nullptr, pb::PlaceMode::Add, 0);
   EXPECT_EQ(three.height(), d.height() + three.placement().closedHeight - d.placement().closedHeight);
   EXPECT_EQ(three.GetDlgItem(ctl::kOther)->x(), three.GetDlgItem(ctl::kDrawGraphic)->x());
+}
+
+// On an 800 x 600 screen at a quarter larger font, in a process of its own:
+// the dialog is laid out tight enough for its open detail group, and one
+// low on the screen moves up as the group opens, whole on the screen.
+using DialogOnASmallScreen = testkit::OnScreen<DialogTest, 800, 600>;
+
+TEST_F(DialogOnASmallScreen, TheOpenDetailGroupStaysOnTheScreen) {
+  if (!here) return;
+  QFont font = QApplication::font();
+  font.setPointSizeF(font.pointSizeF() * 1.25);
+  QApplication::setFont(font);
+  pb::SendingPlaceDialog d(nullptr, pb::PlaceMode::Add, 0);
+  d.show();
+  QApplication::processEvents();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  d.move(d.x(), screen.bottom() - d.frameGeometry().height() - 10);
+  click(d.GetDlgItem<QPushButton>(ctl::kDetail));
+  QApplication::processEvents();
+  EXPECT_LE(d.height() + plat::ui::kTitleBarRoom, screen.height());
+  EXPECT_TRUE(screen.contains(d.frameGeometry())) << d.frameGeometry().y() << " " << d.frameGeometry().height();
 }
 
 TEST_F(DialogTest, AProgramNamesThePlaceAndOkWritesTheCopy) {

@@ -410,6 +410,17 @@ void SendingPlaceDialog::toggleDetail() {
   for (int id : layout_.detailGroup) GetDlgItem(id)->setVisible(detailOpen_);
   placeItem(kOk, layout_.okButton(detailOpen_));
   placeItem(kCancel, layout_.cancelButton(detailOpen_));
+  keepOnScreen();
+}
+
+void SendingPlaceDialog::keepOnScreen() {
+  // The detail group grows the dialog downwards: a dialog that then
+  // reaches past its screen's bottom moves up, no higher than the top.
+  const QScreen* screen = this->screen();
+  if (!isVisible() || !screen) return;
+  const QRect free = screen->availableGeometry();
+  const int past = frameGeometry().bottom() - free.bottom();
+  if (past > 0) move(pos().x(), std::max(free.top(), pos().y() - past));
 }
 
 void SendingPlaceDialog::applyKindDefaults(int32_t type) {

@@ -34,6 +34,7 @@ class SendingPlaceDialog : public plat::ui::Dialog {
   void placeControls();
   // The most the dialog may be high (PlaceLayoutInput::maxHeight).
   int32_t placeRoomHeight() const;
+  void keepOnScreen();
   void initCopy();
   void chooseType(int id);
   void leaveType();
