@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -22,6 +23,7 @@
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/theme_icons.h>
 
 #include "commands.h"
@@ -91,10 +93,12 @@ constexpr int kHelpText = 101;
 
 const plat::ui::DialogTemplate& helpTemplate() {
   using namespace plat::ui;
-  static const DialogTemplate t{{"PAGEGLASS Help", 300, 270, 0, ws::ThickFrame},
+  // A little lower than it is wide, so that at a quarter larger font it is
+  // still lower than a small screen.
+  static const DialogTemplate t{{"PAGEGLASS Help", 300, 262, 0, ws::ThickFrame},
                                 {
                                     {Ctl::EditText, kHelpFind, "", {4, 4, 292, 12}},
-                                    {Ctl::Custom, kHelpText, "", {4, 20, 292, 246}, 0, makeControl<QTextBrowser>},
+                                    {Ctl::Custom, kHelpText, "", {4, 20, 292, 238}, 0, makeControl<QTextBrowser>},
                                 }};
   return t;
 }
@@ -138,6 +142,19 @@ class HelpWindow : public plat::ui::Dialog {
 
  protected:
   void OnOK() override { browser_->find(find_->text()); }
+  // Laid out in the units of its font, the window grows with it: on a
+  // screen too small for it, it takes the screen's free area (its frame
+  // allowed for) and the text scrolls.
+  void showEvent(QShowEvent* e) override {
+    Dialog::showEvent(e);
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    constexpr int kBorders = 8;
+    const bool framed = frameGeometry().size() != size();
+    const QSize frame = framed ? frameGeometry().size() - size() : QSize(kBorders, plat::ui::kTitleBarRoom);
+    const QSize free = screen->availableGeometry().size() - frame;
+    if (width() > free.width() || height() > free.height()) resize(size().boundedTo(free));
+  }
   // The text takes what the window gains.
   void resizeEvent(QResizeEvent* e) override {
     Dialog::resizeEvent(e);

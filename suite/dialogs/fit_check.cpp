@@ -74,36 +74,6 @@ constexpr OnPurpose kSharedLetters[] = {
     {"Adjunct/Sending place", "Alt+D", "its configuration's \"Up&date\" and \"Close  &detail\""},
 };
 
-// Windows that at a quarter larger font are still larger than the smallest
-// screen, and by how much (at the desktop's font they fit): not yet fitted.
-// Each is named whole: a window with pages or tabs by each page's name
-// after its own, so a separate window of the same program is checked.  A
-// window not named here, one that grows past its size here, or one named
-// here that now fits, fails.
-struct TooLarge {
-  const char* dialog;
-  int width, height;               // with its frame, at the larger font
-  std::vector<const char*> pages;  // none: the window itself is named
-};
-const TooLarge kNotYetFitted[] = {
-    {"GateDesk/Auto-dial list", 855, 544, {}},
-    {"GateDesk/Journal", 904, 519, {}},
-    {"GateDesk/List preview", 527, 724, {}},
-    {"Telvora/Enter address", 795, 715, {}},
-    {"Adjunct/Sending place", 685, 680, {"two rows, detail", "three rows, detail"}},
-    {"PageGlass/Help", 698, 612, {}},
-};
-
-// The entry that names `dialog`, or none.
-const TooLarge* notYetFitted(const std::string& dialog) {
-  for (const TooLarge& t : kNotYetFitted) {
-    if (t.pages.empty() && dialog == t.dialog) return &t;
-    for (const char* page : t.pages)
-      if (dialog == std::string(t.dialog) + '/' + page) return &t;
-  }
-  return nullptr;
-}
-
 // Dialogs that open on their row of tabs on purpose: the annotation
 // properties, whose first page holds font choices rather than a text.
 bool opensOnTabsOnPurpose(const std::string& dialog, const QWidget* focused) {
@@ -140,12 +110,8 @@ std::string installSuite(std::string root) {
   return root + "/c/Norvalent/Program";
 }
 
-std::string screenFault(const std::string& name, double scale, QSize framed) {
-  const bool fits = framed.width() <= 800 && framed.height() <= 600;
-  const TooLarge* known = scale > 1.0 ? notYetFitted(name) : nullptr;
-  if (fits)
-    return known ? "the window now fits an 800x600 screen at the larger font: its not-yet-fitted entry goes" : "";
-  if (known && framed.width() <= known->width && framed.height() <= known->height) return "";
+std::string screenFault(QSize framed) {
+  if (framed.width() <= 800 && framed.height() <= 600) return "";
   return "the window is " + std::to_string(framed.width()) + "x" + std::to_string(framed.height()) +
          " with its frame, more than an 800x600 screen";
 }
@@ -162,7 +128,7 @@ void checkFit(const std::string& name, double scale, QWidget& dialog, bool check
   const QSize framed =
       dialog.frameGeometry().size() == dialog.size() ? dialog.size() + QSize(0, 30) : dialog.frameGeometry().size();
   if (dialog.isWindow())
-    if (std::string f = screenFault(name, scale, framed); !f.empty()) faults.push_back(std::move(f));
+    if (std::string f = screenFault(framed); !f.empty()) faults.push_back(std::move(f));
   const std::string picture = plainName(name) + (scale > 1.0 ? "_larger_font" : "");
   testkit::keepScreenshot("dialogs/" + picture, dialog);
   const std::vector<std::string>& most = mostUsed();

@@ -34,11 +34,9 @@ std::string plainName(const std::string& name);
 // fails the test).
 std::string installSuite(std::string root = {});
 
-// The fault of a window of `framed` size (its frame included) named `name`
-// at `scale` times the desktop's font, "" for none: larger than an 800x600
-// screen, unless named as not yet fitted at a larger font and no larger
-// than noted; or so named and fitting now.
-std::string screenFault(const std::string& name, double scale, QSize framed);
+// The fault of a window of `framed` size (its frame included), "" for
+// none: larger than an 800x600 screen.
+std::string screenFault(QSize framed);
 
 // Checks `dialog` (shown) as `name` at `scale` times the desktop's font;
 // with `checkFocus` (a window as it opens) also that a window with a

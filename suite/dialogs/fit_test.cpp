@@ -97,32 +97,16 @@ TEST(MostUsedDialogs, AreCheckedUnderTheirNames) {
   }
 }
 
-// A window too large at the larger font is let pass only under its own
-// name, a page of it by the page's: another window of the same program is
-// checked in full, and a named window that fits now is a fault too.
-TEST(NotYetFitted, OnlyTheWindowsNamedSoMayBeLarger) {
+// Every window, at either font, fits the smallest screen with its frame.
+TEST(ScreenFit, AWindowLargerThanTheSmallestScreenIsAFault) {
   const struct {
-    const char* name;
-    double scale;
     QSize framed;
     bool fault;
   } cases[] = {
-      {"Adjunct/Sending place/two rows, detail", 1.25, {685, 680}, false},
-      {"Adjunct/Sending place/three rows, detail", 1.25, {685, 680}, false},
-      {"Adjunct/Sending place/two rows, detail", 1.25, {700, 680}, true},  // grown past its note
-      {"Adjunct/Sending place/two rows, detail", 1.0, {685, 680}, true},   // at the desktop's font
-      {"Adjunct/Sending place/one row", 1.25, {685, 680}, true},           // a page not named
-      {"Adjunct/Sending place", 1.25, {685, 680}, true},                   // named by its pages only
-      {"Adjunct/Detail", 1.25, {685, 680}, true},                          // a window of its own
-      {"Adjunct/Sending place/two rows, detail", 1.25, {685, 590}, true},  // fits now
-      {"Prefs/Fax", 1.25, {941, 740}, true},                               // fitted: no longer named
-      {"Dialbook/Groups", 1.25, {995, 494}, true},
-      {"GateDesk/Journal", 1.25, {904, 519}, false},
-      {"Zzz/Any", 1.25, {640, 480}, false},
+      {{800, 600}, false}, {{640, 480}, false}, {{801, 600}, true}, {{800, 601}, true}, {{941, 740}, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(!suite::screenFault(c.name, c.scale, c.framed).empty(), c.fault)
-        << c.name << " at " << c.scale << ", " << c.framed.width() << "x" << c.framed.height();
+    EXPECT_EQ(!suite::screenFault(c.framed).empty(), c.fault) << c.framed.width() << "x" << c.framed.height();
 }
 
 }  // namespace

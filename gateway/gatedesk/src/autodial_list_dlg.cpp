@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "manager_box.h"
+#include "screen_fit.h"
 
 namespace gatedesk {
 
@@ -133,6 +134,7 @@ void CAutoDialListDlg::SetListTitle() { setWindowTitle(QString::fromStdString("A
 void CAutoDialListDlg::showEvent(QShowEvent* e) {
   SetListTitle();
   Dialog::showEvent(e);
+  fitToScreen(*this, *rows_);
   rows_->setFocus();
 }
 

@@ -23,6 +23,7 @@
 
 #include "list_files.h"
 #include "manager_box.h"
+#include "screen_fit.h"
 
 namespace gatedesk {
 
@@ -364,7 +365,8 @@ CGatewayListPreview::CGatewayListPreview(std::vector<plat::gfx::Surface> pages, 
     : Dialog(parent), pages_(std::move(pages)) {
   setWindowTitle("Telvora Gateway List");
   // Smaller than drawn (346 x 514 units, taller than a small screen in any
-  // font), the page shrunk to the view.
+  // font), the page shrunk to the view; the view is placed again in pixels
+  // when the window shows (placePageView).
   setDialogSize(226, 320);
   view_ = addItem<plat::ui::SurfaceView>(
       {plat::ui::Ctl::Custom, 0, "", {5, 25, 216, 290}, 0, plat::ui::makeControl<plat::ui::SurfaceView>});
@@ -387,6 +389,32 @@ void CGatewayListPreview::ShowPage(int page) {
   view_->update();
   EnableDlgItem(IDC_PREVIEW_PREV, page_ > 0);
   EnableDlgItem(IDC_PREVIEW_NEXT, page_ + 1 < PageCount());
+}
+
+void CGatewayListPreview::showEvent(QShowEvent* e) {
+  Dialog::showEvent(e);
+  placePageView();
+  // On a screen narrower than the buttons need, the view gives up the width.
+  fitToScreen(*this, *view_);
+}
+
+// The page's view keeps its size in pixels whatever the font, only the
+// buttons above it growing with the font, so that a larger font keeps the
+// window on a small screen: the first page's shape (a letter page's without
+// pages), kPageViewHeight high or as high as the screen leaves, under the
+// buttons and centred across the window.
+void CGatewayListPreview::placePageView() {
+  constexpr int kPageViewHeight = 500;
+  const QRect buttons = GetDlgItem(IDC_PREVIEW_PREV)->geometry();
+  const int margin = buttons.x();
+  const int top = buttons.bottom() + 1 + margin;
+  const int room = screenRoom(*this).height() - top - margin;
+  const bool shaped = !pages_.empty() && pages_[0].width() > 0 && pages_[0].height() > 0;
+  const double shape = shaped ? double(pages_[0].width()) / pages_[0].height() : 8.5 / 11;
+  const int height = room > 0 ? std::min(kPageViewHeight, room) : kPageViewHeight;
+  const QSize view(static_cast<int>(height * shape + 0.5), height);
+  setFixedSize(std::max(width(), view.width() + 2 * margin), top + view.height() + margin);
+  view_->setGeometry((width() - view.width()) / 2, top, view.width(), view.height());
 }
 
 void CGatewayListPreview::resizeEvent(QResizeEvent* e) {

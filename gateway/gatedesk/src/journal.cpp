@@ -82,6 +82,9 @@ std::vector<std::string> JournalRowsFromText(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   size_t heading = text.find("DIAGNOSTIC");
   size_t skip = heading == std::string_view::npos ? 11 : heading + std::strlen("DIAGNOSTIC") + 2;
+  // The heading line's end is CR LF as the machine mails it; a text saved
+  // with a bare LF loses no character of the first row to it.
+  if (heading != std::string_view::npos && skip - 2 < text.size() && text[skip - 2] == '\n') skip -= 1;
   text = skip < text.size() ? text.substr(skip) : std::string_view();
   // The lines with their carriage returns, empty ones skipped.
   std::vector<std::string_view> lines;

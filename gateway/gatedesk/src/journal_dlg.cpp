@@ -13,6 +13,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <algorithm>
+
+#include "screen_fit.h"
+
 namespace gatedesk {
 
 namespace {
@@ -68,6 +72,18 @@ bool CJournalDlg::OnInitDialog() {
     list_->SetItemData(row, i);
   }
   return true;
+}
+
+void CJournalDlg::showEvent(QShowEvent* e) {
+  Dialog::showEvent(e);
+  // A column narrower than its fields in the font in use (a larger font)
+  // widens to show them whole.
+  for (int c = 0; c < kJournalFields; ++c) {
+    const int given = list_->GetColumnWidth(c);
+    list_->resizeColumnToContents(c);
+    list_->SetColumnWidth(c, std::max(given, list_->GetColumnWidth(c)));
+  }
+  fitToScreen(*this, *list_);
 }
 
 void CJournalDlg::OnCommand(int id) {

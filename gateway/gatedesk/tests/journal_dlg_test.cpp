@@ -13,11 +13,13 @@
 #include <vornmfcx/CJListCtrl.h>
 
 #include "file_printer.h"
+#include "small_screen.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 
 namespace {
@@ -125,3 +127,31 @@ TEST_F(JournalWindow, PrintsTheList) {
 }
 
 }  // namespace
+
+namespace gatedesktest {
+namespace {
+
+// The journal at a larger font on a small screen: narrowed to the screen,
+// its columns widened to show each field whole.
+TEST_F(OnASmallScreen, TheJournalKeepsToTheScreenWithEveryFieldWhole) {
+  if (!here) return;
+  gatedesk::CJournalDlg dlg("/j/journal.gwj", {kRow, "002 NG    0/1     0013 00:00:40 TX  Support"});
+  dlg.Create();
+  expectOnTheScreen(dlg, "journal");
+  CCJListCtrl* list = dlg.list();
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.font = list->font();
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  for (int row = 0; row < list->GetItemCount(); ++row)
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+      const QModelIndex index = list->model()->index(row, c);
+      option.text = index.data().toString();
+      EXPECT_LE(list->itemDelegateForIndex(index)->sizeHint(option, index).width(), list->GetColumnWidth(c))
+          << "row " << row << " column " << c << " \"" << option.text.toStdString() << "\"";
+    }
+  EXPECT_EQ(list->GetColumnWidth(6), 150);  // a column wider than its fields keeps its width
+}
+
+}  // namespace
+}  // namespace gatedesktest

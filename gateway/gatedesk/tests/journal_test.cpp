@@ -97,6 +97,8 @@ TEST(JournalTest, RowsFromMailedText) {
   // The last line long: the rows run to the end of the text.
   EXPECT_EQ(gatedesk::JournalRowsFromText("xx DIAGNOSTIC\r\n" + a + "\r\n" + b), (std::vector<std::string>{a, b}));
   EXPECT_TRUE(gatedesk::JournalRowsFromText("short").empty());
+  // A text saved with bare line feeds: the first row keeps its first field.
+  EXPECT_EQ(gatedesk::JournalRowsFromText("xx DIAGNOSTIC\n" + a + "\n" + b + "\n"), (std::vector<std::string>{a, b}));
 }
 
 }  // namespace

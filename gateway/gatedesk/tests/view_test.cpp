@@ -1,11 +1,13 @@
 // The gateway list view over an opened database: rows, sorting, add,
 // edit, delete, the context menu and the printout.
+#include <gatedesk/AutoDialListDlg.h>
 #include <gatedesk/GWInfoSheet.h>
 #include <gatedesk/GatewayListPrint.h>
 #include <plat/gfx/dc.h>
 #include <plat/gfx/surface.h>
 #include <plat/spool_dc.h>
 #include <plat/ui/print_dialog.h>
+#include <plat/ui/surface_view.h>
 #include <testkit/printed.h>
 
 #include <QHeaderView>
@@ -16,6 +18,7 @@
 
 #include "file_printer.h"
 #include "manager_fixture.h"
+#include "small_screen.h"
 
 namespace gatedesktest {
 namespace {
@@ -267,6 +270,31 @@ TEST_F(ViewTest, PrintsThirtyRecordsOnTwoPages) {
   bool footerLine = false;
   for (int y = 990; y <= 996; ++y) footerLine = footerLine || (pages[1].dark(400, y) && pages[1].dark(700, y));
   EXPECT_TRUE(footerLine);
+}
+
+// The preview and the auto-dial list at a larger font on a small screen:
+// each keeps to the screen, the page's view in the page's shape, the list
+// giving up the width.
+TEST_F(OnASmallScreen, ThePreviewAndTheAutoDialListKeepToTheScreen) {
+  if (!here) return;
+  std::vector<plat::gfx::Surface> pages;
+  pages.push_back(plat::gfx::Surface::create(612, 792, plat::gfx::PixelFormat::Grey8));
+  gatedesk::CGatewayListPreview preview(std::move(pages));
+  preview.Create();
+  expectOnTheScreen(preview, "preview");
+  const QWidget* view = preview.findChild<plat::ui::SurfaceView*>();
+  ASSERT_TRUE(view);
+  EXPECT_NEAR(view->width() * 792.0 / view->height(), 612, 612 * 0.15);
+  EXPECT_TRUE(preview.rect().contains(view->geometry()));
+
+  gatedesk::GatewayAutoDialList list;
+  gatedesk::CAutoDialListDlg window(list);
+  window.Create();
+  expectOnTheScreen(window, "auto-dial list");
+  const auto* rows = window.findChild<CCJListCtrl*>();
+  ASSERT_TRUE(rows);
+  EXPECT_TRUE(window.rect().contains(rows->geometry()));
+  window.hide();
 }
 
 }  // namespace

@@ -209,8 +209,11 @@ CEnterAddressDlg::CEnterAddressDlg(CVornMapi& service, const std::array<Recipien
   addItem({plat::ui::Ctl::LText, kNameLabel, "Name", {14, 106, 48, 11}});
   addItem({plat::ui::Ctl::EditText, kName, "", {65, 104, 94, 13}});
   LimitText(kName, 19);
-  addItem({plat::ui::Ctl::LText, kAtLabel, "@", {14, 122, 8, 11}});
-  addItem({plat::ui::Ctl::LText, kDomainLabel, "Domain Name", {22, 122, 40, 11}});
+  // "@" a little ahead of the labels' column, so that "Domain Name" keeps
+  // to one line at a larger font too: a second line would make the whole
+  // form taller than a small screen.
+  addItem({plat::ui::Ctl::LText, kAtLabel, "@", {11, 122, 7, 11}});
+  addItem({plat::ui::Ctl::LText, kDomainLabel, "Domain Name", {19, 122, 45, 11}});
   addItem({plat::ui::Ctl::EditText, kDomain, "", {65, 120, 94, 13}});
   LimitText(kDomain, 49);
   const char* arrows[3] = {"To: -->", "Cc: -->", "Bcc: -->"};

@@ -5,9 +5,11 @@
 #include <plat/registry.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/metrics.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/script.h>
 #include <plat/ui/window_handle.h>
 #include <testkit/fixture.h>
+#include <testkit/own_process.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
@@ -19,8 +21,12 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+#include <set>
 
 #include "bar_support.h"
 #include "pluginbar/bar_exports.h"
@@ -99,6 +105,50 @@ TEST(PlaceDialogLayout, RowsHeightsAndWidthsFollowTheSettings) {
   EXPECT_EQ(l.cancelButton(false).x() - l.okButton(false).x(), 2 * l.okWidth);
 }
 
+// A detail group that would open higher than the room there is: the layout
+// is tighter and keeps within it, no shown control over another, the
+// group's controls inside its box and the buttons below it; with the room,
+// the layout is the one above.
+TEST(PlaceDialogLayout, ADialogHigherThanItsRoomIsLaidOutTighter) {
+  pb::PlaceLayoutInput in = layoutInput();
+  in.faxGateway = true;
+  const pb::PlaceLayout roomy = pb::layOutPlaceDialog(in);
+  in.maxHeight = roomy.openHeight;
+  EXPECT_FALSE(pb::layOutPlaceDialog(in).tight);
+  in.maxHeight = roomy.openHeight * 85 / 100;
+  const pb::PlaceLayout l = pb::layOutPlaceDialog(in);
+  ASSERT_TRUE(l.tight);
+  EXPECT_LE(l.openHeight, in.maxHeight);
+  EXPECT_LT(l.closedHeight, roomy.closedHeight);
+  EXPECT_EQ(l.width, roomy.width);
+  EXPECT_EQ(l.rects.at(ctl::kLow).y(), l.rects.at(ctl::kQuality).y());
+  EXPECT_EQ(l.rects.at(ctl::kHigh).y(), l.rects.at(ctl::kQuality).y());
+  EXPECT_EQ(l.rects.at(ctl::kDetail).center().y(), l.rects.at(ctl::kStickOn).center().y());
+  // A list's rectangle holds its drop-down: its closed field is a line high.
+  const std::set<int> lists = {ctl::kPrinterList, ctl::kFormat,     ctl::kCompression, ctl::kImageType,
+                               ctl::kHalftone,    ctl::kResolution, ctl::kPaper};
+  auto shown = [&](int id) {
+    QRect r = l.rects.at(id);
+    if (lists.count(id)) r.setHeight(in.m.h);
+    return r;
+  };
+  for (const auto& [a, ra] : l.rects)
+    for (const auto& [b, rb] : l.rects)
+      if (a < b && !ra.isEmpty() && !rb.isEmpty()) {
+        EXPECT_FALSE(shown(a).intersects(shown(b))) << a << " and " << b;
+      }
+  for (int id : l.detailGroup)
+    if (!l.rects.at(id).isEmpty()) {
+      EXPECT_TRUE(l.groupBox(true).contains(shown(id))) << id;
+    }
+  for (int id : {ctl::kAnnotationLabel, ctl::kStickOn, ctl::kTag, ctl::kFormat, ctl::kDetail})
+    EXPECT_TRUE(l.groupBox(false).contains(shown(id))) << id;
+  for (bool open : {false, true}) {
+    EXPECT_GT(l.okButton(open).top(), l.groupBox(open).bottom());
+    EXPECT_LT(l.cancelButton(open).bottom(), l.height(open));
+  }
+}
+
 TEST(SetupDialogLayout, TheColumnOfButtonsTakesTheWidestText) {
   pb::SetupLayout l = pb::layOutSetupDialog({6, 14}, 30, {40, 50, 45, 70, 65, 30});
   EXPECT_EQ(l.width, 40 * 6 + 70 + 18);
@@ -166,6 +216,27 @@ TEST_F(DialogTest, TheDetailGroupOpensAndClosesBackToTheSameSize) {
   pb::SendingPlaceDialog three(nullptr, pb::PlaceMode::Add, 0);
   EXPECT_EQ(three.height(), d.height() + three.placement().closedHeight - d.placement().closedHeight);
   EXPECT_EQ(three.GetDlgItem(ctl::kOther)->x(), three.GetDlgItem(ctl::kDrawGraphic)->x());
+}
+
+// On an 800 x 600 screen at a quarter larger font, in a process of its own:
+// the dialog is laid out tight enough for its open detail group, and one
+// low on the screen moves up as the group opens, whole on the screen.
+using DialogOnASmallScreen = testkit::OnScreen<DialogTest, 800, 600>;
+
+TEST_F(DialogOnASmallScreen, TheOpenDetailGroupStaysOnTheScreen) {
+  if (!here) return;
+  QFont font = QApplication::font();
+  font.setPointSizeF(font.pointSizeF() * 1.25);
+  QApplication::setFont(font);
+  pb::SendingPlaceDialog d(nullptr, pb::PlaceMode::Add, 0);
+  d.show();
+  QApplication::processEvents();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  d.move(d.x(), screen.bottom() - d.frameGeometry().height() - 10);
+  click(d.GetDlgItem<QPushButton>(ctl::kDetail));
+  QApplication::processEvents();
+  EXPECT_LE(d.height() + plat::ui::kTitleBarRoom, screen.height());
+  EXPECT_TRUE(screen.contains(d.frameGeometry())) << d.frameGeometry().y() << " " << d.frameGeometry().height();
 }
 
 TEST_F(DialogTest, AProgramNamesThePlaceAndOkWritesTheCopy) {

@@ -30,9 +30,11 @@ class CGatewayListPreview : public plat::ui::Dialog {
   void ShowPage(int page);
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void placePageView();
   void fitPage();
   std::vector<plat::gfx::Surface> pages_;
   plat::ui::SurfaceView* view_;

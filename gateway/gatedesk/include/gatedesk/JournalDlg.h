@@ -35,6 +35,8 @@ class CJournalDlg : public plat::ui::Dialog {
 
  protected:
   bool OnInitDialog() override;
+  // A journal wider than a small screen is narrowed to it.
+  void showEvent(QShowEvent* e) override;
 
  private:
   std::string path_;

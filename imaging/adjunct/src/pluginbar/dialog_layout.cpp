@@ -136,6 +136,9 @@ PlaceLayout layOutPlaceDialog(const PlaceLayoutInput& in) {
   l.width = W;
   l.closedHeight = base + (pd ? 15 * h : 12 * h + 2 * (h / 4)) + extra;
   l.openHeight = base + (pd ? 28 * h + h / 2 : 26 * h) + extra;
+  l.tight = in.maxHeight > 0 && l.openHeight > in.maxHeight;
+  // The gaps between the group's rows, smaller in a tight layout.
+  const int32_t g4 = l.tight ? h / 6 : h / 4, g6 = l.tight ? h / 8 : h / 6;
 
   auto put = [&](int id, int32_t x, int32_t y, int32_t width, int32_t height) {
     l.rects[id] = QRect(x, y, width, height);
@@ -170,34 +173,46 @@ PlaceLayout layOutPlaceDialog(const PlaceLayoutInput& in) {
   const int32_t firstRow = y;
   put(kAnnotationLabel, 4 * c, y, L2, h);
   put(kStickOn, x2, y, M, h);
-  y = put(kTag, x2 + M, y, T, h) + h / 4;
+  // A tight layout puts the detail button at the end of the annotation's
+  // row when the row has room for it.
+  const bool detailBesideTag = l.tight && x2 + M + T + c <= W - 4 * c - DB;
+  if (detailBesideTag) put(kDetail, W - 4 * c - DB, y - 1, DB, h + 2);
+  y = put(kTag, x2 + M, y, T, h) + g4;
   put(kFormatLabel, 4 * c, y, L2, h);
   put(kFormat, x2, y, toRight, 4 * h);
-  y = y + h + h / 4;
-  y = put(kDetail, W - 4 * c - DB, y, DB, h + 4) + h / 2;
+  y = y + h + g4;
+  if (!detailBesideTag) y = put(kDetail, W - 4 * c - DB, y, DB, h + 4) + (l.tight ? h / 4 : h / 2);
+  const int32_t closedRows = y;
   put(kCompressionLabel, 4 * c, y, L2, h);
-  y = put(kCompression, x2, y, toRight, 4 * h) - 3 * h + h / 4;
+  y = put(kCompression, x2, y, toRight, 4 * h) - 3 * h + g4;
   put(kQualityLabel, 4 * c, y, L2, h);
-  const int32_t tx = x2 + Q / 4;
-  y = put(kQuality, tx, y, W - 4 * c - Q / 4 - tx, h) + 2;
-  put(kLow, x2, y, Q, h);
-  y = put(kHigh, W - 4 * c - Q, y, Q, h) + h / 4 - 2;
+  if (l.tight) {
+    // Low, the slider and Hi on one row.
+    put(kLow, x2, y, Q, h);
+    put(kQuality, x2 + Q, y, W - 4 * c - 2 * Q - x2, h);
+    y = put(kHigh, W - 4 * c - Q, y, Q, h) + g4;
+  } else {
+    const int32_t tx = x2 + Q / 4;
+    y = put(kQuality, tx, y, W - 4 * c - Q / 4 - tx, h) + 2;
+    put(kLow, x2, y, Q, h);
+    y = put(kHigh, W - 4 * c - Q, y, Q, h) + h / 4 - 2;
+  }
   auto listRow = [&](int label, int list, int32_t gap) {
     put(label, 4 * c, y, L2, h);
     put(list, x2, y, toRight, 4 * h);
     y = y + h + gap;
   };
-  listRow(kImageTypeLabel, kImageType, h / 6);
-  listRow(kHalftoneLabel, kHalftone, h / 6);
-  listRow(kResolutionLabel, kResolution, h / 6);
-  listRow(kPaperLabel, kPaper, h / 4);
+  listRow(kImageTypeLabel, kImageType, g6);
+  listRow(kHalftoneLabel, kHalftone, g6);
+  listRow(kResolutionLabel, kResolution, g6);
+  listRow(kPaperLabel, kPaper, g4);
   put(kCorrectLabel, 4 * c, y, L2, h);
   put(kNoise, x2, y, M, h);
-  y = put(kSlant, x2 + M, y, T, h) + h / 4;
+  y = put(kSlant, x2 + M, y, T, h) + g4;
   put(kOrgDocLabel, 4 * c, y, L2, h);
-  y = put(kUpdate, x2, y, M, h) + h / 4;
+  y = put(kUpdate, x2, y, M, h) + g4;
   put(kCmdLineLabel, 4 * c, y, L2, h);
-  y = put(kCmdLine, x2, y, toRight, h) + h / 4;
+  y = put(kCmdLine, x2, y, toRight, h) + g4;
   put(kCheckLabel, 4 * c, y, L2, h);
   put(kCheckShow, x2, y, S, h);
   // An empty first count text still holds 2c for the edit's place.
@@ -227,6 +242,14 @@ PlaceLayout layOutPlaceDialog(const PlaceLayoutInput& in) {
   l.okWidth = KB;
   l.buttonHeight = h + 1;
   l.okBottomGap = h / 2 - 2;
+  if (l.tight) {
+    // The group ends below its last row, the dialog a quarter line below
+    // the buttons.
+    l.groupClosedBottom = closedRows + h / 4;
+    l.groupOpenBottom = y + h + h / 2;
+    l.closedHeight = l.okButton(false).bottom() + 1 + h / 4;
+    l.openHeight = l.okButton(true).bottom() + 1 + h / 4;
+  }
   return l;
 }
 

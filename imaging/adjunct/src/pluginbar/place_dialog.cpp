@@ -3,14 +3,17 @@
 
 #include <plat/path.h>
 #include <plat/ui/dialogs.h>
+#include <plat/ui/screen.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -362,6 +365,7 @@ void SendingPlaceDialog::placeControls() {
   }
   in.firstCountWidth = dialogTextWidth(f, GetDlgItem<QLabel>(kCountBefore)->text().toStdString());
   in.secondCountWidth = dialogTextWidth(f, GetDlgItem<QLabel>(kCountAfter)->text().toStdString());
+  in.maxHeight = placeRoomHeight();
   layout_ = layOutPlaceDialog(in);
   setFixedSize(layout_.width, layout_.height(false));
   for (const auto& [id, r] : layout_.rects) {
@@ -387,6 +391,17 @@ void SendingPlaceDialog::placeControls() {
   if (GetDlgItem<QLabel>(kCountAfter)->text().isEmpty()) GetDlgItem<QLabel>(kCountAfter)->hide();
 }
 
+int32_t SendingPlaceDialog::placeRoomHeight() const {
+  // The dialog opens whole, its detail group too, on the screen it starts
+  // on and on the smallest screen the suite runs on (800 x 600), where it
+  // may be moved to: the lower of the two, a title bar's room taken off.
+  constexpr int kSmallestScreenHeight = 600;
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const int free =
+      screen ? std::min(screen->availableGeometry().height(), kSmallestScreenHeight) : kSmallestScreenHeight;
+  return free - plat::ui::kTitleBarRoom;
+}
+
 void SendingPlaceDialog::toggleDetail() {
   detailOpen_ = !detailOpen_;
   setFixedSize(width(), layout_.height(detailOpen_));
@@ -395,6 +410,17 @@ void SendingPlaceDialog::toggleDetail() {
   for (int id : layout_.detailGroup) GetDlgItem(id)->setVisible(detailOpen_);
   placeItem(kOk, layout_.okButton(detailOpen_));
   placeItem(kCancel, layout_.cancelButton(detailOpen_));
+  keepOnScreen();
+}
+
+void SendingPlaceDialog::keepOnScreen() {
+  // The detail group grows the dialog downwards: a dialog that then
+  // reaches past its screen's bottom moves up, no higher than the top.
+  const QScreen* screen = this->screen();
+  if (!isVisible() || !screen) return;
+  const QRect free = screen->availableGeometry();
+  const int past = frameGeometry().bottom() - free.bottom();
+  if (past > 0) move(pos().x(), std::max(free.top(), pos().y() - past));
 }
 
 void SendingPlaceDialog::applyKindDefaults(int32_t type) {

@@ -75,6 +75,12 @@ struct PlaceLayoutInput {
   // The two count texts, measured on their own.
   int32_t firstCountWidth = 0;
   int32_t secondCountWidth = 0;
+  // The most the dialog may be high, 0 for no limit.  A dialog whose
+  // detail group would open higher is laid out tighter: the quality's Low
+  // and Hi beside its slider, the detail button on the annotation's row
+  // when it has room there, smaller gaps in the group and no empty strip
+  // below the buttons.
+  int32_t maxHeight = 0;
 };
 
 struct PlaceLayout {
@@ -82,6 +88,7 @@ struct PlaceLayout {
   int32_t closedHeight = 0;
   int32_t openHeight = 0;
   bool threeRows = false;
+  bool tight = false;            // laid out tighter to keep within maxHeight
   std::vector<int> shownTypes;   // in grid order
   std::vector<int> hiddenTypes;  // zero size, hidden, disabled
   std::map<int, QRect> rects;    // every placed control

@@ -32,6 +32,9 @@ class SendingPlaceDialog : public plat::ui::Dialog {
  private:
   void build();
   void placeControls();
+  // The most the dialog may be high (PlaceLayoutInput::maxHeight).
+  int32_t placeRoomHeight() const;
+  void keepOnScreen();
   void initCopy();
   void chooseType(int id);
   void leaveType();
