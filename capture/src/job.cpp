@@ -109,6 +109,15 @@ void dropJobObjects(CCDRVHANDLE* rec) {
   rec->hAbortSemaphore = rec->hPrinter = rec->hInstance = 0;
 }
 
+// A finished job whose pages no program waits for (no completion signal)
+// or is started for (no finish program): as installed, before the document
+// manager's first conversion names itself, the pages only land in the
+// output folder, which the user must be told.
+bool pagesNobodyTakes(const CCDRVHANDLE& rec) {
+  return rec.lStatus == CC_STATUS_DONE && rec.dwPageNo > 0 && rec.lOutputMode != CC_OUTPUT_MODE_DISCARD &&
+         plat::text::terminatedText(rec.szFinishApp).empty() && plat::text::terminatedText(rec.szObjectName).empty();
+}
+
 // The end of a job whose status file said it runs, at its close or at a
 // start that failed: the status file with the job's outcome, the finish
 // program (`finishApp`, for a job that was not aborted), then the abort
@@ -141,16 +150,22 @@ void endJob(CCDRVHANDLE* rec, const char* caller, bool finishApp) {
     // The server's user may not be the user whose document manager runs
     // (a system-wide server runs the backend as its own user), so a failed
     // hand-over does not tell that none was running.
+    // The finish program is set by the document manager's own conversion,
+    // whose take-in of what is left at its next start depends on its
+    // conversions staying on: the words say so rather than promise it.
     const std::string folder = nativePath(plat::text::terminatedText(rec->szOutputDir));
+    const std::string later = "; a document manager that converts with this printer takes them in at its next start.";
     if (!app.wait(kFinishWaitMs).signalled())
-      plat::spool::spoolerMessageBox("The document manager did not answer in time, so the pages may stay in " + folder +
-                                         "; Paperdesk takes them in at its next start.",
-                                     "", 0);
+      plat::spool::spoolerMessageBox(
+          "The document manager did not answer in time, so the pages may stay in " + folder + later, "", 0);
     else if (app.exitCode() != 0)
-      plat::spool::spoolerMessageBox("The pages could not be handed to the document manager and stay in " + folder +
-                                         "; Paperdesk takes them in at its next start.",
-                                     "", 0);
+      plat::spool::spoolerMessageBox(
+          "The pages could not be handed to the document manager and stay in " + folder + later, "", 0);
   }
+  if (finishApp && pagesNobodyTakes(*rec))
+    plat::spool::spoolerMessageBox("No program is set to take in the pages, so they stay in " +
+                                       nativePath(plat::text::terminatedText(rec->szOutputDir)) + ".",
+                                   "", 0);
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ class CaptureQueueTest : public capturetest::CaptureSpoolTest {
     if (HasFailure()) {
       std::istringstream log(cupsd_->errorLog());
       for (std::string line; std::getline(log, line);)
-        if (line.find("    #") != std::string::npos || line.find("leak") != std::string::npos) std::fprintf(stderr, "%s\n", line.c_str());
+        if (line.find("    #") != std::string::npos || line.find("leak") != std::string::npos)
+          std::fprintf(stderr, "%s\n", line.c_str());
     }
     capturetest::CaptureSpoolTest::TearDown();
   }
@@ -66,7 +67,8 @@ TEST_F(CaptureQueueTest, AJobEndsInImageFilesAStatusFileAndTheSignals) {
   const testkit::Page bw = testkit::textPage({600, 400}, 1);
   const testkit::Page colour = testkit::colourPage(120, 90, 3);
   uint32_t status = 0;
-  ASSERT_TRUE(printAndWait(capturetest::jobStream({{bw, 300, 300}, {colour, 150, 150}}, {.blockBytes = 3000}), &status));
+  ASSERT_TRUE(
+      printAndWait(capturetest::jobStream({{bw, 300, 300}, {colour, 150, 150}}, {.blockBytes = 3000}), &status));
   EXPECT_EQ(status & plat::spool::kJobPrinted, plat::spool::kJobPrinted) << status;
   // Without an Output File the job's document name names the files,
   // though the server shows it only to the job's owner, not to the
@@ -151,8 +153,8 @@ TEST_F(CaptureQueueTest, AJobThatFailsAtItsCloseFailsInTheQueue) {
   const struct {
     const char* name;
     std::vector<uint8_t> job;
-    bool blockPage;  // a folder holds the name of the page's file
-    int error;       // 0: any error
+    bool blockPage;     // a folder holds the name of the page's file
+    int error;          // 0: any error
     const char* words;  // what the queue says of it
   } cases[] = {
       {"no page", capturetest::jobStream({}), false, CC_ERROR_NO_PAGE, "the job began no page."},
@@ -190,7 +192,8 @@ TEST_F(CaptureQueueTest, AJobThatFailsAtItsCloseFailsInTheQueue) {
 // A filter before the spooler that fails leaves the job's data cut short:
 // the job reports the error instead of success.
 TEST_F(CaptureQueueTest, AJobWhoseDataStopsInsideAPageEndsInError) {
-  std::vector<uint8_t> job = capturetest::jobStream({{testkit::noisePage({64, 64}, 2)}, {testkit::noisePage({64, 64}, 3)}});
+  std::vector<uint8_t> job =
+      capturetest::jobStream({{testkit::noisePage({64, 64}, 2)}, {testkit::noisePage({64, 64}, 3)}});
   job.resize(job.size() * 3 / 4);
   ASSERT_TRUE(printAndWait(job));
   const std::string sts = out_ + "/CapDone.STS";
@@ -222,9 +225,8 @@ TEST_F(CaptureQueueTest, AJobCancelledInTheQueueEndsAsAborted) {
   ASSERT_EQ(plat::spool::setJob(h, jobId, plat::spool::kJobControlCancel), 0u);
   // The server has signalled the backend once the job is no longer active.
   plat::spool::JobInfo info;
-  EXPECT_TRUE(testkit::waitUntil([&] {
-    return plat::spool::getJob(h, jobId, info) == 0 && (info.status & plat::spool::kJobDeleted);
-  }));
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] { return plat::spool::getJob(h, jobId, info) == 0 && (info.status & plat::spool::kJobDeleted); }));
   std::ofstream(release).put('\n');
   plat::spool::closePrinter(h);
   ASSERT_TRUE(plat::ipc::wait(done_, 20000).signalled());
@@ -274,8 +276,8 @@ TEST_F(CaptureQueueTest, TheStartProgramMayRewriteTheIniBeforeAnyPage) {
   const std::string startArgs = rootPath("start.args");
   const std::string start = rootPath("start.sh");
   const std::string ini = capturetest::driverDir() + "/capdrv.ini";
-  std::ofstream(start) << "#!/bin/sh\necho \"$@\" > " << startArgs << "\nsed -i 's/^Output File=.*/Output File=Started/' '"
-                       << ini << "'\n";
+  std::ofstream(start) << "#!/bin/sh\necho \"$@\" > " << startArgs
+                       << "\nsed -i 's/^Output File=.*/Output File=Started/' '" << ini << "'\n";
   ::chmod(start.c_str(), 0755);
   ini_["Execution"]["Initial App Path"] = start;
   ini_["Store"]["Output File"] = "Before";
@@ -297,9 +299,14 @@ TEST_F(CaptureQueueTest, WithoutSignalNamesTheOnlySignalIsTheIniSemaphore) {
           {"Signal", {{"Object Name", ""}}},
           {"Option", {{"Exe SW", "2"}}}};
   capturetest::writeIni(ini_);
-  const uint32_t status =
-      printBytes("Capture", capturetest::jobStream({{testkit::noisePage({30, 20}, 8)}}), plat::spool::kRenderedDatatype);
+  std::string message;
+  const uint32_t status = printBytes("Capture", capturetest::jobStream({{testkit::noisePage({30, 20}, 8)}}),
+                                     plat::spool::kRenderedDatatype, &message);
   EXPECT_EQ(status & plat::spool::kJobPrinted, plat::spool::kJobPrinted) << status;
+  // No program takes the pages (as installed, before any conversion): the
+  // job's state says where they are.
+  EXPECT_NE(message.find("No program is set to take in the pages, so they stay in " + out_ + "."), std::string::npos)
+      << message;
   EXPECT_TRUE(plat::ipc::wait(iniRead_, 0).signalled());
   EXPECT_FALSE(plat::ipc::wait(done_, 0).signalled());
   EXPECT_FALSE(plat::ipc::wait(abort_, 0).signalled());

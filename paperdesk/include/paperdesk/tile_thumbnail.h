@@ -6,9 +6,12 @@
 // thumbnail and the tile's size around it with its texts.
 #include <cstdint>
 
+class QWidget;
+
 namespace paperdesk {
 
 class CFdrDocCtrl;
+struct DocumentInformation;
 
 class TileThumbnail {
  public:
@@ -20,6 +23,9 @@ class TileThumbnail {
   int CalculateThumbnailSize(uint32_t& width, uint32_t& height);
   // The tile's size from the thumbnail size and its texts.
   int CalculateControlSize(int32_t& width, int32_t& height);
+  // The same from a record as read, its texts measured in `parent`'s font
+  // (none without a parent); false for a record without a thumbnail size.
+  static bool controlSizeOf(const DocumentInformation& r, const QWidget* parent, int32_t& width, int32_t& height);
   int UpdateControlSize(bool recalculate, bool write);
   int GetMultiPageMarkSize(int32_t& width, int32_t& height);
   // The current page's thumbnail (annotations drawn in from MajorVer 2)

@@ -4,13 +4,16 @@
 // of a path.
 #include <paperdesk/app.h>
 #include <paperdesk/app_start_request.h>
+#include <plat/file.h>
 #include <plat/path.h>
+#include <plat/process.h>
 #include <plat/profile.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -168,6 +171,31 @@ int AppStartRequest::finishConversion(const std::string& statusFile) {
   return 1;
 }
 
+namespace {
+
+// Whether the capture job of status file `sts` has ended (Status 2).  One
+// that says it runs (Status 1) while the process named as its writer is
+// gone was killed mid-way: the pages it finished (its Page Count) are
+// taken in as a finished job's, and a status of one that finished none
+// goes, so that neither is left for ever.  A status naming no writer (an
+// earlier capture printer) or a live one is a job still written.
+bool endedJob(const std::string& sts) {
+  const int status = plat::profile::getInt("Status", "Status", 0, sts);
+  if (status != 1) return status == 2;
+  const std::optional<std::string> writer = plat::profile::value("Status", "Writer", sts);
+  if (!writer || writer->empty() || plat::process::ownerRunning(*writer)) return false;
+  if (plat::profile::getInt("Store", "Page Count", 0, sts) <= 0) {
+    plat::file::remove(sts);
+    return false;
+  }
+  const plat::profile::Write ended[] = {{"Status", "Status", "2"}, {"Status", "Error Status", "0"}};
+  if (!plat::profile::writeStrings(ended, sts)) return false;
+  plat::profile::writeString("Status", "Writer", nullptr, sts);
+  return true;
+}
+
+}  // namespace
+
 int AppStartRequest::TakeLeftConversions() {
   if (!app_.mainFrame() || !(app_.settings().expandFunction & 1) || app_.ConvertDriver().running()) return 0;
   namespace fs = std::filesystem;
@@ -179,7 +207,7 @@ int AppStartRequest::TakeLeftConversions() {
     for (char& ch : ext) ch = char(std::toupper(static_cast<unsigned char>(ch)));
     if (ext != ".STS" || !it->is_regular_file(ec)) continue;
     const std::string file = it->path().string();
-    if (plat::profile::getInt("Status", "Status", 0, file) != 2) continue;
+    if (!endedJob(file)) continue;
     done.emplace_back(it->last_write_time(ec), file);
   }
   std::sort(done.begin(), done.end());

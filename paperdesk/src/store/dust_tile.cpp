@@ -182,13 +182,16 @@ int CDustDocCtrl::Create(CDustBoxWnd& box) {
   r->currentPage = r->pageCount >= 1 ? 1 : 0;
   width_ = int32_t(r->tileWidth);
   height_ = int32_t(r->tileHeight);
-  if (width_ == 0 || height_ == 0 || tile::sizedForAWholeLongName(r->tileWidth, r->thumbnailWidth, r->pageCount)) {
+  const auto sizeNow = [r] {
     const std::string name(r->name, strnlen(r->name, sizeof r->name));
     const std::string pageText =
         r->pageCount >= 2 ? " " + std::to_string(r->currentPage) + "/" + std::to_string(r->pageCount) + " " : "";
-    const auto size =
-        dustTileSize(r->thumbnailWidth, r->thumbnailHeight, r->pageCount, measure(name.empty() ? " " : name),
-                     pageText.empty() ? std::pair<int, int>{0, 0} : measure(pageText));
+    return dustTileSize(r->thumbnailWidth, r->thumbnailHeight, r->pageCount, measure(name.empty() ? " " : name),
+                        pageText.empty() ? std::pair<int, int>{0, 0} : measure(pageText));
+  };
+  if (width_ == 0 || height_ == 0 ||
+      tile::sizedForAWholeLongName(r->tileWidth, r->thumbnailWidth, r->pageCount, [&] { return sizeNow().first; })) {
+    const auto size = sizeNow();
     r->tileWidth = uint32_t(width_ = size.first);
     r->tileHeight = uint32_t(height_ = size.second);
   }

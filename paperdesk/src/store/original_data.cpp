@@ -177,6 +177,8 @@ int AttachedOriginalData::ImportOriginalDataFile(const std::string& source, uint
   removeFile(stored);
   if (!std::filesystem::copy_file(source, stored, std::filesystem::copy_options::overwrite_existing, ec)) {
     tile_.failure("ImportOriginalDataFile", "copy " + stored);
+    // A copy the disk stopped goes again: nothing of it stays in the folder.
+    removeFile(stored);
     std::memset(&e, 0, sizeof e);
     return 0;
   }

@@ -46,12 +46,17 @@ inline int32_t nameTileWidth(int32_t nameWidth, int32_t baseWidth) {
   return nameWidth + 8 < 2 * baseWidth ? nameWidth + 8 : 2 * baseWidth;
 }
 
-// A stored tile width that a whole long name gave, before names were cut
-// (wider than any name now makes it, and wider than a page text makes a
-// tile of a small thumbnail): such a tile is sized again.
-inline bool sizedForAWholeLongName(uint32_t width, uint32_t thumbWidth, uint32_t pages) {
+// A stored tile width that a whole long name gave, before names were cut:
+// wider than any name now makes it and wider than the tile's texts make it
+// now (`nowWidth()`, asked only of a tile that wide), so that a tile a long
+// page-count text made wide is not sized again at every start.  Such a
+// tile is sized again.
+template <class NowWidth>
+bool sizedForAWholeLongName(uint32_t width, uint32_t thumbWidth, uint32_t pages, NowWidth nowWidth) {
   const uint32_t base = thumbWidth + (pages > 1 ? 18 : 14);
-  return width > 2 * base && width > 160;
+  if (width <= 2 * base || width <= 160) return false;
+  const int32_t now = nowWidth();
+  return now > 0 && width > uint32_t(now);
 }
 
 // The height of the name as one line in the tile's font (an empty name is

@@ -40,27 +40,22 @@ int TileThumbnail::CalculateThumbnailSize(uint32_t& width, uint32_t& height) {
   return ok;
 }
 
-int TileThumbnail::CalculateControlSize(int32_t& width, int32_t& height) {
-  tile_.trace("CalculateControlSize");
-  DocumentInformation* r = tile_.LockDocumentInformation(false);
-  if (!r) return 0;
-  const int32_t tw = int32_t(r->thumbnailWidth), th = int32_t(r->thumbnailHeight);
-  if (tw < 1 || th < 1) {
-    tile_.UnlockDocumentInformation(r, false);
-    return 0;
-  }
-  const bool multiPage = r->pageCount > 1;
+bool TileThumbnail::controlSizeOf(const DocumentInformation& r, const QWidget* parent, int32_t& width,
+                                  int32_t& height) {
+  const int32_t tw = int32_t(r.thumbnailWidth), th = int32_t(r.thumbnailHeight);
+  if (tw < 1 || th < 1) return false;
+  const bool multiPage = r.pageCount > 1;
   int32_t w = tw + (multiPage ? 18 : 14), h = th + (multiPage ? 14 : 10);
-  if (tile_.parentWindow) {
-    const QFontMetrics metrics(tile_.parentWindow->font());
+  if (parent) {
+    const QFontMetrics metrics(parent->font());
     const auto measure = [&](const std::string& text) {
       return metrics.boundingRect(QRect(), Qt::TextExpandTabs, QString::fromStdString(text)).size();
     };
-    const std::string name(r->name, strnlen(r->name, sizeof r->name));
+    const std::string name(r.name, strnlen(r.name, sizeof r.name));
     const QSize nameSize = measure(name.empty() ? " " : name);
     QSize pageSize;
     if (multiPage) {
-      pageSize = measure(" " + std::to_string(r->currentPage) + "/" + std::to_string(r->pageCount) + " ");
+      pageSize = measure(" " + std::to_string(r.currentPage) + "/" + std::to_string(r.pageCount) + " ");
       pageSize.rwidth() += 40;
       pageSize.setHeight(std::max(pageSize.height(), 20));
     }
@@ -70,8 +65,16 @@ int TileThumbnail::CalculateControlSize(int32_t& width, int32_t& height) {
   }
   width = w;
   height = h;
+  return true;
+}
+
+int TileThumbnail::CalculateControlSize(int32_t& width, int32_t& height) {
+  tile_.trace("CalculateControlSize");
+  DocumentInformation* r = tile_.LockDocumentInformation(false);
+  if (!r) return 0;
+  const bool ok = controlSizeOf(*r, tile_.parentWindow, width, height);
   tile_.UnlockDocumentInformation(r, false);
-  return 1;
+  return ok;
 }
 
 int TileThumbnail::UpdateControlSize(bool recalculate, bool write) {

@@ -326,6 +326,16 @@ bool CFdrDocCtrl::CreateOutOfViewAtStoredPlace(QWidget* parent, int32_t x, int32
   return false;
 }
 
+namespace {
+
+// The tile width a record's texts and thumbnail give now; 0 when unknown.
+int32_t widthNow(const DocumentInformation& r, const QWidget* parent) {
+  int32_t w = 0, h = 0;
+  return TileThumbnail::controlSizeOf(r, parent, w, h) ? w : 0;
+}
+
+}  // namespace
+
 bool CFdrDocCtrl::createOutOfView(QWidget* parent, bool countSelection, bool storedPlaceOnly) {
   if (record_.count() != 0 || kind_ != DesktopFolder || theApp().settings().majorVer < 2 || theApp().GetViewMode() == 1)
     return false;
@@ -339,7 +349,7 @@ bool CFdrDocCtrl::createOutOfView(QWidget* parent, bool countSelection, bool sto
     return false;
   }
   if (r.status != 1 || r.width == 0 || r.height == 0 ||
-      tile::sizedForAWholeLongName(r.width, r.thumbnailWidth, r.pageCount))
+      tile::sizedForAWholeLongName(r.width, r.thumbnailWidth, r.pageCount, [&] { return widthNow(r, parent); }))
     return false;
   QWidget* const before = parentWindow;
   parentWindow = parent;
@@ -382,7 +392,9 @@ int CFdrDocCtrl::Create(QWidget* parent, bool countSelection) {
   if (ok) {
     if (theApp().settings().majorVer >= 2) {
       bool sized = true;
-      if (r->width == 0 || r->height == 0 || tile::sizedForAWholeLongName(r->width, r->thumbnailWidth, r->pageCount)) {
+      if (r->width == 0 || r->height == 0 ||
+          tile::sizedForAWholeLongName(r->width, r->thumbnailWidth, r->pageCount,
+                                       [&] { return widthNow(*r, parentWindow); })) {
         sized = UpdateControlSize(r->width == 0 || r->height == 0, false) != 0;
         changed = true;
       }

@@ -8,6 +8,8 @@
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
 #include <plat/global_memory.h>
+#include <plat/imagekit.h>
+#include <plat/last_error.h>
 #include <plat/path.h>
 
 #include <cstring>
@@ -109,7 +111,7 @@ II_PGINFO* outputPage(const ConvertStatus& output, uint32_t page) {
 }
 
 int DocumentImports::ImportDocumentFromApplicationFile(const std::string& path, int convert, float from, float to,
-                                                          int showResult) {
+                                                       int showResult) {
   traceViewEntry("ImportDocumentFromApplicationFile");
   CPaperdeskApp& app = theApp();
   int result = 0;
@@ -172,6 +174,10 @@ int DocumentImports::importApplicationFile(const std::string& path, bool convert
     }
   }
   const bool withPages = info != nullptr;
+  // What the conversion left in the last error is no reason for the
+  // document's own failure.
+  plat::SetLastError(0);
+  plat::imagekit::clearPageRefusal();
   if (!info) info = newImageInformation(0);
   OriginalDataInformation* list = attachmentList(path, withPages ? 1 : 0);
   int result = info && list;
@@ -203,6 +209,7 @@ int DocumentImports::importApplicationFile(const std::string& path, bool convert
     percent += step;
     pane_.progress(showProgress && result, percent);
   }
+  if (!result) noteFailureReason(path);  // before the drop sets errors of its own
   if (result) keepNewTile(*tile);
   else if (document) dropNewTile(tile, document);
   if (converted && app.settings().debugMode != 10) app.ConvertDriver().deleteOutput(output);

@@ -56,6 +56,10 @@ class DocumentImports {
   int importAttachedFilesOfOriginal(const std::string& path, float from, float to);
   DocumentNo importImageFile(const std::string& path, const ImageFileFacts& facts, uint8_t pageFileFlag,
                              bool showProgress, float& percent, float share);
+  // Keeps the system's words for why the import of `path` failed (the file
+  // layer's last error, or the size of a picture refused as too large), when
+  // there are any, for the failure's box.
+  void noteFailureReason(const std::string& path);
   bool storeScannedImage(TwainAcquisition& scan);
   bool joinScannedDocuments(TwainAcquisition& scan);
 

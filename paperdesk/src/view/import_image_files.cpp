@@ -95,20 +95,25 @@ struct ImageInformationHolder {
 }  // namespace
 
 std::string DocumentImports::importFailedText(const std::string& path) const {
-  if (plat::file::startsAsPdf(path))
-    return "'" + path + "' " +
-           documentInformationText("ErrorImportPdfMessage",
-                                   "is a PDF file. PDF files can be saved but not taken in: "
-                                   "take in the pages as TIFF, JPEG, PNG or bitmap files.");
-  // No picture kind Paperdesk reads, whatever its name says.
-  if (plat::file::startsAsGif(path))
-    return "'" + path + "' " +
-           documentInformationText("ErrorImportGifMessage",
-                                   "is a GIF picture, which cannot be taken in whatever its name: "
-                                   "take in the picture saved as a TIFF, JPEG, PNG or bitmap file.");
   const auto reason = failureReasons_.find(path);
-  return "'" + path + "' " + documentInformationText("ErrorImporDropFileMessage", "was not able to be taken in.") +
-         (reason == failureReasons_.end() ? "" : "\n" + reason->second);
+  const std::string why = reason == failureReasons_.end() ? "" : "\n" + reason->second;
+  // A PDF or a GIF picture is refused by its kind only where no attached-file
+  // function takes it as an original: with the function on, it failed for
+  // another reason, which the kind's words would hide.
+  if (reason == failureReasons_.end() && !(theApp().settings().expandFunction & 1)) {
+    if (plat::file::startsAsPdf(path))
+      return "'" + path + "' " +
+             documentInformationText("ErrorImportPdfMessage",
+                                     "is a PDF file. PDF files can be saved but not taken in: "
+                                     "take in the pages as TIFF, JPEG, PNG or bitmap files.");
+    // No picture kind Paperdesk reads, whatever its name says.
+    if (plat::file::startsAsGif(path))
+      return "'" + path + "' " +
+             documentInformationText("ErrorImportGifMessage",
+                                     "is a GIF picture, which cannot be taken in whatever its name: "
+                                     "take in the picture saved as a TIFF, JPEG, PNG or bitmap file.");
+  }
+  return "'" + path + "' " + documentInformationText("ErrorImporDropFileMessage", "was not able to be taken in.") + why;
 }
 
 void DocumentImports::showImportFailure(const std::string& path) { showImportFailures({path}); }
@@ -170,6 +175,16 @@ void DocumentImports::showLastTile() {
   pane_.SetFocusFolderDocument(last->GetDocumentNo());
 }
 
+void DocumentImports::noteFailureReason(const std::string& path) {
+  std::string reason = plat::systemMessage(plat::GetLastError());
+  if (const auto refused = plat::imagekit::lastPageRefusal(); reason.empty() && refused)
+    reason = plat::imagekit::refusalText(
+        documentInformationText("ErrorImportTooLargeMessage",
+                                "The picture is %1 by %2 dots, which take %3 MB; a page may take at most %4 MB."),
+        *refused);
+  if (!reason.empty()) failureReasons_[path] = std::move(reason);
+}
+
 DocumentNo DocumentImports::importImageFile(const std::string& path, const ImageFileFacts& facts, uint8_t pageFileFlag,
                                             bool showProgress, float& percent, float share) {
   const FolderNo folder = pane_.store.openFolder;
@@ -179,13 +194,7 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
   plat::SetLastError(0);
   plat::imagekit::clearPageRefusal();
   const auto failed = [&] {
-    std::string reason = plat::systemMessage(plat::GetLastError());
-    if (const auto refused = plat::imagekit::lastPageRefusal(); reason.empty() && refused)
-      reason = plat::imagekit::refusalText(
-          documentInformationText("ErrorImportTooLargeMessage",
-                                  "The picture is %1 by %2 dots, which take %3 MB; a page may take at most %4 MB."),
-          *refused);
-    if (!reason.empty()) failureReasons_[path] = std::move(reason);
+    noteFailureReason(path);
     return DocumentNo(0);
   };
   // A crash before the last page is written takes the document away again.

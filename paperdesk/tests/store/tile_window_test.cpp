@@ -223,6 +223,32 @@ TEST_F(TileWindow, ALongNameIsCutToTheTileAndWholeInItsTooltip) {
   EXPECT_EQ(at.width(), widest);
 }
 
+// A tile that its page-count text made wide (a narrow page, a large font)
+// is as wide as its texts make it now: it is not taken for one sized for a
+// whole long name, so it is bound out of view where it was left rather
+// than sized again at every start.
+TEST_F(TileWindow, ATileItsPageTextMadeWideIsNotSizedAgain) {
+  QFont large = areaWidget()->font();
+  large.setPixelSize(64);
+  areaWidget()->setFont(large);
+  CFdrDocCtrl& narrow = addDocument(1, "N", 2, PageSpec{0, 20, 280, 200, 10, 112});
+  place(narrow, 4000, 4000);
+  paperdesk::DocumentInformation* r = narrow.LockDocumentInformation(false);
+  ASSERT_NE(r, nullptr);
+  const uint32_t width = r->width;
+  // Wide as a tile sized for a whole long name once was.
+  ASSERT_GT(width, 2 * (r->thumbnailWidth + 18));
+  ASSERT_GT(width, 160u);
+  narrow.UnlockDocumentInformation(r, false);
+  auto again = std::make_unique<CFdrDocCtrl>();
+  again->SetFolder(folder_, folderPath_, kind_, true);
+  ASSERT_EQ(again->SetDocumentNo(1), 1);
+  EXPECT_TRUE(again->CreateOutOfViewAtStoredPlace(areaWidget(), 0, 0));
+  TileRect at;
+  ASSERT_TRUE(again->GetControlRect(at));
+  EXPECT_EQ(uint32_t(at.width()), width);
+}
+
 // The lookup remembers slots; tiles that move, go or come in their place
 // are still found where they are.
 TEST_F(TileWindow, TilesAreFoundWhereverTheArrayMovedThem) {

@@ -5,6 +5,7 @@
 #include <paperdesk/progress_dlg.h>
 #include <plat/ipc.h>
 #include <plat/path.h>
+#include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/spool.h>
 #include <plat/ui/script.h>
@@ -14,6 +15,9 @@
 #include <testkit/raw_queue.h>
 #include <testkit/wait.h>
 #include <testkit/tools.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -356,6 +360,9 @@ TEST_F(CaptureImport, RecoveryMakesAJobOfAnotherProgramComeBackAsAStartRequest) 
 // A job whose finish program could not hand it over (no display, no
 // running document manager) leaves its pages and status file; the next
 // start takes each finished job in, and leaves one still being written.
+// A job whose process was killed mid-way (its status says it runs, its
+// writer is gone) is taken in with the pages it finished, or its status
+// goes when it finished none.
 TEST_F(CaptureImport, AStartTakesInTheJobsNoFinishProgramTook) {
   ASSERT_EQ(app().ConvertDriver().RecoveryConvertDriver(), 1);
   const std::string failing = at("finish.sh");
@@ -375,11 +382,25 @@ TEST_F(CaptureImport, AStartTakesInTheJobsNoFinishProgramTook) {
         return !sts.empty();
       },
       std::chrono::seconds(180), std::chrono::milliseconds(100)));
+  // The finished job as its killed writer would have left it.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string gone = std::to_string(child) + "@1";
+  ASSERT_TRUE(plat::profile::writeString("Status", "Status", "1", sts.c_str()));
+  ASSERT_TRUE(plat::profile::writeString("Status", "Writer", gone.c_str(), sts.c_str()));
+  const std::string none = out_ + "/CIDnone.STS";
+  ASSERT_TRUE(testkit::writeFile(none, "[Status]\nStatus=1\nWriter=" + gone + "\n[Store]\nPage Count=0\n"));
+  const std::string live = out_ + "/CIDlive.STS";
+  ASSERT_TRUE(testkit::writeFile(
+      live, "[Status]\nStatus=1\nWriter=" + plat::process::ownerMark() + "\n[Store]\nPage Count=1\n"));
   const int rows = area().rowCount();
   EXPECT_EQ(app().TakeLeftConversions(), 1);
   ASSERT_EQ(area().rowCount(), rows + 1);
   EXPECT_EQ(area().tileOfRow(rows)->GetNumberOfPages(), 2u);
   EXPECT_FALSE(fs::exists(sts));
+  EXPECT_FALSE(fs::exists(none));
+  EXPECT_TRUE(fs::exists(live));
   EXPECT_TRUE(fs::exists(writing));
   EXPECT_EQ(app().TakeLeftConversions(), 0) << "each job once";
 }

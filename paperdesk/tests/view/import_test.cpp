@@ -408,6 +408,19 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
     EXPECT_EQ(importFile(big), 0);
     EXPECT_EQ(s.unanswered(), 0u);
   }
+  // A GIF picture is kept as a file whose copy the disk stops: the box does
+  // not call it a GIF picture, and no part of the copy stays in the folder.
+  const std::string gif = at("pic.gif");
+  ASSERT_TRUE(testkit::writeFile(gif, "GIF89a\x01\0\x01\0\x80\0\0;" + std::string(64 * 1024, '\0')));
+  {
+    testkit::FullDisk full(4096);
+    ASSERT_TRUE(full.ok());
+    script::Script s;
+    s.messageBox(1, "Failed in the create of the image.");  // no capture printer
+    s.messageBox(1, "'" + gif + "' was not able to be taken in.");
+    EXPECT_EQ(importFile(gif), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
+  }
   EXPECT_EQ(area().rowCount(), rows);
   EXPECT_EQ(folderFiles(), before);
 }
@@ -825,14 +838,22 @@ TEST_F(Import, OpenTakesMoreFilesThanTheOldDialogHeld) {
   EXPECT_EQ(names.back(), "f0299");
 }
 
+// With the attached-file function a PDF or a GIF picture is taken in as
+// a file: refused for want of room, it is not named by its kind.
 TEST_F(Import, NoFileIsTakenPastTheAreasLastSlot) {
   const std::string a = toolImage("a.tif", testkit::blankPage(32, 24));
+  const std::string pdf = at("doc.pdf"), gif = at("pic.gif");
+  ASSERT_TRUE(testkit::writeFile(pdf, "%PDF-1.4\n%%EOF\n"));
+  ASSERT_TRUE(testkit::writeFile(gif, "GIF89a\x01\0\x01\0\x80\0\0;"));
   auto& tiles = area().store.tiles;
   tiles.resize(paperdesk::kMaxFolderDocuments);  // gaps up to the last slot
-  {
+  for (const std::string& file : {a, pdf, gif}) {
+    SCOPED_TRACE(file);
     script::Script s;
-    s.messageBox(1, "'" + a + "' was not able to be taken in.");
-    EXPECT_EQ(importFile(a), 0);
+    if (file != a) s.messageBox(1, "Failed in the create of the image.");  // no capture printer
+    s.messageBox(1, "'" + file + "' was not able to be taken in.");
+    EXPECT_EQ(importFile(file), 0);
+    EXPECT_EQ(s.unanswered(), 0u);
   }
   EXPECT_EQ(tiles.size(), paperdesk::kMaxFolderDocuments);
   tiles.clear();

@@ -104,6 +104,13 @@ std::atomic<bool> gStopWrites{false};
 std::atomic<bool> gInBackend{false};
 // Raised with gStopWrites, for the waits of port monitors (made by enterBackend).
 std::atomic<plat::net::StopSignal*> gJobStop{nullptr};
+// The job the backend sends (noteJobSending), whose message note keeps what
+// its boxes said once CUPS clears the state message of a completed job.
+struct BackendJob {
+  uint32_t id = 0;
+  std::string queue;
+};
+BackendJob gBackendJob;
 
 // A local port that names a device ("COM1:", "LPT1:"): the job's bytes go
 // to the device unchanged.  The device is not shared; a job that finds it
@@ -477,6 +484,20 @@ int spoolerMessageBox(std::string_view text, std::string_view caption, unsigned 
   std::replace(line.begin(), line.end(), '\r', ' ');
   std::fprintf(stderr, "%s%s\n", gInBackend ? "INFO: " : "", line.c_str());
   std::fflush(stderr);
+  if (gInBackend && gBackendJob.id != 0) {
+    // Also in the job's message note (its queue, a line, the words), which
+    // getJob reads for a job CUPS completed without its state message.
+    const std::string path = detail::jobMessagePath(gBackendJob.id);
+    std::vector<uint8_t> bytes;
+    std::string note(gBackendJob.queue + "\n");
+    if (plat::file::readWhole(path, bytes) == plat::file::Status::Ok) {
+      const std::string kept(bytes.begin(), bytes.end());
+      if (kept.starts_with(note) && kept.size() > note.size()) note = kept + " ";
+    }
+    note += line;
+    plat::path::ensureFolder(plat::path::folderOf(path));
+    plat::file::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(note.data()), note.size()));
+  }
   int answer = 1;  // OK
   switch (style & 0xF) {
     case 0x1: answer = 2; break;                       // OK/Cancel: Cancel
@@ -548,6 +569,7 @@ void enterBackend(uint32_t) {
 bool cancelRequested() { return gCancelled; }
 
 void noteJobSending(uint32_t jobId, std::string_view queue) {
+  gBackendJob = {jobId, std::string(queue)};
   const std::string path = detail::jobNotePath(jobId);
   plat::path::ensureFolder(plat::path::folderOf(path));
   plat::file::File note;
