@@ -246,8 +246,8 @@ void CPrefsDlg::FitToScreen() {
     treeGives = std::clamp(treeRect.width() - TreeWidthNeeded(), 0, width() - room.width());
     narrower = std::min(width() - room.width(), treeGives + areaRect.width() * 2 / 5);
     // The row of buttons below keeps its texts whole.
-    narrower = std::clamp(width() - 2 * margin - toollib::MfpRowWidth(*this, row, toollib::kLeastButtonGap), 0,
-                          narrower);
+    narrower =
+        std::clamp(width() - 2 * margin - toollib::MfpRowWidth(*this, row, toollib::kLeastButtonGap), 0, narrower);
     treeGives = std::min(treeGives, narrower);
   }
   placeItem(kTreeId, treeRect.adjusted(0, 0, -treeGives, -lower));
