@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,19 @@ class SettingToolsOnScreen : public testkit::ShippedDeviceEditorTest {
   void TearDown() override {
     if (here) ShippedDeviceEditorTest::TearDown();
   }
+  // Runs the address-book editor with `check` on its main window, then
+  // ends it.
+  void inAddressBook(const std::function<void(CDialbookDlg&)>& check) {
+    sc::Script script;
+    dialbook::CDialbookApp app({kDevice});
+    script.dialog(std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
+      auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
+      check(dlg);
+      dlg.EndDialog(plat::ui::IDCANCEL);
+    });
+    EXPECT_EQ(app.InitInstance(), 0);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
   bool here = false;
 };
 using SettingToolsOnALargeScreen = SettingToolsOnScreen<1280, 1024>;
@@ -200,19 +214,13 @@ TEST_F(SettingToolsOnALargeScreen, BothEditorsAtALargerFontKeepTheirWholeWidth) 
     });
     EXPECT_EQ(app.InitInstance(), 0);
   }
-  {
-    dialbook::CDialbookApp app({kDevice});
-    script.dialog(std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
-      auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
-      EXPECT_GT(dlg.width() + 8, 800);
-      const QRect tabs = dlg.GetDlgItem(CDialbookDlg::kTabId)->geometry();
-      EXPECT_EQ(tabs.width(), dlg.MapDialogRect({0, 0, 420, 0}).width());
-      EXPECT_EQ(plat::ui::dialogFitFaults(dlg), std::vector<std::string>{});
-      dlg.EndDialog(plat::ui::IDCANCEL);
-    });
-    EXPECT_EQ(app.InitInstance(), 0);
-  }
   EXPECT_EQ(script.unanswered(), 0u);
+  inAddressBook([](CDialbookDlg& dlg) {
+    EXPECT_GT(dlg.width() + 8, 800);
+    const QRect tabs = dlg.GetDlgItem(CDialbookDlg::kTabId)->geometry();
+    EXPECT_EQ(tabs.width(), dlg.MapDialogRect({0, 0, 420, 0}).width());
+    EXPECT_EQ(plat::ui::dialogFitFaults(dlg), std::vector<std::string>{});
+  });
 }
 
 // In a font twice the desktop's the address-book editor cannot keep to the
@@ -222,10 +230,7 @@ TEST_F(SettingToolsOnALargeScreen, BothEditorsAtALargerFontKeepTheirWholeWidth) 
 TEST_F(SettingToolsOnASmallScreen, TheAddressBookEditorInAFontTwiceAsLargeKeepsItsTextsBesideTheButtons) {
   if (!here) return;
   const suite::ScaledFont font(2.0);
-  sc::Script script;
-  dialbook::CDialbookApp app({kDevice});
-  script.dialog(std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
-    auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
+  inAddressBook([](CDialbookDlg& dlg) {
     const auto at = [&](int id) { return dlg.GetDlgItem(id)->geometry(); };
     const QRect name = at(CDialbookDlg::kModelNameId), status = at(CDialbookDlg::kStatusId);
     EXPECT_GE(name.width(), dlg.GetDlgItem(CDialbookDlg::kModelNameId)->sizeHint().width());
@@ -235,10 +240,7 @@ TEST_F(SettingToolsOnASmallScreen, TheAddressBookEditorInAFontTwiceAsLargeKeepsI
       EXPECT_FALSE(status.intersects(at(id))) << id;
     }
     EXPECT_EQ(plat::ui::dialogFitFaults(dlg), std::vector<std::string>{});
-    dlg.EndDialog(plat::ui::IDCANCEL);
   });
-  EXPECT_EQ(app.InitInstance(), 0);
-  EXPECT_EQ(script.unanswered(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, SettingToolsFit, testing::Values(1.0, 1.25),
