@@ -13,19 +13,24 @@
 #include <prefs/service_dlg.h>
 #include <sentinel/sentinel_app.h>
 #include <sentinel/sentinel_dlg.h>
+#include <toollib/window_room.h>
 
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_controls.h>
+#include <plat/ui/testing.h>
 
 #include <testkit/artefacts.h>
+#include <testkit/own_process.h>
 
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -37,14 +42,25 @@ namespace sc = plat::ui::script;
 using dialbook::CDialbookDlg;
 using prefs::CPrefsDlg;
 
+// Each test runs in a process of its own on a screen of the smallest size
+// the suite runs on (the offscreen platform's own screen is higher), so
+// that the windows fit themselves to the screen the check measures.
 class SettingToolsFit : public testkit::ShippedDeviceEditorTest, public testing::WithParamInterface<double> {
  protected:
   SettingToolsFit() : ShippedDeviceEditorTest("SETNG_EN.LOG") {}
   void SetUp() override {
+    here = testkit::inOwnProcessOnScreen(800, 600);
+    if (!here) return;
     // The screenshots go beside the build, not into the installed root.
     ::setenv("NORVALENT_ARTEFACT_DIR", testkit::artefactFolder().c_str(), 0);
     ShippedDeviceEditorTest::SetUp();
+    const plat::ui::ScreenSize screen = plat::ui::primaryScreenSize();
+    ASSERT_EQ(QSize(screen.width, screen.height), QSize(800, 600));
   }
+  void TearDown() override {
+    if (here) ShippedDeviceEditorTest::TearDown();
+  }
+  bool here = false;
 };
 
 // The paths of the tree's entries that show a page in the window; entries
@@ -84,6 +100,7 @@ void checkEveryPage(CPrefsDlg& dlg, prefs::CPrefsApp& app, double scale, const s
 }
 
 TEST_P(SettingToolsFit, EveryPageOfTheSettingsEditorFits) {
+  if (!here) return;
   const suite::ScaledFont font(GetParam());
   sc::Script script;
   prefs::CPrefsApp app({kDevice});
@@ -112,6 +129,7 @@ TEST_P(SettingToolsFit, EveryPageOfTheSettingsEditorFits) {
 }
 
 TEST_P(SettingToolsFit, EveryTabOfTheAddressBookEditorFits) {
+  if (!here) return;
   const suite::ScaledFont font(GetParam());
   sc::Script script;
   dialbook::CDialbookApp app({kDevice});
@@ -125,6 +143,10 @@ TEST_P(SettingToolsFit, EveryTabOfTheAddressBookEditorFits) {
       sc::ControlDriver(&dlg, CDialbookDlg::kTabId).clickItem(tab);
       suite::checkFit("Dialbook/" + tabs->tabText(tab).toStdString(), GetParam(), dlg);
     }
+    // The window ends within its room, the tab row the left margin short
+    // of its right edge.
+    EXPECT_LE(dlg.width(), toollib::MfpWindowRoom().width());
+    EXPECT_EQ(tabs->geometry().right() + 1 + tabs->x(), dlg.width());
     dlg.EndDialog(plat::ui::IDCANCEL);
   });
   EXPECT_EQ(app.InitInstance(), 0);
@@ -132,6 +154,7 @@ TEST_P(SettingToolsFit, EveryTabOfTheAddressBookEditorFits) {
 }
 
 TEST_P(SettingToolsFit, EveryTabOfTheStatusMonitorFits) {
+  if (!here) return;
   const suite::ScaledFont font(GetParam());
   sentinel::CSentinelApp app(programFolder, {kDevice});
   ASSERT_TRUE(app.InitInstance());
@@ -143,6 +166,81 @@ TEST_P(SettingToolsFit, EveryTabOfTheStatusMonitorFits) {
     sc::ControlDriver(&dlg, sentinel::CSentinelDlg::kTabs).clickItem(tab);
     suite::checkFit("Sentinel/" + tabs->tabText(tab).toStdString(), GetParam(), dlg);
   }
+}
+
+// The editors in a process of their own on a screen of `Width` x `Height`.
+template <int Width, int Height>
+class SettingToolsOnScreen : public testkit::ShippedDeviceEditorTest {
+ protected:
+  SettingToolsOnScreen() : ShippedDeviceEditorTest("SETNG_EN.LOG") {}
+  void SetUp() override {
+    here = testkit::inOwnProcessOnScreen(Width, Height);
+    if (here) ShippedDeviceEditorTest::SetUp();
+  }
+  void TearDown() override {
+    if (here) ShippedDeviceEditorTest::TearDown();
+  }
+  // Runs the address-book editor with `check` on its main window, then
+  // ends it.
+  void inAddressBook(const std::function<void(CDialbookDlg&)>& check) {
+    sc::Script script;
+    dialbook::CDialbookApp app({kDevice});
+    script.dialog(std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
+      auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
+      check(dlg);
+      dlg.EndDialog(plat::ui::IDCANCEL);
+    });
+    EXPECT_EQ(app.InitInstance(), 0);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+  bool here = false;
+};
+using SettingToolsOnALargeScreen = SettingToolsOnScreen<1280, 1024>;
+using SettingToolsOnASmallScreen = SettingToolsOnScreen<800, 600>;
+
+// On a screen with room for them, the editors at a larger font keep their
+// whole layout: nothing is narrowed to the smallest screen's width.
+TEST_F(SettingToolsOnALargeScreen, BothEditorsAtALargerFontKeepTheirWholeWidth) {
+  if (!here) return;
+  const suite::ScaledFont font(1.25);
+  sc::Script script;
+  {
+    prefs::CPrefsApp app({kDevice});
+    script.dialog(std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
+      QWidget& dlg = *d.dialog();
+      EXPECT_GT(dlg.width() + 8, 800);
+      EXPECT_EQ(plat::ui::dialogFitFaults(dlg), std::vector<std::string>{});
+      static_cast<CPrefsDlg&>(dlg).EndDialog(plat::ui::IDCANCEL);
+    });
+    EXPECT_EQ(app.InitInstance(), 0);
+  }
+  EXPECT_EQ(script.unanswered(), 0u);
+  inAddressBook([](CDialbookDlg& dlg) {
+    EXPECT_GT(dlg.width() + 8, 800);
+    const QRect tabs = dlg.GetDlgItem(CDialbookDlg::kTabId)->geometry();
+    EXPECT_EQ(tabs.width(), dlg.MapDialogRect({0, 0, 420, 0}).width());
+    EXPECT_EQ(plat::ui::dialogFitFaults(dlg), std::vector<std::string>{});
+  });
+}
+
+// In a font twice the desktop's the address-book editor cannot keep to the
+// small screen; it narrows only as far as its rows and texts allow: the
+// model name and the status line keep their room and end before the
+// buttons and the state text moved in beside them.
+TEST_F(SettingToolsOnASmallScreen, TheAddressBookEditorInAFontTwiceAsLargeKeepsItsTextsBesideTheButtons) {
+  if (!here) return;
+  const suite::ScaledFont font(2.0);
+  inAddressBook([](CDialbookDlg& dlg) {
+    const auto at = [&](int id) { return dlg.GetDlgItem(id)->geometry(); };
+    const QRect name = at(CDialbookDlg::kModelNameId), status = at(CDialbookDlg::kStatusId);
+    EXPECT_GE(name.width(), dlg.GetDlgItem(CDialbookDlg::kModelNameId)->sizeHint().width());
+    EXPECT_GT(status.width(), dlg.MapDialogRect({0, 0, 60, 0}).width());
+    for (int id : {CDialbookDlg::kOnlineOfflineId, CDialbookDlg::kVersionId, CDialbookDlg::kOnlineStateId}) {
+      EXPECT_FALSE(name.intersects(at(id))) << id;
+      EXPECT_FALSE(status.intersects(at(id))) << id;
+    }
+    EXPECT_EQ(plat::ui::dialogFitFaults(dlg), std::vector<std::string>{});
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, SettingToolsFit, testing::Values(1.0, 1.25),

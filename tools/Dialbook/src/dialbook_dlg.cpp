@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace dialbook {
 
@@ -257,22 +258,32 @@ bool CDialbookDlg::OnInitDialog() {
 }
 
 void CDialbookDlg::fitToScreenWidth() {
-  // In a font too wide for the smallest screen the window keeps to it: the
-  // tab row and the page below it give up the width, the buttons at the top
-  // move in, the status line ends before them, and each row of buttons is
-  // laid out across the narrower window.
-  const int narrower = width() - toollib::MfpWindowRoom().width();
-  if (narrower <= 0) return;
+  // In a font too wide for the screen the window keeps to it: the tab row
+  // and the page below it give up the width, the buttons at the top move
+  // in, the texts beside them end before them, and each row of buttons is
+  // laid out across the narrower window.  The tab row keeps three fifths of
+  // its width and its tabs whole, and each row of buttons its texts whole.
+  const int over = width() - toollib::MfpWindowRoom().width();
+  if (over <= 0) return;
   QWidget* tabs = GetDlgItem(kTabId);
-  placeItem(tabs, tabs->geometry().adjusted(0, 0, -narrower, 0));
-  toollib::MfpShiftItems(*this, {kOnlineOfflineId, kVersionId, kOnlineStateId}, -narrower);
-  for (int id : {kModelNameId, kStatusId}) {
-    QWidget* w = GetDlgItem(id);
-    placeItem(w, w->geometry().adjusted(0, 0, -narrower, 0));
-  }
+  const QRect bar = tabs->geometry();
   const QRect first = GetDlgItem(kRowOfButtons[0])->geometry();
   const int gap = GetDlgItem(kRowOfButtons[1])->x() - first.right() - 1, left = first.left();
+  int narrower = std::min({over, bar.width() * 2 / 5, bar.width() - tabs->sizeHint().width()});
+  for (size_t row = 0; row < std::size(kRowOfButtons); row += 4)
+    narrower = std::min(narrower, width() - 2 * left -
+                                      toollib::MfpRowWidth(*this, {kRowOfButtons + row, kRowOfButtons + row + 4},
+                                                           toollib::kLeastButtonGap));
+  if (narrower <= 0) return;
   const int newWidth = width() - narrower;
+  // The tab row ends the left margin short of the window's right edge.
+  placeItem(tabs, QRect(bar.left(), bar.top(), newWidth - 2 * bar.left(), bar.height()));
+  // The buttons at the top end the left margin short of it as well.
+  const std::vector<int> moved{kOnlineOfflineId, kVersionId, kOnlineStateId};
+  int movedRight = 0;
+  for (int id : moved) movedRight = std::max(movedRight, GetDlgItem(id)->geometry().right() + 1);
+  toollib::MfpShiftItems(*this, moved, newWidth - left - movedRight);
+  toollib::MfpEndTextsBefore(*this, {kModelNameId, kStatusId}, moved);
   for (size_t row = 0; row < std::size(kRowOfButtons); row += 4) {
     const QRect r = GetDlgItem(kRowOfButtons[row])->geometry();
     toollib::MfpSpreadButtons(*this, {kRowOfButtons + row, kRowOfButtons + row + 4}, left, newWidth - left, r.top(),

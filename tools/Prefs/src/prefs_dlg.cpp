@@ -245,21 +245,26 @@ void CPrefsDlg::FitToScreen() {
   if (width() > room.width()) {
     treeGives = std::clamp(treeRect.width() - TreeWidthNeeded(), 0, width() - room.width());
     narrower = std::min(width() - room.width(), treeGives + areaRect.width() * 2 / 5);
+    // The row of buttons below keeps its texts whole.
+    narrower =
+        std::clamp(width() - 2 * margin - toollib::MfpRowWidth(*this, row, toollib::kLeastButtonGap), 0, narrower);
+    treeGives = std::min(treeGives, narrower);
   }
   placeItem(kTreeId, treeRect.adjusted(0, 0, -treeGives, -lower));
   placeItem(kPageAreaId, areaRect.adjusted(-treeGives, 0, -narrower, -lower));
-  toollib::MfpShiftItems(*this, {kOnlineOfflineId, kVersionId, kOnlineStateId}, -narrower);
-  for (int id : {kModelNameId, kStatusId}) {
-    QWidget* w = GetDlgItem(id);
-    placeItem(id, w->geometry().adjusted(0, 0, -narrower, 0));
-  }
+  const std::vector<int> moved{kOnlineOfflineId, kVersionId, kOnlineStateId};
+  toollib::MfpShiftItems(*this, moved, -narrower);
+  toollib::MfpEndTextsBefore(*this, {kModelNameId, kStatusId}, moved);
   const int newWidth = width() - narrower, top = GetDlgItem(kPageAreaId)->geometry().bottom() + 1 + above;
   toollib::MfpSpreadButtons(*this, row, margin, newWidth - margin, top, buttonHeight, gap);
   const QRect exit = GetDlgItem(kExitId)->geometry();
   placeItem(kGoUserId, exit);
+  // The items placed here no longer widen the units (a long button text
+  // did in the first layout): the units settle before the window's size is
+  // told in them, so that a later layout keeps it.
+  finishLayout();
   setDialogSize(toollib::MfpUnitsWithin(*this, newWidth, true),
                 toollib::MfpUnitsWithin(*this, top + buttonHeight + below, false));
-  finishLayout();
 }
 
 ItemRect CPrefsDlg::PageArea() const {

@@ -13,11 +13,13 @@
 #include <plat/ui/message_box.h>
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QPointer>
 #include <QStyle>
 
 #include <algorithm>
@@ -137,6 +139,42 @@ RowFrame BuildRowFrame(QWidget* dialog, const ItemRect& a, const RowFrameIds& id
   return {button, bar};
 }
 
+// Down and Page Down on the last row shown, Up and Page Up on the first,
+// scroll the rows by one or by a page: the focus and the check stay on the
+// row and follow its new content, so that the keys reach every item.
+class RowScrollKeys : public QObject {
+ public:
+  RowScrollKeys(QScrollBar* bar, QWidget* first, QWidget* last) : QObject(bar), bar_(bar), first_(first), last_(last) {
+    first->installEventFilter(this);
+    if (last != first) last->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !bar_ || bar_->maximum() <= 0) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    int by = 0;
+    if (watched == last_) {
+      if (key->key() == Qt::Key_Down) by = 1;
+      else if (key->key() == Qt::Key_PageDown) by = bar_->pageStep();
+    }
+    if (watched == first_) {
+      if (key->key() == Qt::Key_Up) by = -1;
+      else if (key->key() == Qt::Key_PageUp) by = -bar_->pageStep();
+    }
+    const int to = std::clamp(bar_->value() + by, 0, bar_->maximum());
+    if (by == 0 || to == bar_->value()) return false;
+    bar_->setValue(to);
+    return true;
+  }
+
+ private:
+  QPointer<QScrollBar> bar_;
+  QObject* first_;
+  QObject* last_;
+};
+
 }  // namespace
 
 int CPrefsDlg::CheckedRow(const std::vector<QRadioButton*>& rows) {
@@ -204,6 +242,7 @@ int CPrefsDlg::BuildListPrintPage() {
   connect(frame.button, &QPushButton::clicked, this, [this] { OnListPrint(); });
   connect(frame.bar, &QScrollBar::valueChanged, this, [this, bar = frame.bar](int position) { OnPageScroll(bar, position); });
   listScroll_ = frame.bar;
+  if (!listRows_.empty()) new RowScrollKeys(frame.bar, listRows_.front(), listRows_.back());
   if (!listRows_.empty()) {
     listRows_.front()->setChecked(true);
     listRows_.front()->setFocus();
@@ -273,6 +312,7 @@ int CPrefsDlg::BuildBinaryReceivePage() {
   connect(frame.button, &QPushButton::clicked, this, [this] { OnBinaryReceive(); });
   connect(frame.bar, &QScrollBar::valueChanged, this, [this, bar = frame.bar](int position) { OnPageScroll(bar, position); });
   receiveScroll_ = frame.bar;
+  if (!receiveRows_.empty()) new RowScrollKeys(frame.bar, receiveRows_.front(), receiveRows_.back());
   return 1;
 }
 

@@ -304,6 +304,44 @@ TEST_F(EditorOnASmallScreen, TheWindowWithItsButtonsAndPageFitsTheScreen) {
   EXPECT_EQ(script.unanswered(), 0u);
 }
 
+// A long button text of the common configuration widens the first
+// layout's units; the window fitted to the screen keeps every button of
+// its row whole and inside it, in the order they stand.
+TEST_F(EditorOnASmallScreen, ALongConfiguredButtonTextKeepsTheRowInsideTheWindow) {
+  if (!here) return;
+  ASSERT_NO_FATAL_FAILURE(startService());
+  const std::string common = folder + "CFG/MFPSETCM.CFG";
+  std::string text = readFile(common);
+  const std::string shipped = "ReadMFPButton=\"Read from Device\"";
+  ASSERT_NE(text.find(shipped), std::string::npos);
+  text.replace(text.find(shipped), shipped.size(), "ReadMFPButton=\"Read Settings from Device\"");
+  writeFile(common, text);
+  sc::Script script;
+  runEditor(
+      {"MFP"},
+      [&](sc::DialogDriver& d, prefs::CPrefsApp&) {
+        QWidget* w = d.dialog();
+        EXPECT_LE(w->width() + 8, 800);
+        EXPECT_LE(w->height() + 30, 600);
+        int right = 0;
+        for (int id : {CPrefsDlg::kReadMfpId, CPrefsDlg::kSendMfpId, CPrefsDlg::kReadFileId, CPrefsDlg::kSaveFileId,
+                       CPrefsDlg::kHelpId, CPrefsDlg::kExitId}) {
+          const QWidget* b = d.dialog()->GetDlgItem(id);
+          EXPECT_TRUE(w->rect().contains(b->geometry()))
+              << id << " ends at " << b->geometry().right() << " of " << w->width();
+          EXPECT_GE(b->width(), b->sizeHint().width()) << id;
+          EXPECT_GT(b->x(), right) << id;
+          right = b->geometry().right();
+        }
+        EXPECT_TRUE(w->rect().contains(d.dialog()->GetDlgItem(CPrefsDlg::kPageAreaId)->geometry()));
+        EXPECT_EQ(plat::ui::dialogFitFaults(*w), std::vector<std::string>{});
+        script.messageBox(id::Ok, "exit");
+        d.click(CPrefsDlg::kExitId);
+      },
+      script);
+  EXPECT_EQ(script.unanswered(), 0u);
+}
+
 TEST_F(EditorFixture, TheAddressBookEditorStartsWithTheDeviceNameAsItsArgument) {
   ASSERT_NO_FATAL_FAILURE(startService());
   const std::string record = folder + "args.txt";

@@ -9,6 +9,8 @@
 #include <prefs/journal_list.h>
 #include <toollib/tool_dialogs.h>
 
+#include <testkit/own_process.h>
+
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -154,7 +156,10 @@ TEST_F(SpecialPagesTest, ListPrintShowsFourteenRowsScrollsAndPrintsTheChosenList
 // In a font a quarter larger the window keeps to the smallest screen and
 // its page area holds fewer rows: they end above the Print button, and the
 // scroll bar pages by the rows shown and still reaches the last list.
-TEST_F(SpecialPagesTest, ListPrintInALargerFontShowsTheRowsThatFitAboveItsButton) {
+using SpecialPagesOnASmallScreen = testkit::OnScreen<SpecialPagesTest, 800, 600>;
+
+TEST_F(SpecialPagesOnASmallScreen, ListPrintInALargerFontShowsTheRowsThatFitAboveItsButtonAndTheKeysReachTheRest) {
+  if (!here) return;
   ASSERT_NO_FATAL_FAILURE(startService());
   struct LargerFont {
     QFont desktop = QApplication::font();
@@ -181,9 +186,26 @@ TEST_F(SpecialPagesTest, ListPrintInALargerFontShowsTheRowsThatFitAboveItsButton
         ASSERT_NE(last, nullptr);
         EXPECT_LT(last->geometry().bottom(), d.dialog()->GetDlgItem(CPrefsDlg::kPrintButtonId)->y());
         EXPECT_EQ(plat::ui::dialogFitFaults(*d.dialog()), std::vector<std::string>{});
-        bar->setFocus();
-        QTest::keyClick(bar, Qt::Key_End);
+        // The keys on the rows alone reach every list: down past the last
+        // row to the end, up past the first by a page and then to the top,
+        // the focus and the check staying on the row pressed.
+        QApplication::setActiveWindow(d.dialog());
+        QWidget* first = d.dialog()->GetDlgItem(CPrefsDlg::kListFirstRowId);
+        ASSERT_EQ(QApplication::focusWidget(), first);
+        const auto press = [](Qt::Key key, int times) {
+          for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        press(Qt::Key_Down, 19);
+        EXPECT_EQ(QApplication::focusWidget(), last);
         EXPECT_EQ(radio(d, CPrefsDlg::kListFirstRowId + rows - 1), "List 19");
+        EXPECT_EQ(d.checked(CPrefsDlg::kListFirstRowId + rows - 1), 1);
+        press(Qt::Key_Up, rows - 1);
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        press(Qt::Key_PageUp, 1);
+        EXPECT_EQ(bar->value(), std::max(0, bar->maximum() - rows));
+        press(Qt::Key_Up, 20);
+        EXPECT_EQ(radio(d, CPrefsDlg::kListFirstRowId), "List 00");
+        EXPECT_EQ(QApplication::focusWidget(), first);
         script.messageBox(id::Ok, "exit");
         d.click(CPrefsDlg::kExitId);
       },

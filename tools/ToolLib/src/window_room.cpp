@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace toollib {
 
 namespace {
 
-constexpr int kSmallestScreenCx = 800, kSmallestScreenCy = 600;
 // A window manager's frame at the sides of a window.
 constexpr int kFrameRoom = 8;
 
@@ -19,8 +19,7 @@ constexpr int kFrameRoom = 8;
 
 QSize MfpWindowRoom() {
   const plat::ui::ScreenSize screen = plat::ui::primaryScreenSize();
-  return {std::min(screen.width, kSmallestScreenCx) - kFrameRoom,
-          std::min(screen.height, kSmallestScreenCy) - plat::ui::kTitleBarRoom};
+  return {screen.width - kFrameRoom, screen.height - plat::ui::kTitleBarRoom};
 }
 
 int MfpUnitsWithin(const plat::ui::DialogForm& form, int pixels, bool across) {
@@ -36,18 +35,36 @@ int MfpUnitsWithin(const plat::ui::DialogForm& form, int pixels, bool across) {
   return units;
 }
 
-void MfpSpreadButtons(plat::ui::DialogForm& form, const std::vector<int>& ids, int left, int right, int top, int height,
-                      int gap) {
-  if (ids.empty()) return;
-  const int n = static_cast<int>(ids.size());
+namespace {
+
+// The width each of the buttons `ids` needs for its text.
+std::vector<int> textWidths(const plat::ui::DialogForm& form, const std::vector<int>& ids) {
   std::vector<int> need;
-  int widest = 0, total = 0;
   for (int id : ids) {
     const QWidget* b = form.GetDlgItem(id);
     need.push_back(b ? b->sizeHint().width() : 0);
-    widest = std::max(widest, need.back());
-    total += need.back();
   }
+  return need;
+}
+
+}  // namespace
+
+int MfpRowWidth(const plat::ui::DialogForm& form, const std::vector<int>& ids, int gap) {
+  if (ids.empty()) return 0;
+  const std::vector<int> need = textWidths(form, ids);
+  return std::accumulate(need.begin(), need.end(), 0) + gap * static_cast<int>(ids.size() - 1);
+}
+
+bool MfpSpreadButtons(plat::ui::DialogForm& form, const std::vector<int>& ids, int left, int right, int top, int height,
+                      int gap) {
+  if (ids.empty()) return true;
+  const int n = static_cast<int>(ids.size());
+  const std::vector<int> need = textWidths(form, ids);
+  const int widest = *std::max_element(need.begin(), need.end());
+  const int total = std::accumulate(need.begin(), need.end(), 0);
+  // Texts wider than the row take the room of the gaps first.
+  if (n > 1 && total + gap * (n - 1) > right - left)
+    gap = std::clamp((right - left - total) / (n - 1), std::min(gap, kLeastButtonGap), gap);
   const int room = right - left - gap * (n - 1);
   const bool equal = widest * n <= room;
   const int spare = std::max(0, room - total);
@@ -59,6 +76,7 @@ void MfpSpreadButtons(plat::ui::DialogForm& form, const std::vector<int>& ids, i
     if (QWidget* b = form.GetDlgItem(ids[static_cast<size_t>(i)])) form.placeItem(b, QRect(x, top, w, height));
     x += w + gap;
   }
+  return total + gap * (n - 1) <= right - left;
 }
 
 int MfpButtonHeight(const plat::ui::DialogForm& form, int id) {
@@ -69,6 +87,24 @@ int MfpButtonHeight(const plat::ui::DialogForm& form, int id) {
 void MfpShiftItems(plat::ui::DialogForm& form, const std::vector<int>& ids, int dx) {
   for (int id : ids)
     if (QWidget* w = form.GetDlgItem(id)) form.placeItem(w, w->geometry().translated(dx, 0));
+}
+
+void MfpEndTextsBefore(plat::ui::DialogForm& form, const std::vector<int>& texts, const std::vector<int>& items) {
+  const int gap = form.MapDialogRect({0, 0, 4, 0}).width();
+  for (int id : texts) {
+    QWidget* t = form.GetDlgItem(id);
+    if (!t) continue;
+    const QRect r = t->geometry();
+    int width = r.width();
+    for (int other : items) {
+      const QWidget* w = form.GetDlgItem(other);
+      if (!w) continue;
+      const QRect o = w->geometry();
+      if (o.right() > r.left() && o.top() <= r.bottom() && o.bottom() >= r.top())
+        width = std::min(width, o.left() - gap - r.left());
+    }
+    if (width != r.width()) form.placeItem(t, QRect(r.left(), r.top(), std::max(width, 0), r.height()));
+  }
 }
 
 }  // namespace toollib
