@@ -59,7 +59,7 @@ int32_t seqInit(mfp::ScanTable& t) {
   const int open = mfp::ClientPortOpen(&port);
   // A port server that answers the open with a failure found no device at
   // the port, unless another program holds it; one that refuses opens has
-  // none connected.
+  // none connected, unless it keeps that another program holds the port.
   t.LinkFailure = open == 0                                                  ? mfp::kLinkCarried
                   : mfp::ClientLastOutcome() == mfp::ClientOutcome::NoServer ? mfp::kLinkStackDown
                   : mfp::ClientLastPortFault() == mfp::kPortHeldElsewhere    ? mfp::kLinkPortInUse

@@ -204,11 +204,19 @@ void waitServedCleared(Server& s, int32_t pid) {
 
 void startReconnectTimer(Server& s) { s.reconnectTimer = msg::setTimer(0, 0, kReconnectMs); }
 
+// Why the last open of the port failed: a port that another program holds
+// is told apart from one that is not there, so that the user is told to
+// close that program.
+mfp::PortFault openFault() {
+  return MfpPortOpenError() == plat::port::ERROR_SHARING_VIOLATION ? mfp::kPortHeldElsewhere : mfp::kPortFaultNone;
+}
+
 void reopen(Server& s) {
   // The lost port is let go first, so that the driver opens it afresh.
   MfpPortClose(nullptr, s.port.get());
   if (MfpPortOpen(nullptr, s.port.get()) != 0) {
     s.log("★[WinMain] USB 未接続");
+    mfp::StoreWord(s.d(), mfp::kRefusedFault, openFault());
     startReconnectTimer(s);
     return;
   }
@@ -216,6 +224,7 @@ void reopen(Server& s) {
   s.commError = true;
   mfp::SharedBuffer count;
   if (mfp::OpenSharedBuffer(mfp::kCountBufferName, count)) mfp::StoreWord(count.data(), mfp::kOpenRefused, 0);
+  mfp::StoreWord(s.d(), mfp::kRefusedFault, mfp::kPortFaultNone);
   tellPorter(s, kPorterReinit);
 }
 
@@ -232,14 +241,14 @@ void onPortOpen(Server& s, uint32_t clientThread, int32_t pid) {
   mfp::PortFault fault = mfp::kPortFaultNone;
   if (mfp::OpenSharedBuffer(mfp::kCountBufferName, count)) {
     result = mfp::LoadWord(count.data(), mfp::kPortCounter) == 1 ? MfpPortOpen(nullptr, s.port.get()) : 0;
-    // A port that another program holds is told apart from one that is
-    // not there, so that the user is told to close that program.
-    if (result != 0 && MfpPortOpenError() == plat::port::ERROR_SHARING_VIOLATION) fault = mfp::kPortHeldElsewhere;
+    if (result != 0) fault = openFault();
   }
   if (result != 0) {
     result = -1;
     s.log("★[WinMain] UM_PORT_OPEN内 失敗");
     if (s.settings.cfpStartFlag == 2 && porterWindow(s) != 0) {
+      // Clients refused until the port opens are told why it failed.
+      mfp::StoreWord(s.d(), mfp::kRefusedFault, fault);
       refuseOpens(true);
       tellPorter(s, kPorterStopPoll);
       result = kNotConnected;

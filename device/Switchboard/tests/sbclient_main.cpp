@@ -8,9 +8,10 @@
 //        stall (asks for a command and never hands it over, then hangs),
 //        hold:countin|close:READY:GO (the next open that counts itself in
 //        with a running server, or the next close served, touches READY
-//        and waits up to 20 s for GO at that point)
+//        and waits up to 20 s for GO at that point),
+//        fault (what the port told of the step before)
 // Lines: "open R", "close R", "send CODE R LEN FLAGS ERROR", "read R N",
-// "write R N".
+// "write R N", "fault F".
 
 #include <mfp/command_block.h>
 #include <mfp/command_buffers.h>
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     const std::string& what = w[0];
     if (what == "open") {
       out << "open " << mfp::ClientPortOpen(&table) << std::endl;
+    } else if (what == "fault") {
+      out << "fault " << mfp::ClientLastPortFault() << std::endl;
     } else if (what == "close") {
       out << "close " << mfp::ClientPortClose(&table) << std::endl;
     } else if (what == "send") {

@@ -12,6 +12,7 @@
 #include <plat/library.h>
 #include <plat/message.h>
 #include <plat/path.h>
+#include <plat/port.h>
 #include <plat/process.h>
 #include <testkit/fixture.h>
 #include <testkit/wait.h>
@@ -710,6 +711,31 @@ TEST_F(SwitchboardTest, LostUsbDeviceIsAwaitedInReconnectMode) {
   const Lines la = finish(a);
   EXPECT_EQ(la.back(), "end");
   EXPECT_NE(log().find("USB 接続復旧"), std::string::npos);
+}
+
+// In reconnect mode a port another program holds makes the server refuse
+// opens until it is free; the clients it refuses without serving them are
+// told that the port is held, not that no device is there.
+TEST_F(SwitchboardTest, OpensRefusedForAHeldPortTellThatItIsHeld) {
+  mfpNumbers["CFP Start Flag"] = 2;
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  ASSERT_NO_FATAL_FAILURE(startPorter());
+  const std::vector<uint64_t>& commands = porterCommands_;
+  auto told = [&](uint64_t c) { return std::find(commands.begin(), commands.end(), c) != commands.end(); };
+  plat::port::SerialPort held;  // another program's hold on the port
+  ASSERT_TRUE(held.open(portName));
+  const std::string opened = flagFile("opened"), free = flagFile("free");
+  const size_t a = client({"open", "fault", "touch:" + opened, "until:" + free, "close"});
+  ASSERT_TRUE(pumpUntil([&] { return plat::path::exists(opened) && told(1288); }));
+  EXPECT_EQ(lines(a), (Lines{"open 1024", "fault 1"}));
+  // Refused from the count buffer: the server keeps why.
+  EXPECT_EQ(run({"open", "fault", "send:1", "fault"}),
+            (Lines{"open -1", "fault 1", "send 1 -1 0 0 0", "fault 1", "end"}));
+  held.close();
+  EXPECT_TRUE(pumpUntil([&] { return told(1287); }));
+  EXPECT_EQ(run({"open", "fault", "close"}), (Lines{"open 0", "fault 0", "close 0", "end"}));
+  ASSERT_TRUE(testkit::writeFile(free, "1"));
+  EXPECT_EQ(finish(a).back(), "end");
 }
 
 }  // namespace

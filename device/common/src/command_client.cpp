@@ -216,13 +216,22 @@ void countOpen(uint32_t serverThread) {
   ++s.opens;
 }
 
+// A client the server refuses without serving it takes the reason the
+// server keeps for it: why the server could not open the port.
+void takeRefusal() {
+  lastOutcome = ClientOutcome::Refused;
+  SharedBuffer demand;
+  if (OpenSharedBuffer(kDemandBufferName, demand))
+    lastFault = static_cast<PortFault>(LoadWord(demand.data(), kRefusedFault));
+}
+
 int portOpenBegin(MfpPortBlock* table, bool& ok) {
   ok = false;
   SharedBuffer count;
   if (!openCount(table, count)) return kClientFailed;
   uint8_t* c = count.data();
   if (LoadWord(c, kOpenRefused) == 1) {
-    lastOutcome = ClientOutcome::Refused;
+    takeRefusal();
     return kClientFailed;
   }
   std::atomic_ref<int32_t> counter = SharedWord(c, kPortCounter);
@@ -389,7 +398,7 @@ int rawBegin(MfpPortBlock* table, uint32_t message, uint32_t length, const uint8
   const uint32_t serverThread = static_cast<uint32_t>(LoadWord(count.data(), kServerThreadId));
   const bool refused = LoadWord(count.data(), kOpenRefused) == 1;
   count.reset();
-  if (refused) lastOutcome = ClientOutcome::Refused;
+  if (refused) takeRefusal();
   if (counter < 1 || refused) return kClientFailed;
   {
     // The new server knows nothing of an open its predecessor held: a

@@ -69,6 +69,10 @@ enum DemandWord : size_t {
   // the server answers last (a PortFault), written before its answer and
   // read by the served client before it lets go of the answer.
   kPortFault = 30,
+  // A reserved word put to use: while the server refuses opens (reconnect
+  // mode, the port lost or not opened), why it last failed to open the port
+  // (a PortFault), for the clients it refuses without serving them.
+  kRefusedFault = 31,
 };
 // Values of kPortFault.  The open failed because another program holds the
 // port; an exchange got no answer and nothing at all has come from the port
