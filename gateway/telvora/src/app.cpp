@@ -146,7 +146,8 @@ int CTelvoraApp::InitInstance(plat::ui::Application& app) {
   }
   state_.key = OpenClientKey();
   if (commandLine == "/REGSERVER") {
-    InstallGatewayPrinter();
+    if (const std::string why = InstallGatewayPrinter(); !why.empty())
+      box::messageBox(nullptr, why, kSessionTitle, box::mb::Ok | box::mb::IconWarning);
     return 0;
   }
   if (commandLine == "/UNREGSERVER") {

@@ -1,7 +1,10 @@
 // The registration switches' work: the gateway printer and its driver are
 // added to and removed from the spooler.  The driver's files stand in the
 // printer driver folder; without them the spooler refuses the driver and
-// no printer is made.  A printer that cannot be removed is told of.
+// no printer is made.  A printer that cannot be made, or cannot be
+// removed, is told of in words: setup runs the switch and shows nothing
+// else, so a silent failure would leave the user without a gateway printer
+// and no reason.
 #include <telvora/App.h>
 #include <telvora/Printing.h>
 
@@ -10,11 +13,64 @@
 #include <plat/spool_backend.h>
 #include <plat/spool_drivers.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace telvora {
 
-void InstallGatewayPrinter() {
+namespace {
+
+constexpr const char* kDriverFiles[] = {"QTXRZMNT.DLL", "wfx027us.PFD", "QTXDNTUI.DLL"};
+
+std::string notMade() { return "The printer \"" + std::string(kGatewayPrinter) + "\" was not made: "; }
+
+// The driver's files the folder lacks, named for the user.
+std::string missingFiles(const std::string& folder) {
+  std::string names;
+  int count = 0;
+  std::error_code ec;
+  for (const char* file : kDriverFiles) {
+    if (std::filesystem::is_regular_file(plat::path::join(folder, file), ec)) continue;
+    names += (names.empty() ? "" : ", ") + std::string(file);
+    ++count;
+  }
+  return count == 0 ? names : names + (count == 1 ? " is" : " are");
+}
+
+std::string serverWords() {
+  const std::string library = plat::spool::printLibraryMissing();
+  if (!library.empty()) return "the print system's library " + library + " is not installed";
+  if (!plat::spool::printSystemRuns()) return "the print system (CUPS) does not answer";
+  return "the print system did not take the printer";
+}
+
+// What the user is told when the driver or the printer was refused.
+std::string driverRefused(uint32_t err, const std::string& folder) {
+  if (err == plat::spool::error::FileNotFound) {
+    const std::string missing = missingFiles(folder);
+    return notMade() + "its driver \"" + kGatewayDriver + "\" needs its files in " + folder +
+           (missing.empty() ? std::string(", and one could not be read.") : ", and " + missing + " not there.") +
+           " Place the driver's files there, then run Telvora /REGSERVER again.";
+  }
+  return notMade() + "the print system did not add its driver \"" + kGatewayDriver + "\" (error " +
+         std::to_string(err) + ").";
+}
+
+std::string printerRefused(uint32_t err, const std::string& folder) {
+  switch (err) {
+    case plat::spool::error::FileNotFound:
+      return notMade() + "the driver's data file " + plat::path::join(folder, "wfx027us.PFD") +
+             " is empty or cannot be read. Place the driver's own file there, then run Telvora /REGSERVER again.";
+    case plat::spool::error::ServerUnavailable:
+      return notMade() + serverWords() + ". Start it, then run Telvora /REGSERVER again.";
+    default: return notMade() + "the print system refused it (error " + std::to_string(err) + ").";
+  }
+}
+
+}  // namespace
+
+std::string InstallGatewayPrinter() {
   const std::string folder = plat::spool::printerDriverDirectory();
   plat::spool::DriverInfo driver;
   driver.version = 1024;
@@ -23,7 +79,8 @@ void InstallGatewayPrinter() {
   driver.driverPath = plat::path::join(folder, "QTXRZMNT.DLL");
   driver.dataFile = plat::path::join(folder, "wfx027us.PFD");
   driver.configFile = plat::path::join(folder, "QTXDNTUI.DLL");
-  plat::spool::addPrinterDriver(2, driver);
+  if (const uint32_t err = plat::spool::addPrinterDriver(2, driver); err != plat::spool::error::Ok)
+    return driverRefused(err, folder);
   // The printer's port, which every Windows machine has, is made here
   // when the spooler does not know it yet.
   plat::spool::addPort(plat::spool::kLocalMonitor, kGatewayPort);
@@ -38,8 +95,11 @@ void InstallGatewayPrinter() {
   printer.deviceNotSelectedTimeout = 0;
   printer.transmissionRetryTimeout = 0;
   plat::spool::Handle handle = nullptr;
-  plat::spool::addPrinter(printer, &handle);
+  const uint32_t added = plat::spool::addPrinter(printer, &handle);
   if (handle) plat::spool::closePrinter(handle);
+  // A printer made by an earlier run stays as it is, and is set up below.
+  if (added != plat::spool::error::Ok && added != plat::spool::error::PrinterAlreadyExists)
+    return printerRefused(added, folder);
   // A hand-off whose pages cannot be written fails its job.  Under the
   // print system's usual policy that would stop the queue, and every later
   // attachment would wait in it unrendered: a failed job is ended instead,
@@ -55,13 +115,14 @@ void InstallGatewayPrinter() {
     // is that root's and is left to it.
     if (plat::spool::claimQueue(kGatewayPrinter) == plat::spool::error::InvalidPrinterName) {
       plat::spool::closePrinter(handle);
-      return;
+      return {};
     }
     plat::spool::setQueueDevice(kGatewayPrinter,
                                 plat::spool::backend::withSuiteRoot(kGatewayDevice, plat::path::suiteRoot()));
     plat::spool::setAbortJobOnError(handle);
     plat::spool::closePrinter(handle);
   }
+  return {};
 }
 
 std::string RemoveGatewayPrinter() {

@@ -19,6 +19,7 @@
 #include <testkit/wait.h>
 
 #include <cups/backend.h>
+#include <cups/cups.h>
 
 #include <algorithm>
 
@@ -115,10 +116,50 @@ TEST_F(GatewayPrinterSetup, InstallingTwiceLeavesOnePrinterAndRemovalTakesItAndT
   EXPECT_EQ(gatewayPrinters(), 0u);
 }
 
-TEST_F(GatewayPrinterSetup, WithoutTheDriverFilesNoPrinterIsMade) {
-  telvora::InstallGatewayPrinter();
+// Without the driver's files, or with a data file that holds nothing (as
+// files placed by hand may), no printer is made and the user is told why
+// in words: setup shows nothing else.
+TEST_F(GatewayPrinterSetup, WithoutTheDriverFilesNoPrinterIsMadeAndTheUserIsToldWhy) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* words;
+  };
+  const std::string dir = plat::spool::printerDriverDirectory();
+  const Case cases[] = {
+      {{}, "QTXRZMNT.DLL, wfx027us.PFD, QTXDNTUI.DLL are not there"},
+      {{{"QTXRZMNT.DLL", "driver"}, {"wfx027us.PFD", kGatewayPpd}}, "QTXDNTUI.DLL is not there"},
+      {{{"QTXRZMNT.DLL", "driver"}, {"wfx027us.PFD", ""}, {"QTXDNTUI.DLL", "driver ui"}},
+       "the driver's data file ${dir}/wfx027us.PFD is empty or cannot be read"},
+  };
+  for (const Case& c : cases) {
+    for (const char* file : {"QTXRZMNT.DLL", "QTXDNTUI.DLL", "wfx027us.PFD"})
+      std::remove(plat::path::join(dir, file).c_str());
+    for (const auto& [name, text] : c.files) ASSERT_TRUE(testkit::writeFile(dir + "/" + name, text));
+    std::string expected = c.words;
+    if (const size_t at = expected.find("${dir}"); at != std::string::npos) expected.replace(at, 6, dir);
+    const std::string words = telvora::InstallGatewayPrinter();
+    EXPECT_EQ(words.rfind("The printer \"Telvora Fax Gateway\" was not made: ", 0), 0u) << words;
+    EXPECT_NE(words.find(expected), std::string::npos) << words;
+    EXPECT_EQ(gatewayPrinters(), 0u) << words;
+  }
+  EXPECT_EQ(testkit::runTool({"lpstat", "-v"}).out, "");
+  // With the files in place it is made, and nothing is said.
+  placeDriverFiles();
+  EXPECT_EQ(telvora::InstallGatewayPrinter(), "");
+  EXPECT_EQ(telvora::InstallGatewayPrinter(), "");  // twice: still nothing to tell
+  EXPECT_EQ(gatewayPrinters(), 1u);
+}
+
+// A print system that does not answer makes no printer, and says so.
+TEST_F(GatewayPrinterSetup, APrintSystemThatDoesNotAnswerIsToldOf) {
+  placeDriverFiles();
+  const std::string server = "127.0.0.1:" + std::to_string(cupsd_->port());
+  cupsSetServer("127.0.0.1:1");  // nothing listens there
+  const std::string words = telvora::InstallGatewayPrinter();
+  cupsSetServer(server.c_str());
+  EXPECT_NE(words.find("was not made: the print system (CUPS) does not answer"), std::string::npos) << words;
   EXPECT_EQ(gatewayPrinters(), 0u);
-  EXPECT_FALSE(driverInstalled());
+  EXPECT_EQ(testkit::runTool({"lpstat", "-v"}).out, "");
 }
 
 // Where the print system stops a printer at a job that failed, a hand-off

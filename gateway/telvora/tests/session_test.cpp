@@ -140,10 +140,14 @@ TEST_F(TelvoraSessionTest, TheMailCheckComesBeforeTheSwitches) {
 }
 
 TEST_F(TelvoraSessionTest, SwitchesMatchTheWholeLine) {
-  for (const char* sw : {"/REGSERVER", "/UNREGSERVER"}) {
-    Process& p = start({sw});
+  // This root has no gateway printer driver's files: the registration
+  // says so in a box (unanswered, the program would abort), and the
+  // removal finds nothing to remove and says nothing.
+  for (const auto& [sw, answers] :
+       {std::pair<const char*, const char*>{"/REGSERVER", "1=was not made: its driver"}, {"/UNREGSERVER", ""}}) {
+    Process& p = start({sw}, answers);
     ASSERT_TRUE(p.wait(15000).signalled()) << sw;
-    EXPECT_EQ(p.exitCode(), 0u);
+    EXPECT_EQ(p.exitCode(), 0u) << sw;
   }
   EXPECT_EQ(number(telvora::value::kMasterSession), 0u);  // no sheet was shown
   // In another case, or with more on the line, it is an attachment list.

@@ -44,9 +44,10 @@ SessionCheck CheckSession(plat::ui::Application& app, const plat::registry::Key&
 void ReleaseSession(const plat::registry::Key& key, plat::message::HWND ownPage);
 
 // The gateway printer's set-up, run by the two registration switches.
-// The removal gives what the user is told when the printer stays (empty
-// when it went).
-void InstallGatewayPrinter();
+// Each gives what the user is told when it could not do its work: the
+// printer not made (its driver's files missing, the print system not
+// answering), or the printer staying; empty when it was done.
+std::string InstallGatewayPrinter();
 std::string RemoveGatewayPrinter();
 
 // The suite's about box with the client's name and version.
