@@ -107,8 +107,8 @@ TEST_F(Boxes, AtAForcedEndABoxTellsStderrAndAnswersAsClosed) {
   static char arg0[] = "probe";
   static char* argv[] = {arg0, nullptr};
   {
-    plat::ui::Application app(
-        argc, argv, {.name = "ForcedEndBoxProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+    plat::ui::Application app(argc, argv,
+                              {.name = "ForcedEndBoxProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
     ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
     app.closeOnSignals();
     // The signal closes the main window (without one it would end the
