@@ -1,3 +1,4 @@
+#include <plat/ui/application.h>
 #include <plat/ui/dialog.h>
 #include <plat/ui/message_box.h>
 
@@ -182,6 +183,23 @@ bool active() {
   return shared().scripts > 0;
 }
 
+namespace {
+
+// A box no one can answer tells its caption and text on stderr, at once:
+// the program may end right after it.
+void tellStderr(std::string_view caption, std::string_view text) {
+  std::fprintf(stderr, "%s: %s\n", std::string(caption).c_str(), std::string(text).c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+bool noOneToAnswer(std::string_view caption, std::string_view text) {
+  if (!Application::endForced()) return false;
+  tellStderr(caption, text);
+  return true;
+}
+
 namespace detail {
 
 void setNoDisplay(bool none) {
@@ -208,6 +226,7 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
              int filterIndex) {
   Decision d;
   d.result = cancelResult(style);
+  if (noOneToAnswer(caption, text)) return d;
   std::string problem;
   {
     std::lock_guard lock(shared().mutex);
@@ -228,8 +247,7 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
     if (s.answers.empty() && s.noDisplay) {
       // Nobody could see the box: its text goes where the user reads
       // about this start, and the box is cancelled.
-      std::fprintf(stderr, "%s: %s\n", std::string(caption).c_str(), std::string(text).c_str());
-      std::fflush(stderr);
+      tellStderr(caption, text);
       return d;
     }
     if (s.answers.empty()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <plat/ui/about_box.h>
+#include <plat/ui/application.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
@@ -17,10 +18,14 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
+#include <csignal>
 #include <thread>
 
 #include <testkit/qt_app.h>
+#include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 namespace id = plat::ui::id;
 namespace mb = plat::ui::mb;
@@ -90,6 +95,46 @@ TEST_F(Boxes, BoxesWithoutTheirAnswerFailLoudlyAndCancel) {
   failures.clear();
   EXPECT_EQ(messageBox(nullptr, "Hello", "X", mb::OkCancel), id::Cancel);
   EXPECT_EQ(failures.size(), 1u);
+}
+
+// At a forced end (a logout) no one is there to answer a box: it is not
+// shown and takes no scripted answer; its caption and text go to stderr at
+// once, and it answers as a closed box.  With the end over, boxes ask the
+// script again.
+TEST_F(Boxes, AtAForcedEndABoxTellsStderrAndAnswersAsClosed) {
+  testkit::TempRoot root;
+  static int argc = 1;
+  static char arg0[] = "probe";
+  static char* argv[] = {arg0, nullptr};
+  {
+    plat::ui::Application app(argc, argv,
+                              {.name = "ForcedEndBoxProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+    ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
+    app.closeOnSignals();
+    // The signal closes the main window (without one it would end the
+    // program's event loops, the later tests' too).
+    QWidget window;
+    app.markMainWindow(&window);
+    ::raise(SIGTERM);
+    ASSERT_TRUE(testkit::waitUntil([] {
+      QCoreApplication::processEvents();
+      return plat::ui::Application::endForced();
+    }));
+    app.markMainWindow(nullptr);
+    sc::Script script;
+    script.messageBox(id::Yes);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(messageBox(nullptr, "The device is busy.", "Porter", mb::YesNoCancel | mb::IconWarning), id::Cancel);
+    EXPECT_EQ(messageBox(nullptr, "Quit?", "Porter", mb::YesNo), id::No);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Porter: The device is busy.\nPorter: Quit?\n");
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(script.unanswered(), 1u);
+  }
+  ASSERT_FALSE(plat::ui::Application::endForced());
+  sc::Script script;
+  script.messageBox(id::Yes);
+  EXPECT_EQ(messageBox(nullptr, "Quit?", "Porter", mb::YesNo), id::Yes);
+  EXPECT_TRUE(failures.empty());
 }
 
 // A box that comes under the wait cursor shows the usual pointer while it

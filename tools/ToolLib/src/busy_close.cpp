@@ -2,7 +2,6 @@
 
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
-#include <plat/ui/script.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -73,9 +72,7 @@ bool CBusyCloseGuard::CancelOpenBox() {
 }
 
 int EditorMessageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style) {
-  if (!plat::ui::Application::endForced()) return plat::ui::messageBox(parent, text, caption, style);
-  std::fprintf(stderr, "%s: %s\n", std::string(caption).c_str(), std::string(text).c_str());
-  return plat::ui::script::cancelResult(style);
+  return plat::ui::messageBox(parent, text, caption, style);
 }
 
 }  // namespace toollib

@@ -53,17 +53,16 @@ std::string CMfpSession::Class5(int location, int sub) const {
 }
 
 // A program ending with no one to answer (Application::endForced) shows no
-// box: its last exchanges (the device put online again) end with what the
-// log holds.
+// box: messageBox writes its text to stderr and answers as a closed box.
 void CMfpSession::ShowWarning(const std::string& text) {
-  if (quiet_ || plat::ui::Application::endForced()) return;
+  if (quiet_) return;
   ++asking_;
   plat::ui::messageBox(nullptr, text, title_, plat::ui::mb::Ok | plat::ui::mb::IconWarning);
   --asking_;
 }
 
 int CMfpSession::AskRetry(const std::string& text) {
-  if (quiet_ || plat::ui::Application::endForced()) return 0;
+  if (quiet_) return 0;
   ++asking_;
   const int answer =
       plat::ui::messageBox(nullptr, text, title_, plat::ui::mb::RetryCancel | plat::ui::mb::IconWarning);

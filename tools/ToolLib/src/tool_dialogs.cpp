@@ -6,6 +6,7 @@
 #include <plat/ui/beep.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/menu.h>
+#include <plat/ui/script.h>
 #include <plat/ui/screen.h>
 #include <plat/ui/system_menu.h>
 
@@ -241,10 +242,12 @@ bool CCodePageValidator::refused(const QString& input) const {
 }
 
 int MfpAskNoReply(const NoReplyTexts& texts) {
+  // At a forced end (a logout) no one is there to choose, before the
+  // question opens or while it is open: the editor ends at once instead of
+  // trying the device again with the preset choice.
+  if (plat::ui::script::noOneToAnswer(texts.caption, texts.message)) return CNoReplyDlg::Exit;
   CNoReplyDlg ask(texts);
   ask.DoModal();
-  // Closed by a forced end (a logout), no one chose: the editor ends at
-  // once instead of trying the device again with the preset choice.
   if (plat::ui::Application::endForced()) return CNoReplyDlg::Exit;
   return ask.GetChoice();
 }

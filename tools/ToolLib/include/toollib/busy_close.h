@@ -40,10 +40,8 @@ class CBusyCloseGuard : public QObject {
   const QWidget* cancelled_ = nullptr;  // the last box cancelled, told of once
 };
 
-// An editor's own message box (plat::ui::messageBox): when the end is
-// forced no one is there to answer it, so none is shown; the text goes to
-// stderr and the answer is the one closing the box gives
-// (plat::ui::script::cancelResult).
+// An editor's own message box: plat::ui::messageBox, which at a forced end
+// shows none, writes its text to stderr and gives the answer of a closed box.
 int EditorMessageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style);
 
 }  // namespace toollib

@@ -46,7 +46,10 @@ inline constexpr int No = 7;
 
 // Shows a modal box over `parent` (none: over the application) and returns
 // the button chosen; closing the box counts as Cancel where the box has
-// one (No for Yes/No, OK for OK).  System-modal boxes stay on top.
+// one (No for Yes/No, OK for OK).  System-modal boxes stay on top.  Once
+// the program's end is forced (a logout) no one is there to answer: no box
+// is shown, its caption and text go to stderr, and the answer is that of a
+// closed box (script::noOneToAnswer).
 PLAT_EXPORT int messageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style);
 
 // The box that messageBox would show, not yet run.

@@ -5,7 +5,9 @@
 // takes the next answer of the script, in order.  A box or dialog with no
 // answer, or with an answer of another kind or for another text, is a
 // failure: the failure handler runs (by default it prints what was asked
-// and aborts the process) and the box or dialog is cancelled.
+// and aborts the process) and the box or dialog is cancelled.  Once the
+// program's end is forced, no box or common dialog asks the script: each
+// is cancelled at once (noOneToAnswer).
 //
 // The program's own dialogs (<plat/ui/dialog.h>) are shown and driven: a
 // scripted function for a dialog's title runs when that dialog opens, and
@@ -153,5 +155,13 @@ PLAT_EXPORT bool active();
 // without a button: OK for OK alone, No for Yes/No, Abort for
 // Abort/Retry/Ignore, Cancel for the others.
 PLAT_EXPORT int cancelResult(unsigned style);
+
+// True once the program's end is forced (Application::endForced: a logout,
+// its window destroyed), when no one is there to answer a box or dialog:
+// its caption and text are then written to stderr, and the caller takes
+// the cancel answer.  Message boxes and the common dialogs ask this
+// themselves, before any script; a program's own question dialog asks it
+// before it opens.
+PLAT_EXPORT bool noOneToAnswer(std::string_view caption, std::string_view text);
 
 }  // namespace plat::ui::script
