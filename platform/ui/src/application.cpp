@@ -82,8 +82,9 @@ ipc::Result takeFreeName(const std::string& name, int waitMs, ipc::Mutex& out) {
 // (writing is safe in a handler).
 int g_signalPipe = -1;
 // Set in the event loop once the program is to end without its user: a
-// signal asked for it, or another client destroyed its main window.
-bool g_endForced = false;
+// signal asked for it, or another client destroyed its main window.  Read
+// by any thread that is about to open a box.
+std::atomic<bool> g_endForced = false;
 // Set with it when a signal asked for the end.
 bool g_endSignalled = false;
 void onEndSignal(int) {
@@ -467,7 +468,8 @@ Application::Application(int& argc, char** argv, ProgramInfo info)
 Application::~Application() {
   // An end forced on this application is over with it: a later one in the
   // same process (a test's) starts with its user.
-  g_endForced = g_endSignalled = false;
+  g_endForced = false;
+  g_endSignalled = false;
   releaseStartMessages();
   if (noDisplay_) script::detail::setNoDisplay(false);
   signals_.reset();
@@ -725,7 +727,8 @@ void Application::closeOnSignals(std::function<void()> close) {
     char buf[16];
     while (::read(readEnd, buf, sizeof buf) > 0) {
     }
-    g_endForced = g_endSignalled = true;
+    g_endForced = true;
+    g_endSignalled = true;
     if (close) {
       close();
       return;
