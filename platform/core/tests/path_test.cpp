@@ -110,13 +110,16 @@ TEST_F(PathTest, WithoutASuiteRootNoFolderOfItIsNamedOrMade) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can take a user id the user database does not know";
   uid_t unknown = 54321;
   while (::getpwuid(unknown)) ++unknown;
+  // A suite root keeps them in it.
+  EXPECT_EQ(plat::path::suiteFolder("unsent"), root() + "/unsent");
   const testkit::EnvironmentVariable home("HOME", ""), suite("NORVALENT_ROOT", ""), data("XDG_DATA_HOME", "");
   testkit::TempFolder start;
   ASSERT_EQ(::chmod(start.path().c_str(), 0777), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::setuid(unknown) != 0 || ::chdir(start.path().c_str()) != 0) ::_exit(100);
+    // The folder is entered first: the user id taken may not reach it.
+    if (::chdir(start.path().c_str()) != 0 || ::setuid(unknown) != 0) ::_exit(100);
     const std::string named[] = {plat::path::suiteFolder("unsent"),   plat::log::suiteLogFolder(),
                                  plat::path::fromWindows("C:\\x\\y"), plat::path::fromWindows("\\\\host\\share\\f"),
                                  plat::path::fromWindows("\\x"),      plat::path::systemFolder()};
@@ -129,8 +132,6 @@ TEST_F(PathTest, WithoutASuiteRootNoFolderOfItIsNamedOrMade) {
   EXPECT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the case that named a folder, counted from 1";
   EXPECT_TRUE(std::filesystem::is_empty(start.path())) << "a folder was made where the process started";
-  // A suite root keeps them in it.
-  EXPECT_EQ(plat::path::suiteFolder("unsent"), root() + "/unsent");
 }
 
 }  // namespace
