@@ -100,8 +100,8 @@ std::string besideConfig(std::string_view configPath, std::string_view fileName)
 }
 
 std::string suiteLogFolder() {
-  const std::string folder = path::join(path::suiteRoot(), "logs");
-  return path::ensureFolder(folder) ? folder : std::string();
+  const std::string folder = path::suiteFolder("logs");
+  return !folder.empty() && path::ensureFolder(folder) ? folder : std::string();
 }
 
 bool appendLine(const std::string& path, std::string_view text, mode_t mode) {

@@ -182,6 +182,11 @@ std::string suiteRoot() {
   return data.empty() ? "" : join(data, "norvalent");
 }
 
+std::string suiteFolder(std::string_view sub) {
+  const std::string root = suiteRoot();
+  return root.empty() ? "" : join(root, sub);
+}
+
 std::string noSuiteRootRefusal(std::string_view program) {
   return std::string(program) +
          " cannot start: no home folder, where the suite root is by default: set HOME, or name a suite root in "
@@ -254,7 +259,7 @@ bool runtimeFolderProvided() {
 
 std::string systemFolder() {
   std::string folder = fromWindows("C:\\Windows\\System32");
-  ensureFolder(folder);
+  if (!folder.empty()) ensureFolder(folder);
   return folder;
 }
 
@@ -267,15 +272,19 @@ std::string fromWindows(std::string_view p) {
   if (!isWindowsPath(p)) return std::string(p);
   if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
     std::string drive(1, static_cast<char>(std::tolower(static_cast<unsigned char>(p[0]))));
-    auto parts = splitComponents(p.substr(2));
-    return appendMatched(join(suiteRoot(), drive), parts, 0);
+    const std::string folder = suiteFolder(drive);
+    return folder.empty() ? "" : appendMatched(folder, splitComponents(p.substr(2)), 0);
   }
   if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
-    return appendMatched(join(suiteRoot(), "unc"), splitComponents(p.substr(2)), 0);
+    const std::string folder = suiteFolder("unc");
+    return folder.empty() ? "" : appendMatched(folder, splitComponents(p.substr(2)), 0);
   }
   auto parts = splitComponents(p);
   bool absolute = p[0] == '\\' || p[0] == '/';
-  if (absolute) return appendMatched(join(suiteRoot(), "c"), parts, 0);
+  if (absolute) {
+    const std::string folder = suiteFolder("c");
+    return folder.empty() ? "" : appendMatched(folder, parts, 0);
+  }
   if (parts.empty()) return std::string();
   std::string base = parts[0];
   return appendMatched(matchCase("", base), parts, 1);

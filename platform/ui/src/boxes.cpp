@@ -222,15 +222,7 @@ QString& lastFileFolder() {
 
 QString startFolder(const std::string& asked) { return q(fileDialogStartFolder(asked)); }
 
-std::string& chosenFile() {
-  static std::string file;
-  return file;
-}
-
 }  // namespace
-
-std::string lastChosenFile() { return chosenFile(); }
-void forgetChosenFile() { chosenFile().clear(); }
 
 std::string fileDialogStartFolder(const std::string& asked) {
   const QString folder = q(asked);
@@ -277,7 +269,6 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
     c.paths = decision.paths;
     if (!d.multiSelect && c.paths.size() > 1) c.paths.resize(1);
     c.filterIndex = decision.filterIndex > 0 ? decision.filterIndex : startFilter;
-    if (!c.paths.empty()) chosenFile() = c.paths.front();
     return c;
   }
   QString filters = q(qtFilter(d.filter));
@@ -308,7 +299,6 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
     c.filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     if (c.filterIndex < 1) c.filterIndex = startFilter;
     noteFileDialogFolder(dialog.selectedFiles().front().toStdString());
-    chosenFile() = dialog.selectedFiles().front().toStdString();
     result = std::move(c);
   }
   script::detail::answered(result ? result->paths.front() : "");

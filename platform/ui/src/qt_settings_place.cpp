@@ -8,7 +8,10 @@
 #include <QSettings>
 
 static void placeQtSettings() {
-  const QString folder = QString::fromStdString(plat::path::join(plat::path::suiteRoot(), "config"));
+  // Without a suite root they go nowhere: below a file, where no folder can
+  // be made (never a "config" folder wherever the program was started).
+  const std::string config = plat::path::suiteFolder("config");
+  const QString folder = QString::fromStdString(config.empty() ? "/dev/null" : config);
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }

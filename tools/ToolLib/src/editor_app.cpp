@@ -34,7 +34,7 @@ std::string LocalStamp() {
 // on when the name is taken: a new empty file, made exclusively, so that
 // nothing already there is replaced.  "" when none could be made.
 std::string TakeNewFile(const std::string& folder, const std::string& stem, const std::string& extension) {
-  if (!plat::path::ensureFolder(folder)) return "";
+  if (folder.empty() || !plat::path::ensureFolder(folder)) return "";
   std::string path;
   plat::file::File file;
   const auto nameOf = [&](int n) { return stem + (n > 0 ? "-" + std::to_string(n + 1) : "") + "." + extension; };
@@ -122,7 +122,7 @@ void CMfpEditorApp::MarkMainWindow(QWidget* window) {
         [this] { return session_.Busy() && !session_.AskingUser(); });
 }
 
-std::string CMfpEditorApp::UnsentEditsFolder() { return plat::path::join(plat::path::suiteRoot(), "unsent"); }
+std::string CMfpEditorApp::UnsentEditsFolder() { return plat::path::suiteFolder("unsent"); }
 
 int CMfpEditorApp::KeepUnsentEdits(const std::function<int(const std::string& path)>& save) {
   const std::string device = plat::service::fileNamePart(deviceName_.empty() ? deviceId_ : deviceName_);
@@ -133,7 +133,9 @@ int CMfpEditorApp::KeepUnsentEdits(const std::function<int(const std::string& pa
   const bool kept = !path.empty() && save(path) >= 0;
   // An empty file that the save could not fill is not left behind.
   if (!kept && !path.empty()) plat::file::remove(path);
-  const std::string where = path.empty() ? "a new file of " + folder : path;
+  const std::string where = !path.empty()    ? path
+                            : folder.empty() ? "the suite root (there is none)"
+                                             : "a new file of " + folder;
   const std::string told = kept ? "The edits not sent to the device were kept in " + where
                                 : "The edits not sent to the device could not be kept in " + where;
   commLog_.Write(told);

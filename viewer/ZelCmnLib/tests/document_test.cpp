@@ -11,14 +11,15 @@
 #include <zelcmn/page_correction.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "doc_test_support.h"
 #include "bridges/fleacs.h"
 #include "document/undo.h"
 
 namespace {
-
 using zeltest::ZelDocument;
+
 using zeltest::Image;
 
 Image open(const std::string& path, int32_t* result = nullptr) {
@@ -275,7 +276,7 @@ TEST_F(ZelDocument, AnUndoneImageChangeBringsThePageFilesBack) {
   EXPECT_EQ(filesOf(img.get()), (std::vector<std::string>{"QM00000.prn", "QM00000.tmb"}));
 }
 
-TEST_F(ZelDocument, TheOpenDialogsChoiceOpensAndCancelOpensNothing) {
+TEST_F(ZelDocument, TheOpenDialogsChoiceOpensOrIsGivenBackAndCancelOpensNothing) {
   const std::string path = rootPath("chosen.tif");
   writeDocument(path, CFILEFRM_TIFFMLTPG, 0, 2);
   testkit::qtApp();
@@ -292,11 +293,26 @@ TEST_F(ZelDocument, TheOpenDialogsChoiceOpensAndCancelOpensNothing) {
     ZelILGetImgFilePath(img.get(), title);
     EXPECT_EQ(std::string(title), path);
   }
+  // A chosen file that cannot be opened is given back, for the caller's
+  // words; a cancelled dialog gives none.
+  const std::string damaged = rootPath("damaged.tif");
+  std::ofstream(damaged) << "not a picture";
+  {
+    plat::ui::script::Script script;
+    script.openFiles({damaged});
+    ZelImgHandle* h = nullptr;
+    std::string chosen = "before";
+    EXPECT_NE(ZelILCreateImgHandleWithCmnDialogNamed(root().c_str(), &h, 0, 0, &chosen), 0);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(chosen, damaged);
+  }
   plat::ui::script::Script script;
   script.openFiles({});
   ZelImgHandle* h = reinterpret_cast<ZelImgHandle*>(1);
-  EXPECT_EQ(ZelILCreateImgHandleWithCmnDialog(root().c_str(), &h, 0, 0), ZEL_DOC_CANCELLED);
+  std::string chosen = "before";
+  EXPECT_EQ(ZelILCreateImgHandleWithCmnDialogNamed(root().c_str(), &h, 0, 0, &chosen), ZEL_DOC_CANCELLED);
   EXPECT_EQ(h, nullptr);
+  EXPECT_EQ(chosen, "");
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "attr_statics.h"
+#include "cfg_texts.h"
 #include "dialog_texts.h"
 #include "zel_dialog.h"
 
@@ -201,12 +202,17 @@ void CZelAntStampPage::ChooseFile() {
   if (!window_) return;
   const std::string title = DialogText(dlgsec::File, "Open");
   ZelImgHandle* image = nullptr;
-  const int32_t r = ZelILCreateImgHandleWithCmnDialog(title.c_str(), &image, 0, plat::ui::handleOf(window_));
+  std::string chosen;
+  const int32_t r =
+      ZelILCreateImgHandleWithCmnDialogNamed(title.c_str(), &image, 0, plat::ui::handleOf(window_), &chosen);
   if (r == kCancelled) return;
   LibraryDib dib;
   if (r != 0 || !image || ZelILGetThumbBitmapInfoFromImg(image, 1, &dib.header, &dib.bits, nullptr) != 0) {
     if (image) ZelILDeleteImgHandle(image);
-    ShowDialogErrorWarning("NonSupportFile");
+    // The box names the file chosen, below why it cannot be taken.
+    if (CZelCfgTexts* texts = DialogCfgTexts(); texts && !chosen.empty())
+      texts->ShowErrorBoxEx("NonSupportFile", plat::ui::mb::Ok | plat::ui::mb::IconWarning, "\"" + chosen + "\"");
+    else ShowDialogErrorWarning("NonSupportFile");
     return;
   }
   copy_.Make(dib.header, dib.bits);

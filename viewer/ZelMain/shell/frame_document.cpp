@@ -433,8 +433,9 @@ void FrameDocument::Register() {
     const int32_t option = frame_.RunMode() == kRunDefault || frame_.RunMode() == kRunReadOnly ? 16 : 0;
     const std::string title = frame_.FileDialogTitle("Open");
     plat::imagekit::clearPageRefusal();
-    plat::ui::forgetChosenFile();
-    const int32_t r = ZelILCreateImgHandleWithCmnDialog(title.c_str(), &image, option, plat::ui::handleOf(&frame_));
+    std::string chosen;
+    const int32_t r =
+        ZelILCreateImgHandleWithCmnDialogNamed(title.c_str(), &image, option, plat::ui::handleOf(&frame_), &chosen);
     if (r == 0 && image) {
       SwitchDocument(image, 1);
       frame_.RefreshStatus();
@@ -442,7 +443,7 @@ void FrameDocument::Register() {
     } else if (r != 1311) {
       // The file chosen in the library's dialog is named with why, as one
       // named on the command line is.
-      frame_.OpenErrorBox("NonSupportFile", plat::ui::lastChosenFile());
+      frame_.OpenErrorBox("NonSupportFile", chosen);
     }
   });
   frame_.onCommand(32857, [this] { StopAutoPaging(), NextPage(); });

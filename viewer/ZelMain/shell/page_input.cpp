@@ -2,6 +2,7 @@
 // and TWAIN acquisitions; every command builds one undo list, reverted
 // whole when it fails part-way, so the document is left as it was.
 #include <plat/date_format.h>
+#include <plat/imagekit.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/window_handle.h>
 #include <zelcmn/convert.h>
@@ -102,7 +103,10 @@ void PageInput::RegisterPageCommands() {
       const int id = g.first + k;
       frame_.onCommand(id, [this, g, k] {
         frame_.StopAutoPaging();
-        if ((this->*g.run)(kSources[k]) == 0) frame_.ErrorBox(g.error);
+        unopened_.clear();
+        if ((this->*g.run)(kSources[k]) != 0) return;
+        if (unopened_.empty()) frame_.ErrorBox(g.error);
+        else frame_.OpenErrorBox(g.error, unopened_);
       });
       frame_.onUpdate(id, [this, g](plat::ui::CommandUi& ui) {
         frame_.SetCommandState(ui, g.needsPage ? frame_.PageShown() : frame_.DocumentOpen(), false, false);
@@ -122,9 +126,15 @@ int PageInput::TakeSourcePages(int kind, ZelIdxInfo** out, uint32_t* count) {
     ZelImgHandle* image = nullptr;
     const int32_t option = frame_.RunMode() == kRunDefault || frame_.RunMode() == kRunReadOnly ? 16 : 0;
     const std::string title = frame_.FileDialogTitle("Open");
-    const int32_t r = ZelILCreateImgHandleWithCmnDialog(title.c_str(), &image, option, plat::ui::handleOf(&frame_));
+    plat::imagekit::clearPageRefusal();
+    std::string chosen;
+    const int32_t r =
+        ZelILCreateImgHandleWithCmnDialogNamed(title.c_str(), &image, option, plat::ui::handleOf(&frame_), &chosen);
     if (r == 1311) return 1;
-    if (r != 0 || !image) return 0;
+    if (r != 0 || !image) {
+      unopened_ = chosen;
+      return 0;
+    }
     if (ZelILCreateMultiImageHandle(&source.handle, image) != 0) {
       ZelILDeleteImgHandle(image);
       source.handle = nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zelmain {
@@ -56,6 +57,9 @@ class PageInput {
   void ShowAcquiredNow();
 
   CMainFrame& frame_;
+  // The file chosen for the last page command that could not be opened, ""
+  // when none was: the failure names it.
+  std::string unopened_;
   std::unique_ptr<uint8_t[]> twain_;  // the TWAIN functions' records
   // The acquisition: its purpose, the pages to replace and the images used
   // for them, its undo list and the counter of numbered titles.

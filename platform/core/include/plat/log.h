@@ -53,7 +53,8 @@ PLAT_EXPORT std::string elapsedText(uint32_t startTick, uint32_t endTick);
 // names no folder or only the root.
 PLAT_EXPORT std::string besideConfig(std::string_view configPath, std::string_view fileName);
 
-// "<suite root>/logs", made when missing ("" when it cannot be made).
+// "<suite root>/logs", made when missing ("" when it cannot be made or there
+// is no suite root: no log is written then).
 PLAT_EXPORT std::string suiteLogFolder();
 
 // Appends `text` (its line end included) to the file, made with `mode` when

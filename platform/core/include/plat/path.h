@@ -36,6 +36,10 @@ PLAT_EXPORT std::string userDataFolder();
 // folder the process was started in, when this library loads.
 PLAT_EXPORT std::string suiteRoot();
 
+// The folder `sub` of the suite root, "" without a suite root: "" names no
+// folder (nothing is written), never one of the folder the process runs in.
+PLAT_EXPORT std::string suiteFolder(std::string_view sub);
+
 // What a program tells the user when suiteRoot() is "": that it cannot
 // start, and what to set ("<program> cannot start: no home folder, ...").
 PLAT_EXPORT std::string noSuiteRootRefusal(std::string_view program);
@@ -56,7 +60,8 @@ PLAT_EXPORT bool runtimeFolderProvided();
 //   "C:\x\y"        -> "<root>/c/x/y"
 //   "\\host\share\x" -> "<root>/unc/host/share/x"
 //   "x\y"           -> "x/y"
-// A native path (no drive, no backslash) is returned unchanged.  Components
+// A native path (no drive, no backslash) is returned unchanged; a path of
+// the suite root ("C:\x", "\\host\x", "\x") is "" without one.  Components
 // that already exist are matched without regard to case, as Win32 would.
 PLAT_EXPORT std::string fromWindows(std::string_view windowsPath);
 

@@ -10,6 +10,7 @@
 #include <zelcmn/win32.h>
 
 #include <cstdint>
+#include <string>
 
 struct ZelIdxInfo;
 struct ZelUndoItem;
@@ -156,6 +157,11 @@ NV_ENTRY int32_t ZelILCreateImgHandleEx2(ZelImgHandle** out, const char* path, i
                                          HWND viewer);
 NV_ENTRY int32_t ZelILCreateImgHandleWithCmnDialog(const char* initialFolder, ZelImgHandle** out, int32_t option,
                                                    HWND owner);
+// The same, giving back in `chosen` (when not null) the file the user chose
+// ("" when the dialog was cancelled), so that a caller names it when it
+// cannot be opened.
+NV_ENTRY int32_t ZelILCreateImgHandleWithCmnDialogNamed(const char* initialFolder, ZelImgHandle** out,
+                                                        int32_t option, HWND owner, std::string* chosen);
 // The rectangle of the page-list dialog of ".mvpf" lists: read from the
 // dialog while one is open, else the one remembered (all 0 until set).
 NV_ENTRY void ZelILGetWinRectOfDplg(RECT* out);

@@ -448,7 +448,13 @@ NV_ENTRY int32_t ZelILCreateImgHandleEx(ZelImgHandle** out, const char* path, in
 
 NV_ENTRY int32_t ZelILCreateImgHandleWithCmnDialog(const char* initialFolder, ZelImgHandle** out, int32_t option,
                                                    HWND owner) {
+  return ZelILCreateImgHandleWithCmnDialogNamed(initialFolder, out, option, owner, nullptr);
+}
+
+NV_ENTRY int32_t ZelILCreateImgHandleWithCmnDialogNamed(const char* initialFolder, ZelImgHandle** out,
+                                                        int32_t option, HWND owner, std::string* chosenPath) {
   return plat::guardedEntry(ZEL_DOC_NO_INFO, [&]() -> int32_t {
+    if (chosenPath) chosenPath->clear();
     if (!out) return ZEL_IMG_NONE;
     *out = nullptr;
     const zel::flib5::Entries* f = zel::flib5::bound();
@@ -463,6 +469,7 @@ NV_ENTRY int32_t ZelILCreateImgHandleWithCmnDialog(const char* initialFolder, Ze
     std::memset(chosen.get(), 0, sizeof *chosen);
     if (f->selectOpenName(&request, chosen.get()) != 0) return ZEL_DOC_CANCELLED;
     std::string path(chosen->szFileName, strnlen(chosen->szFileName, sizeof chosen->szFileName));
+    if (chosenPath) *chosenPath = path;
     if (image::lowerExtension(path) == ".vpf") return image::openVpf(out, path, "", "", true);
     image::Opened o{path, "", chosen->dwNumPgs, chosen->byPgFileForm, chosen->byCmpForm, chosen->byQuality};
     return image::openFileLibraryDoc(out, path, &o);

@@ -42,11 +42,6 @@ struct FileChoice {
 PLAT_EXPORT std::string fileDialogStartFolder(const std::string& asked);
 // Notes the folder of a file the user chose, where the next dialog starts.
 PLAT_EXPORT void noteFileDialogFolder(const std::string& chosenFile);
-// The file last chosen in a file dialog of the program (the first of
-// several), empty once forgotten: a caller that has a library show the
-// dialog learns what was chosen when the library then fails on it.
-PLAT_EXPORT std::string lastChosenFile();
-PLAT_EXPORT void forgetChosenFile();
 
 // The chosen files with the filter, or nothing when the user cancelled.
 PLAT_EXPORT std::optional<FileChoice> openFileNames(QWidget* parent, const FileDialog& d);
