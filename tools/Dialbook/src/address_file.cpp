@@ -29,10 +29,10 @@ std::string fileLine(const AddressEntry& e) {
 
 }  // namespace
 
-// A program ending with no one to answer shows no box (EditorMessageBox):
+// A program ending with no one to answer shows no box (plat::ui::messageBox):
 // the text goes to stderr, and the caller's log says what was lost.
 void CAddressData::showFileMessage(const char* key) const {
-  toollib::EditorMessageBox(nullptr, common_.Get("[ErrorMessage]", key), common_.AppName(),
+  plat::ui::messageBox(nullptr, common_.Get("[ErrorMessage]", key), common_.AppName(),
                             plat::ui::mb::IconInformation);
 }
 

@@ -137,7 +137,7 @@ bool CCellEditRules::CheckCell(std::string_view text, std::string_view itemLine,
   for (const std::string& check : checks) {
     if (toollib::CMfpValueCheck::Check(text, check, length, required ? 1 : 0)) continue;
     const std::string message = quiet ? std::string() : CheckMessage(check, itemLine);
-    if (!message.empty()) toollib::EditorMessageBox(parent, message, common_.AppName(), plat::ui::mb::Ok);
+    if (!message.empty()) plat::ui::messageBox(parent, message, common_.AppName(), plat::ui::mb::Ok);
     return false;
   }
   return true;

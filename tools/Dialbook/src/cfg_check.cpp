@@ -29,7 +29,7 @@ const char* const kGroup = "The group is not set";
 
 void CAddrCfgCheck::Report(const std::string& text) {
   ++reports_;
-  if (common_.ErrorDisplay()) toollib::EditorMessageBox(nullptr, text, common_.AppName(), plat::ui::mb::Ok);
+  if (common_.ErrorDisplay()) plat::ui::messageBox(nullptr, text, common_.AppName(), plat::ui::mb::Ok);
   log_.Write(text);
 }
 

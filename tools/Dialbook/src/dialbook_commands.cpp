@@ -93,7 +93,7 @@ void CDialbookDlg::OnMfpSend() {
   if (sendPage(id) != 1) return;
   // Said only when the texts file has the text.
   if (const std::string sent = text("NormalMessage", "MfpSent"); !sent.empty())
-    toollib::EditorMessageBox(this, sent, app_.Title(), plat::ui::mb::IconInformation);
+    plat::ui::messageBox(this, sent, app_.Title(), plat::ui::mb::IconInformation);
 }
 
 int CDialbookDlg::sendPage(int id) {
@@ -103,7 +103,7 @@ int CDialbookDlg::sendPage(int id) {
   // A character the device has no code for would reach it as '?': the user
   // is told which text it is, and nothing is sent.
   if (std::string key, value; app_.Data().FindValueWithoutCode(object, key, value) >= 0) {
-    toollib::EditorMessageBox(
+    plat::ui::messageBox(
         this,
         toollib::MfpNoCodeMessage(text("ErrorMessage", "NoDeviceCode"), app_.Book().ItemTitle(object, key), value),
         app_.Title(), plat::ui::mb::Ok);

@@ -153,11 +153,11 @@ CDialbookDlg::~CDialbookDlg() { app_.MarkMainWindow(nullptr); }
 std::string CDialbookDlg::text(const char* section, const char* key) const { return app_.Text(section, key); }
 
 int CDialbookDlg::ask(const char* key, unsigned buttons) {
-  return toollib::EditorMessageBox(this, text("NormalMessage", key), app_.Title(), buttons);
+  return plat::ui::messageBox(this, text("NormalMessage", key), app_.Title(), buttons);
 }
 
 void CDialbookDlg::tell(const char* key) {
-  toollib::EditorMessageBox(this, text("ErrorMessage", key), app_.Title(), plat::ui::mb::Ok);
+  plat::ui::messageBox(this, text("ErrorMessage", key), app_.Title(), plat::ui::mb::Ok);
 }
 
 const std::string& CDialbookDlg::ObjectOf(int id) const { return app_.Book().TableOf(KindOf(id)).objectName; }

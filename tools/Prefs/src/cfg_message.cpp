@@ -6,7 +6,7 @@
 namespace prefs {
 
 void ShowCfgMessage(const std::string& text, const std::string& caption, unsigned style) {
-  toollib::EditorMessageBox(nullptr, text, caption, style);
+  plat::ui::messageBox(nullptr, text, caption, style);
 }
 
 }  // namespace prefs

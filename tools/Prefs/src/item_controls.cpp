@@ -235,7 +235,7 @@ int CSpinEdit::CheckRange() {
     } else {
       message = "It is range from " + lo + " to " + hi + ".";
     }
-    toollib::EditorMessageBox(window(), message, context_.caption, plat::ui::mb::Ok);
+    plat::ui::messageBox(window(), message, context_.caption, plat::ui::mb::Ok);
     refocus();
     return 0;
   }

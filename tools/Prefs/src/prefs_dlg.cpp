@@ -96,16 +96,16 @@ CPrefsDlg::~CPrefsDlg() { DestroySpecialPages(); }
 std::string CPrefsDlg::Text(const char* section, const char* key) const { return app_.Common().Get(section, key); }
 
 int CPrefsDlg::Ask(const char* key) {
-  return toollib::EditorMessageBox(this, Text("NormalMessage", key), app_.Title(), plat::ui::mb::YesNo);
+  return plat::ui::messageBox(this, Text("NormalMessage", key), app_.Title(), plat::ui::mb::YesNo);
 }
 
 void CPrefsDlg::Tell(const char* section, const char* key, unsigned style) {
-  toollib::EditorMessageBox(this, Text(section, key), app_.Title(), style);
+  plat::ui::messageBox(this, Text(section, key), app_.Title(), style);
 }
 
 void CPrefsDlg::Confirm(const char* key) {
   if (const std::string text = Text("NormalMessage", key); !text.empty())
-    toollib::EditorMessageBox(this, text, app_.Title(), plat::ui::mb::IconInformation);
+    plat::ui::messageBox(this, text, app_.Title(), plat::ui::mb::IconInformation);
 }
 
 bool CPrefsDlg::OnInitDialog() {
@@ -489,7 +489,7 @@ void CPrefsDlg::OnCancel() {
     // A logout during the questions before it has forced the end: Cancel
     // then, and the end's own close follows.
     const int answer =
-        toollib::EditorMessageBox(this, Text("NormalMessage", "Exit"), app_.Title(), plat::ui::mb::OkCancel);
+        plat::ui::messageBox(this, Text("NormalMessage", "Exit"), app_.Title(), plat::ui::mb::OkCancel);
     CMfpItemValidator::SetBusy(0);
     if (answer != plat::ui::id::Ok) return;
   }

@@ -91,7 +91,7 @@ int CPrefsDlg::SendObject() {
   if (std::string key, value; app_.Store().FindValueWithoutCode(object_, key, value)) {
     bool secret = false;
     const std::string field = app_.Setting().ItemTitle(object_, key, &secret);
-    toollib::EditorMessageBox(this,
+    plat::ui::messageBox(this,
                               toollib::MfpNoCodeMessage(Text("ErrorMessage", "NoDeviceCode"), field,
                                                         secret ? std::string("********") : value),
                               app_.Title(), plat::ui::mb::Ok);

@@ -195,7 +195,7 @@ int CSettingPage::CheckAndStore() {
 
 int CSettingPage::AskToSend() {
   if (!store_.IsModified()) return 1;
-  if (toollib::EditorMessageBox(parent_, common_.Get("NormalMessage", "MfpModify"), context_.caption,
+  if (plat::ui::messageBox(parent_, common_.Get("NormalMessage", "MfpModify"), context_.caption,
                                 plat::ui::mb::YesNo) != plat::ui::id::Yes)
     return 1;
   const int sent = sendObject_ ? sendObject_() : 0;

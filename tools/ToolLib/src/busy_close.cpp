@@ -71,8 +71,4 @@ bool CBusyCloseGuard::CancelOpenBox() {
   return true;
 }
 
-int EditorMessageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style) {
-  return plat::ui::messageBox(parent, text, caption, style);
-}
-
 }  // namespace toollib

@@ -79,7 +79,7 @@ TEST(BusyCloseGuard, ALogoutCancelsTheBoxOfACommandOnceNoExchangeRunsAndTheEdito
                {mb::YesNoCancel | mb::IconQuestion, id::Cancel},
                {mb::AbortRetryIgnore, id::Abort}};
   for (const auto& b : boxes)
-    EXPECT_EQ(toollib::EditorMessageBox(&window, "Sent.", "Editor", b.style), b.answer) << b.style;
+    EXPECT_EQ(plat::ui::messageBox(&window, "Sent.", "Editor", b.style), b.answer) << b.style;
 }
 
 }  // namespace

@@ -40,8 +40,4 @@ class CBusyCloseGuard : public QObject {
   const QWidget* cancelled_ = nullptr;  // the last box cancelled, told of once
 };
 
-// An editor's own message box: plat::ui::messageBox, which at a forced end
-// shows none, writes its text to stderr and gives the answer of a closed box.
-int EditorMessageBox(QWidget* parent, std::string_view text, std::string_view caption, unsigned style);
-
 }  // namespace toollib
