@@ -141,6 +141,7 @@ void endJob(CCDRVHANDLE* rec, const char* caller, bool finishApp) {
   rec->hAbortSemaphore = 0;
   if (!plat::text::terminatedText(rec->szObjectName).empty())
     signalNamed(caller, std::string(plat::text::terminatedText(rec->szObjectName)));
+  const std::string folder = nativePath(plat::text::terminatedText(rec->szOutputDir));
   if (started && !displayNamed()) {
     // A print server starts the finish program without a display: the
     // document manager then only hands the pages to an instance that runs,
@@ -153,7 +154,6 @@ void endJob(CCDRVHANDLE* rec, const char* caller, bool finishApp) {
     // The finish program is set by the document manager's own conversion,
     // whose take-in of what is left at its next start depends on its
     // conversions staying on: the words say so rather than promise it.
-    const std::string folder = nativePath(plat::text::terminatedText(rec->szOutputDir));
     const std::string later = "; a document manager that converts with this printer takes them in at its next start.";
     if (!app.wait(kFinishWaitMs).signalled())
       plat::spool::spoolerMessageBox(
@@ -163,9 +163,7 @@ void endJob(CCDRVHANDLE* rec, const char* caller, bool finishApp) {
           "The pages could not be handed to the document manager and stay in " + folder + later, "", 0);
   }
   if (finishApp && pagesNobodyTakes(*rec))
-    plat::spool::spoolerMessageBox("No program is set to take in the pages, so they stay in " +
-                                       nativePath(plat::text::terminatedText(rec->szOutputDir)) + ".",
-                                   "", 0);
+    plat::spool::spoolerMessageBox("No program is set to take in the pages, so they stay in " + folder + ".", "", 0);
 }
 
 }  // namespace

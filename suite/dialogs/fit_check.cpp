@@ -1,6 +1,7 @@
 #include "fit_check.h"
 
 #include <plat/ui/dialog_form.h>
+#include <plat/ui/screen.h>
 
 #include <plat/ui/testing.h>
 #include <testkit/artefacts.h>
@@ -126,7 +127,8 @@ void checkFit(const std::string& name, double scale, QWidget& dialog, bool check
   for (std::string& f : plat::ui::keyboardUnreachable(dialog)) faults.push_back(std::move(f));
   // The smallest screen the suite runs on holds every window whole.
   const QSize framed =
-      dialog.frameGeometry().size() == dialog.size() ? dialog.size() + QSize(0, 30) : dialog.frameGeometry().size();
+      dialog.frameGeometry().size() == dialog.size() ? dialog.size() + QSize(0, plat::ui::kTitleBarRoom)
+                                                     : dialog.frameGeometry().size();
   if (dialog.isWindow())
     if (std::string f = screenFault(framed); !f.empty()) faults.push_back(std::move(f));
   const std::string picture = plainName(name) + (scale > 1.0 ? "_larger_font" : "");

@@ -43,10 +43,7 @@ std::string faxKeyOfUri(std::string_view uri) {
 std::string faxPrinterPpdText() {
   // A job that came as text is set from the paper's very edge; the suite's
   // pre-filter draws its pages in from the sides, as on the other queues.
-  const std::string prefilter = plat::path::join(plat::path::programFolder(), "NvPdfPrefilter");
-  const std::string prefilterLine = plat::path::exists(prefilter)
-                                        ? "*cupsPreFilter: \"application/vnd.cups-pdf 0 " + prefilter + "\"\n"
-                                        : std::string();
+  const std::string prefilterLine = detail::pdfPrefilterLine();
   return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
          "*LanguageEncoding: ISOLatin1\n*PCFileName: \"NVFAX.PPD\"\n*Manufacturer: \"Norvalent\"\n"
          "*Product: \"(Fax Printer)\"\n*ModelName: \"Norvalent Fax Printer\"\n"

@@ -88,20 +88,23 @@ std::string printerUri(std::string_view queue) {
 
 bool ippOk() { return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
-void acceptAndResume(http_t* http, const std::string& printerUri) {
-  for (ipp_op_t op : {IPP_OP_CUPS_ACCEPT_JOBS, IPP_OP_RESUME_PRINTER}) {
-    ipp_t* r = ippNewRequest(op);
-    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.c_str());
-    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippDelete(cupsDoRequest(http, r, "/admin/"));
-  }
-}
-
-void takeJobs(http_t* http, const std::string& printerUri, bool take) {
-  ipp_t* r = ippNewRequest(take ? IPP_OP_CUPS_ACCEPT_JOBS : IPP_OP_CUPS_REJECT_JOBS);
+namespace {
+// One of the server's printer operations on `printerUri`, its answer dropped.
+void printerRequest(http_t* http, const std::string& printerUri, ipp_op_t op) {
+  ipp_t* r = ippNewRequest(op);
   ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.c_str());
   ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippDelete(cupsDoRequest(http, r, "/admin/"));
+}
+}  // namespace
+
+void acceptAndResume(http_t* http, const std::string& printerUri) {
+  printerRequest(http, printerUri, IPP_OP_CUPS_ACCEPT_JOBS);
+  printerRequest(http, printerUri, IPP_OP_RESUME_PRINTER);
+}
+
+void takeJobs(http_t* http, const std::string& printerUri, bool take) {
+  printerRequest(http, printerUri, take ? IPP_OP_CUPS_ACCEPT_JOBS : IPP_OP_CUPS_REJECT_JOBS);
 }
 
 std::optional<bool> queueAccepts(http_t* http, std::string_view queue) {

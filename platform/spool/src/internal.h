@@ -118,6 +118,10 @@ bool filterRenders(const DriverInfo& driver);
 // made with, and for a graphics driver the raster filter lines; empty when
 // the driver has no PPD or it cannot be read.
 std::string queuePpdText(const DriverInfo& driver, std::string& driverPpd);
+// The queue PPD line that sends PDF through the suite's pre-filter, which
+// drops empty transparency groups and draws text pages in from the paper's
+// edge; "" when the program folder has no pre-filter.
+std::string pdfPrefilterLine();
 // False when the driver names a PPD that cannot be read (missing,
 // unreadable or empty): its printers get no queue PPD, and the server is
 // not asked.

@@ -182,6 +182,13 @@ bool driverPpdReadable(const DriverInfo& driver) {
   return driver.dataFile.empty() || !queueReadAll(driver.dataFile).empty();
 }
 
+std::string pdfPrefilterLine() {
+  std::error_code ec;
+  const std::string prefilter = plat::path::join(plat::path::programFolder(), "NvPdfPrefilter");
+  return std::filesystem::exists(prefilter, ec) ? "*cupsPreFilter: \"application/vnd.cups-pdf 0 " + prefilter + "\"\n"
+                                                : std::string();
+}
+
 std::string queuePpdText(const DriverInfo& driver, std::string& driverPpd) {
   driverPpd.clear();
   if (driver.dataFile.empty()) return {};
@@ -196,9 +203,7 @@ std::string queuePpdText(const DriverInfo& driver, std::string& driverPpd) {
     ppd = rasterQueuePpdText(driverPpd);
     line = "*cupsFilter2: \"application/vnd.cups-raster " + std::string(kRasterJobMime) + " 0 " + filter + "\"\n";
     // PDF pages lose their empty transparency groups before Ghostscript sees them.
-    const std::string prefilter = plat::path::join(plat::path::programFolder(), "NvPdfPrefilter");
-    if (std::filesystem::exists(prefilter, ec))
-      line += "*cupsPreFilter: \"application/vnd.cups-pdf 0 " + prefilter + "\"\n";
+    line += pdfPrefilterLine();
     // PDF goes to the filter that rasterises its pages in parallel and hands
     // the raster to NvRasterFilter: the cheaper road than gstoraster's.
     const std::string pdfFilter = plat::path::join(plat::path::programFolder(), "NvPdfRaster");
