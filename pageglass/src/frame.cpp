@@ -147,12 +147,8 @@ class HelpWindow : public plat::ui::Dialog {
   // allowed for) and the text scrolls.
   void showEvent(QShowEvent* e) override {
     Dialog::showEvent(e);
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    constexpr int kBorders = 8;
-    const bool framed = frameGeometry().size() != size();
-    const QSize frame = framed ? frameGeometry().size() - size() : QSize(kBorders, plat::ui::kTitleBarRoom);
-    const QSize free = screen->availableGeometry().size() - frame;
+    const QSize free = plat::ui::screenRoom(*this);
+    if (free.isEmpty()) return;
     if (width() > free.width() || height() > free.height()) resize(size().boundedTo(free));
   }
   // The text takes what the window gains.
@@ -196,7 +192,7 @@ CMainFrame::CMainFrame(const CodecEntries& codec, ToneFitFn toneFit, const std::
   if (QScreen* screen = this->screen()) {
     resize(screen->availableGeometry().size() * 3 / 4);
   } else {
-    resize(800, 600);
+    resize(plat::ui::kSmallestScreen.width, plat::ui::kSmallestScreen.height);
   }
   if (!commandLine.empty()) {
     std::string path = plat::path::isWindowsPath(commandLine) ? plat::path::fromWindows(commandLine) : commandLine;

@@ -4,7 +4,9 @@
 // dialog within an 800 x 600 screen.  The dialogs at the desktop's font
 // are kept as screenshots.
 #include <plat/ui/dialog.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/script.h>
+#include <testkit/own_process.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
 
@@ -43,6 +45,15 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
 class DialogFit : public testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() {
+    // The windows that keep to their screen keep to the smallest one the
+    // check measures them against (the offscreen platform's own screen is
+    // higher).
+    if (!QCoreApplication::instance()) {
+      static const testkit::TempFolder folder;
+      const plat::ui::ScreenSize s = plat::ui::kSmallestScreen;
+      const std::string platform = testkit::offscreenPlatformOnScreen(folder.at("screen.json"), s.width, s.height);
+      ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    }
     testkit::qtApp();
     // A box a dialog raises while it opens (a missing database, say) is
     // answered with Cancel and noted; the dialog is checked all the same.

@@ -13,7 +13,6 @@
 #include <prefs/service_dlg.h>
 #include <sentinel/sentinel_app.h>
 #include <sentinel/sentinel_dlg.h>
-#include <toollib/window_room.h>
 
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/message_box.h>
@@ -49,13 +48,14 @@ class SettingToolsFit : public testkit::ShippedDeviceEditorTest, public testing:
  protected:
   SettingToolsFit() : ShippedDeviceEditorTest("SETNG_EN.LOG") {}
   void SetUp() override {
-    here = testkit::inOwnProcessOnScreen(800, 600);
+    here = testkit::inOwnProcessOnScreen(plat::ui::kSmallestScreen.width, plat::ui::kSmallestScreen.height);
     if (!here) return;
     // The screenshots go beside the build, not into the installed root.
     ::setenv("NORVALENT_ARTEFACT_DIR", testkit::artefactFolder().c_str(), 0);
     ShippedDeviceEditorTest::SetUp();
     const plat::ui::ScreenSize screen = plat::ui::primaryScreenSize();
-    ASSERT_EQ(QSize(screen.width, screen.height), QSize(800, 600));
+    ASSERT_EQ(QSize(screen.width, screen.height),
+              QSize(plat::ui::kSmallestScreen.width, plat::ui::kSmallestScreen.height));
   }
   void TearDown() override {
     if (here) ShippedDeviceEditorTest::TearDown();
@@ -145,7 +145,7 @@ TEST_P(SettingToolsFit, EveryTabOfTheAddressBookEditorFits) {
     }
     // The window ends within its room, the tab row the left margin short
     // of its right edge.
-    EXPECT_LE(dlg.width(), toollib::MfpWindowRoom().width());
+    EXPECT_LE(dlg.width(), plat::ui::screenRoom(dlg).width());
     EXPECT_EQ(tabs->geometry().right() + 1 + tabs->x(), dlg.width());
     dlg.EndDialog(plat::ui::IDCANCEL);
   });
@@ -196,7 +196,8 @@ class SettingToolsOnScreen : public testkit::ShippedDeviceEditorTest {
   bool here = false;
 };
 using SettingToolsOnALargeScreen = SettingToolsOnScreen<1280, 1024>;
-using SettingToolsOnASmallScreen = SettingToolsOnScreen<800, 600>;
+using SettingToolsOnASmallScreen =
+    SettingToolsOnScreen<plat::ui::kSmallestScreen.width, plat::ui::kSmallestScreen.height>;
 
 // On a screen with room for them, the editors at a larger font keep their
 // whole layout: nothing is narrowed to the smallest screen's width.
@@ -208,7 +209,7 @@ TEST_F(SettingToolsOnALargeScreen, BothEditorsAtALargerFontKeepTheirWholeWidth) 
     prefs::CPrefsApp app({kDevice});
     script.dialog(std::string(kDevice) + " - Device Settings", [&](sc::DialogDriver& d) {
       QWidget& dlg = *d.dialog();
-      EXPECT_GT(dlg.width() + 8, 800);
+      EXPECT_GT(dlg.width() + 8, plat::ui::kSmallestScreen.width);
       EXPECT_EQ(plat::ui::dialogFitFaults(dlg), std::vector<std::string>{});
       static_cast<CPrefsDlg&>(dlg).EndDialog(plat::ui::IDCANCEL);
     });
@@ -216,7 +217,7 @@ TEST_F(SettingToolsOnALargeScreen, BothEditorsAtALargerFontKeepTheirWholeWidth) 
   }
   EXPECT_EQ(script.unanswered(), 0u);
   inAddressBook([](CDialbookDlg& dlg) {
-    EXPECT_GT(dlg.width() + 8, 800);
+    EXPECT_GT(dlg.width() + 8, plat::ui::kSmallestScreen.width);
     const QRect tabs = dlg.GetDlgItem(CDialbookDlg::kTabId)->geometry();
     EXPECT_EQ(tabs.width(), dlg.MapDialogRect({0, 0, 420, 0}).width());
     EXPECT_EQ(plat::ui::dialogFitFaults(dlg), std::vector<std::string>{});

@@ -38,21 +38,25 @@ bool inOwnProcess() {
   return false;
 }
 
-bool inOwnProcessOnScreen(int width, int height) {
-  if (isAsked(::testing::UnitTest::GetInstance()->current_test_info())) return true;
+std::string offscreenPlatformOnScreen(const std::string& file, int width, int height) {
   // The offscreen platform reads its screens from a file given with the
-  // platform's name; the file is the test process's and goes after the run.
-  const TempFolder dir;
-  const std::string file = dir.at("screen.json");
+  // platform's name.
   if (!writeFile(file, "{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": " + std::to_string(width) +
                            ", \"height\": " + std::to_string(height) +
                            ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n")) {
     ADD_FAILURE() << "no file for the screen";
-    return false;
+    return "offscreen";
   }
+  return "offscreen:configfile=" + file;
+}
+
+bool inOwnProcessOnScreen(int width, int height) {
+  if (isAsked(::testing::UnitTest::GetInstance()->current_test_info())) return true;
+  // The file is the test process's and goes after the run.
+  const TempFolder dir;
   const char* was = std::getenv("QT_QPA_PLATFORM");
   const std::string platform = was ? was : "";
-  ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", offscreenPlatformOnScreen(dir.at("screen.json"), width, height).c_str(), 1);
   inOwnProcess();
   if (was) ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
   else ::unsetenv("QT_QPA_PLATFORM");

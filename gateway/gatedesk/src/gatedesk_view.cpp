@@ -15,6 +15,7 @@
 #include <plat/ui/dialogs.h>
 #include <plat/ui/popup_menu.h>
 #include <plat/ui/print_dialog.h>
+#include <plat/ui/screen.h>
 
 #include <QPushButton>
 
@@ -408,7 +409,7 @@ void CGatewayListPreview::placePageView() {
   const QRect buttons = GetDlgItem(IDC_PREVIEW_PREV)->geometry();
   const int margin = buttons.x();
   const int top = buttons.bottom() + 1 + margin;
-  const int room = screenRoom(*this).height() - top - margin;
+  const int room = plat::ui::screenRoom(*this).height() - top - margin;
   const bool shaped = !pages_.empty() && pages_[0].width() > 0 && pages_[0].height() > 0;
   const double shape = shaped ? double(pages_[0].width()) / pages_[0].height() : 8.5 / 11;
   const int height = room > 0 ? std::min(kPageViewHeight, room) : kPageViewHeight;

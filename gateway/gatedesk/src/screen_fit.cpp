@@ -3,26 +3,15 @@
 
 #include <plat/ui/screen.h>
 
-#include <QGuiApplication>
 #include <QMenuBar>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace gatedesk {
 
-QSize screenRoom(const QWidget& window) {
-  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-  if (!screen) return {};
-  constexpr int kBorders = 8;
-  const bool framed = window.frameGeometry().size() != window.size();
-  const QSize frame = framed ? window.frameGeometry().size() - window.size() : QSize(kBorders, plat::ui::kTitleBarRoom);
-  return screen->availableGeometry().size() - frame;
-}
-
 void fitToScreen(QWidget& window, QWidget& stretch) {
-  const QSize room = screenRoom(window);
+  const QSize room = plat::ui::screenRoom(window);
   if (room.isEmpty()) return;
   const int dx = std::clamp(window.width() - room.width(), 0, std::max(0, stretch.width() - 1));
   const int dy = std::clamp(window.height() - room.height(), 0, std::max(0, stretch.height() - 1));

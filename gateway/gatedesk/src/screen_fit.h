@@ -7,12 +7,7 @@ class QWidget;
 
 namespace gatedesk {
 
-// The room for `window` inside its frame on its screen's free area: the
-// frame is the window manager's once the window has it, a few pixels of
-// border and a title bar's room before.
-QSize screenRoom(const QWidget& window);
-
-// Shrinks `window`, when it is wider or taller than its screenRoom, to that
+// Shrinks `window`, when it is wider or taller than its plat::ui::screenRoom, to that
 // room: `stretch` (a list that scrolls its columns, a view that scales its
 // page) gives up the difference, the controls on the window's right half
 // (or its lower half) move with its right (or lower) edge and a menu bar

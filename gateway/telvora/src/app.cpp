@@ -8,6 +8,7 @@
 #include <plat/ui/dialog_window.h>
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 #include <plat/ui/script_env.h>
 #include <vornmapi/VornMapi.h>
 
@@ -15,7 +16,11 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QLayout>
 #include <QShortcut>
+#include <QTabWidget>
+
+#include <algorithm>
 
 namespace telvora {
 
@@ -82,6 +87,34 @@ NorvalentFax::NorvalentFax(ClientState& state, QWidget* parent) : PropertySheet(
 
 NorvalentFax::~NorvalentFax() { plat::ui::detachWindowHandle(this); }
 
+void NorvalentFax::fitToScreen() {
+  const int over = sizeHint().height() - plat::ui::screenRoom(*this).height();
+  if (over <= 0) return;
+  // Each page keeps below its lowest control the margin it has above its
+  // highest one.
+  int spare = over;
+  for (int i = 0; i < pageCount(); ++i) {
+    const QWidget* p = page(i);
+    int top = p->height(), bottom = 0;
+    for (const QWidget* w : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w->isWindow() || w->isHidden()) continue;
+      top = std::min(top, w->y());
+      bottom = std::max(bottom, w->geometry().bottom() + 1);
+    }
+    spare = std::min(spare, std::max(0, p->height() - bottom - top));
+  }
+  if (spare <= 0) return;
+  for (int i = 0; i < pageCount(); ++i) {
+    QWidget* p = page(i);
+    p->setFixedHeight(p->height() - spare);
+  }
+  // The sheet and its tabs, laid out at the pages' first height, lose as
+  // much.
+  if (layout()) layout()->activate();
+  tabControl()->setFixedHeight(tabControl()->height() - spare);
+  setFixedHeight(height() - spare);
+}
+
 void NorvalentFax::closeEvent(QCloseEvent* e) {
   if (!isEnabled()) {
     e->ignore();
@@ -89,6 +122,12 @@ void NorvalentFax::closeEvent(QCloseEvent* e) {
     return;
   }
   PropertySheet::closeEvent(e);
+}
+
+void NorvalentFax::showEvent(QShowEvent* e) {
+  // The pages are laid out in the sheet's font by now.
+  fitToScreen();
+  PropertySheet::showEvent(e);
 }
 
 void NorvalentFax::changeEvent(QEvent* e) {

@@ -241,7 +241,8 @@ bool CMainFrame::OnCreate() {
     // bar, nor wider than the screen, so that the status bar and the
     // plug-in row at the bottom are in view.
     const plat::ui::ScreenSize screen = plat::ui::primaryScreenSize();
-    resize(std::min(800, screen.width), std::min(600, screen.height - plat::ui::kTitleBarRoom));
+    resize(std::min(plat::ui::kSmallestScreen.width, screen.width),
+           std::min(plat::ui::kSmallestScreen.height, screen.height - plat::ui::kTitleBarRoom));
   }
   setMenu(baseMenu());
   buildBars();

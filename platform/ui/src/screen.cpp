@@ -22,6 +22,16 @@ ScreenSize primaryScreenSize() {
   return {1024, 768};
 }
 
+QSize screenRoom(const QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  constexpr int kBorders = 8;
+  const QSize frame = window.frameGeometry().size() - window.size();
+  const bool framed = !frame.isNull();
+  return screen->availableGeometry().size() -
+         QSize(framed ? frame.width() : kBorders, std::max(frame.height(), kTitleBarRoom));
+}
+
 int desktopScaledPixels(int pixels) {
   constexpr int kMadeBeside = 12;
   if (pixels <= 0 || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return pixels;

@@ -7,6 +7,7 @@
 #include <plat/ui/group_frame.h>
 #include <plat/ui/screen.h>
 #include <plat/ui/testing.h>
+#include <testkit/own_process.h>
 #include <testkit/qt_app.h>
 
 #include <QApplication>
@@ -193,6 +194,23 @@ TEST(DialogFit, FindsEachKindOfFault) {
 
 // A template drawn at a fixed size follows the desktop's font in that
 // measure; a list's column narrower than its title grows to it.
+// The room a window keeps to on its screen: a few pixels of border and a
+// title bar's room before the window manager frames it, and a title bar's
+// room still under a frame without one (the offscreen platform's border).
+TEST(ScreenRoom, LeavesATitleBarsRoomUntilTheWindowHasAFrameWithOne) {
+  if (!testkit::inOwnProcessOnScreen(1280, 1024)) return;
+  testkit::qtApp();
+  QWidget w;
+  w.resize(300, 200);
+  EXPECT_EQ(plat::ui::screenRoom(w), QSize(1280 - 8, 1024 - plat::ui::kTitleBarRoom));
+  w.show();
+  QApplication::processEvents();
+  const QSize frame = w.frameGeometry().size() - w.size();
+  ASSERT_GT(frame.height(), 0);
+  ASSERT_LT(frame.height(), plat::ui::kTitleBarRoom);
+  EXPECT_EQ(plat::ui::screenRoom(w), QSize(1280 - frame.width(), 1024 - plat::ui::kTitleBarRoom));
+}
+
 TEST(DialogFit, FixedSizesFollowTheDesktopFont) {
   testkit::qtApp();
   const QFont desktop = QApplication::font();

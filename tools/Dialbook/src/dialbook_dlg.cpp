@@ -18,6 +18,7 @@
 #include <plat/ui/help.h>
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/screen.h>
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -263,7 +264,7 @@ void CDialbookDlg::fitToScreenWidth() {
   // in, the texts beside them end before them, and each row of buttons is
   // laid out across the narrower window.  The tab row keeps three fifths of
   // its width and its tabs whole, and each row of buttons its texts whole.
-  const int over = width() - toollib::MfpWindowRoom().width();
+  const int over = width() - plat::ui::screenRoom(*this).width();
   if (over <= 0) return;
   QWidget* tabs = GetDlgItem(kTabId);
   const QRect bar = tabs->geometry();

@@ -223,7 +223,7 @@ void CPrefsDlg::FitToScreen() {
   // is laid out across the narrower window.  The page area keeps at least
   // three fifths of its size, so that a page's items still have their
   // room; the pages are then laid out in the smaller area.
-  const QSize room = toollib::MfpWindowRoom();
+  const QSize room = plat::ui::screenRoom(*this);
   if (width() <= room.width() && height() <= room.height()) return;
   QWidget* tree = GetDlgItem(kTreeId);
   QWidget* area = GetDlgItem(kPageAreaId);

@@ -1,7 +1,5 @@
 #include <toollib/window_room.h>
 
-#include <plat/ui/screen.h>
-
 #include <QWidget>
 
 #include <algorithm>
@@ -9,18 +7,6 @@
 #include <numeric>
 
 namespace toollib {
-
-namespace {
-
-// A window manager's frame at the sides of a window.
-constexpr int kFrameRoom = 8;
-
-}  // namespace
-
-QSize MfpWindowRoom() {
-  const plat::ui::ScreenSize screen = plat::ui::primaryScreenSize();
-  return {screen.width - kFrameRoom, screen.height - plat::ui::kTitleBarRoom};
-}
 
 int MfpUnitsWithin(const plat::ui::DialogForm& form, int pixels, bool across) {
   const plat::ui::DialogUnits u = form.units();

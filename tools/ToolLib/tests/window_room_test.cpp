@@ -3,9 +3,7 @@
 #include <toollib/window_room.h>
 
 #include <plat/ui/dialog.h>
-#include <plat/ui/screen.h>
 
-#include <testkit/own_process.h>
 #include <testkit/qt_app.h>
 
 #include <QPushButton>
@@ -42,13 +40,6 @@ class RoomForm : public plat::ui::Dialog {
   }
   int right(int id) const { return GetDlgItem(id)->geometry().right() + 1; }
 };
-
-TEST(WindowRoom, IsTheWholeScreenItShowsOnLessTheFrameAndTheTitleBar) {
-  // A larger screen than the smallest one leaves a window its whole layout.
-  if (!testkit::inOwnProcessOnScreen(1280, 1024)) return;
-  testkit::qtApp();
-  EXPECT_EQ(toollib::MfpWindowRoom(), QSize(1280 - 8, 1024 - plat::ui::kTitleBarRoom));
-}
 
 TEST(WindowRoom, ARowTooNarrowForItsTextsGivesUpItsGapsFirstAndSaysWhenItStillRunsOver) {
   testkit::qtApp();

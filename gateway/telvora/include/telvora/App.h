@@ -77,9 +77,14 @@ class NorvalentFax : public plat::ui::PropertySheet {
   // signal or by another client destroying the window comes after the send.
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   int64_t windowProc(plat::message::HWND h, uint32_t m, uint64_t w, int64_t l);
+  // Keeps the sheet within its screen: in a font too tall for it, the
+  // pages give up the empty room below their lowest controls, all by the
+  // same height, so that no control is cut or moved.
+  void fitToScreen();
   bool closeAfterSend_ = false;
   SendFax* send_;
   Options* options_;

@@ -393,12 +393,11 @@ void SendingPlaceDialog::placeControls() {
 
 int32_t SendingPlaceDialog::placeRoomHeight() const {
   // The dialog opens whole, its detail group too, on the screen it starts
-  // on and on the smallest screen the suite runs on (800 x 600), where it
-  // may be moved to: the lower of the two, a title bar's room taken off.
-  constexpr int kSmallestScreenHeight = 600;
+  // on and on the smallest screen the suite runs on, where it may be moved
+  // to: the lower of the two, a title bar's room taken off.
+  const int smallest = plat::ui::kSmallestScreen.height;
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  const int free =
-      screen ? std::min(screen->availableGeometry().height(), kSmallestScreenHeight) : kSmallestScreenHeight;
+  const int free = screen ? std::min(screen->availableGeometry().height(), smallest) : smallest;
   return free - plat::ui::kTitleBarRoom;
 }
 

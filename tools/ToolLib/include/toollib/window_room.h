@@ -1,17 +1,12 @@
 #pragma once
-// The room the editors' main windows keep to, and the helpers that narrow
-// and lower a window laid out in dialog units of a larger font into it.
+// The helpers that narrow and lower an editor's main window laid out in
+// dialog units of a larger font into its room on the screen
+// (plat::ui::screenRoom).
 #include <plat/ui/dialog_form.h>
-
-#include <QSize>
 
 #include <vector>
 
 namespace toollib {
-
-// The window's inside on the screen it shows on: the screen less the title
-// bar and the frame.  A larger screen leaves a window its whole layout.
-QSize MfpWindowRoom();
 
 // The most dialog units of `form`'s font that fit in `pixels` across
 // (`across`) or down.

@@ -3,6 +3,8 @@
 // screen, HORZRES and VERTRES).
 #include <plat/export.h>
 
+#include <QSize>
+
 #include <string_view>
 
 class QWidget;
@@ -20,6 +22,16 @@ PLAT_EXPORT ScreenSize primaryScreenSize();
 // The height a window manager's title bar is allowed above a window sized
 // to the screen.
 inline constexpr int kTitleBarRoom = 30;
+// The smallest screen the suite's windows fit whole, their frames included.
+inline constexpr ScreenSize kSmallestScreen{800, 600};
+
+// The room for `window` inside its frame on its screen's free area (the
+// primary screen's before it has one; empty without a screen).  The frame
+// is the window manager's once the window has it, never less than a few
+// pixels of border and a title bar's room: before the window is framed,
+// and on a platform that draws a border but no title bar, the window is
+// given the room a title bar will take.
+PLAT_EXPORT QSize screenRoom(const QWidget& window);
 
 // The width a window needs for `caption` (UTF-8) whole in a window
 // manager's title bar, with the frame's icon and buttons beside it (the
