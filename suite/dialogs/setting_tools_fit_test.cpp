@@ -14,7 +14,9 @@
 #include <sentinel/sentinel_app.h>
 #include <sentinel/sentinel_dlg.h>
 
+#include <plat/ui/column_titles.h>
 #include <plat/ui/dialog_items.h>
+#include <plat/ui/grid.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/screen.h>
 #include <plat/ui/script.h>
@@ -23,7 +25,11 @@
 
 #include <testkit/artefacts.h>
 #include <testkit/own_process.h>
+#include <testkit/qt_app.h>
 
+#include <QScreen>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -241,6 +247,56 @@ TEST_F(SettingToolsOnASmallScreen, TheAddressBookEditorInAFontTwiceAsLargeKeepsI
       EXPECT_FALSE(status.intersects(at(id))) << id;
     }
     EXPECT_EQ(plat::ui::dialogFitFaults(dlg), std::vector<std::string>{});
+  });
+}
+
+// The small screen at a resolution of 120 dots an inch (the desktop's
+// fonts a quarter larger, as a desktop set to that resolution has them).
+class SettingToolsAt120Dpi : public SettingToolsOnASmallScreen {
+ protected:
+  SettingToolsAt120Dpi() {
+    ::setenv("QT_FONT_DPI", "120", 1);
+    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+  }
+  ~SettingToolsAt120Dpi() override {
+    ::unsetenv("QT_FONT_DPI");
+    ::unsetenv("QT_ENABLE_HIGHDPI_SCALING");
+  }
+};
+
+// On each tab with two grids the right one, narrower than its columns,
+// still shows every column title whole inside its view, or scrolls
+// sideways to it.
+TEST_F(SettingToolsAt120Dpi, TheRightGridShowsItsColumnTitlesWhole) {
+  if (!here) return;
+  testkit::qtApp();
+  ASSERT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInchX(), 120);
+  inAddressBook([](CDialbookDlg& dlg) {
+    auto* tabs = dlg.GetDlgItem<QTabBar>(CDialbookDlg::kTabId);
+    int checked = 0;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      sc::ControlDriver(&dlg, CDialbookDlg::kTabId).clickItem(tab);
+      QApplication::processEvents();
+      std::vector<plat::ui::Grid*> grids;
+      for (plat::ui::Grid* g : dlg.findChildren<plat::ui::Grid*>())
+        if (g->isVisible()) grids.push_back(g);
+      if (grids.size() != 2) continue;
+      ++checked;
+      const plat::ui::Grid& right =
+          **std::max_element(grids.begin(), grids.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+      const QHeaderView& header = *right.horizontalHeader();
+      const bool scrolls =
+          right.horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && right.horizontalScrollBar()->maximum() > 0;
+      for (int s = 0; s < header.count(); ++s) {
+        const QString title = header.model()->headerData(s, Qt::Horizontal).toString();
+        EXPECT_GE(header.sectionSize(s), plat::ui::columnTitleWidth(header, s)) << title.toStdString();
+        if (!scrolls) {
+          EXPECT_LE(header.sectionPosition(s) + header.sectionSize(s), header.width())
+              << tabs->tabText(tab).toStdString() << ": " << title.toStdString() << " cut at the grid's edge";
+        }
+      }
+    }
+    EXPECT_GT(checked, 0);
   });
 }
 

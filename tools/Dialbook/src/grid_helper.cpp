@@ -63,6 +63,11 @@ int GridWidthHolding(int lastLeft, int lastWidth, int dpiX) {
   return width;
 }
 
+int GridWidthShowing(int lastLeft, int lastWidth, int dpiX) {
+  if (dpiX <= 0) return 0;
+  return GridWidthHolding(lastLeft, lastWidth + 25920 / dpiX, dpiX);
+}
+
 int RowHeightFor(const std::vector<RowCell>& cells, const std::function<int(char32_t)>& charWidth, int charHeight,
                  int externalLeading, int dpiY, int row, int baseHeight) {
   int lines = 0, tallest = 0;

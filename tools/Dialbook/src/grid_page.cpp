@@ -95,6 +95,13 @@ void CGridPage::layoutGrids() {
 }
 
 int CGridPage::refitLastColumn(plat::ui::Grid& grid, CGridHelper& helper, Side side) {
+  if (grid.cols() < 2) return 0;
+  const int holding = columnsHolding(grid, side);
+  helper.FitLastColumn();
+  return holding;
+}
+
+int CGridPage::columnsHolding(plat::ui::Grid& grid, Side side) {
   const int last = grid.cols() - 1;
   if (last < 1) return 0;
   // The last column fills what the grid shows: fitted to the grid's width
@@ -103,9 +110,7 @@ int CGridPage::refitLastColumn(plat::ui::Grid& grid, CGridHelper& helper, Side s
   grid.setColWidth(last, context_.book.GetColumnWidth(kind_, last - 1, side));
   plat::ui::fitColumnTitles(*grid.horizontalHeader());
   fitListColumns(grid, side);
-  const int holding = GridWidthHolding(grid.colPos(last), grid.colWidth(last), grid.logicalDpiX());
-  helper.FitLastColumn();
-  return holding;
+  return GridWidthHolding(grid.colPos(last), grid.colWidth(last), grid.logicalDpiX());
 }
 
 std::string CGridPage::itemLine(Side side, int col) const {

@@ -4,6 +4,7 @@
 #include <dialbook/insert_dlg.h>
 #include <dialbook/member_page.h>
 #include <plat/ui/application.h>
+#include <plat/ui/column_titles.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dialog_items.h>
 #include <plat/ui/grid.h>
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -25,6 +27,24 @@ namespace {
 // A member of a one-touch group dial is stored in a text of members joined
 // by ",", read back with quotes stripped: it may hold neither.
 bool fitsMemberList(std::string_view text) { return text.find_first_of(",\"") == std::string_view::npos; }
+
+// Narrows the columns of `grid`, the rightmost first, each down to the
+// width its title and its texts need, by up to `pixels` in all; the width
+// still lacking.
+int narrowColumns(plat::ui::Grid& grid, int pixels) {
+  QHeaderView& header = *grid.horizontalHeader();
+  for (int s = header.count() - 1; s >= 0 && pixels > 0; --s) {
+    if (header.isSectionHidden(s)) continue;
+    int need = plat::ui::columnTitleWidth(header, s);
+    for (int r = 1; r < grid.rows(); ++r)
+      need = std::max(need, plat::ui::columnTitleWidth(header, QString::fromStdString(grid.text(r, s + 1))));
+    const int give = std::min(pixels, header.sectionSize(s) - need);
+    if (give <= 0) continue;
+    header.resizeSection(s, header.sectionSize(s) - give);
+    pixels -= give;
+  }
+  return pixels;
+}
 
 }  // namespace
 
@@ -52,24 +72,34 @@ void CMemberPage::layoutGrids() {
   const QRect area = rect().adjusted(8, 8, -8, -8);
   const int percent = LeadingDecimal(context_.book.TableOf(kind_).leftPercentage);
   int left = area.width() * (percent >= 1 && percent <= 99 ? percent : 50) / 100;
-  int leftNeeds = 0, rightNeeds = 0;
   const auto place = [&] {
     placeItem(grid_, QRect(area.left(), area.top(), left - 4, area.height()));
     placeItem(member_, QRect(area.left() + left + 4, area.top(), area.width() - left - 4, area.height()));
-    if (!filled_) return;
-    leftNeeds = refitLastColumn(*grid_, helper_, Side::Left);
-    rightNeeds = refitLastColumn(*member_, memberHelper_, Side::Right);
   };
   place();
   if (!filled_) return;
   // A right grid too narrow for its columns (a larger font in a narrow
   // window) takes the width it lacks from the left grid, as far as the
-  // left one still shows its own columns whole.
-  const int lacks = rightNeeds - member_->width(), spare = grid_->width() - leftNeeds;
-  if (lacks > 0 && spare > 0) {
+  // left one still shows its own columns whole.  What the grids need does
+  // not depend on their widths: each is worked out, and its last column
+  // fitted, once.
+  const int leftNeeds = columnsHolding(*grid_, Side::Left), rightNeeds = columnsHolding(*member_, Side::Right);
+  int lacks = rightNeeds - member_->width();
+  if (const int spare = grid_->width() - leftNeeds; lacks > 0 && spare > 0) {
     left -= std::min(lacks, spare);
     place();
+    lacks = rightNeeds - member_->width();
   }
+  // What it still lacks its columns give up, down to their titles and
+  // texts, so that the last column's title is not cut at the grid's edge;
+  // past that the grid scrolls sideways.
+  if (lacks > 0) {
+    const int last = member_->cols() - 1;
+    const int whole = GridWidthShowing(member_->colPos(last), member_->colWidth(last), member_->logicalDpiX());
+    if (narrowColumns(*member_, whole - member_->width()) > 0) member_->setScrollBars(3);
+  }
+  helper_.FitLastColumn();
+  memberHelper_.FitLastColumn();
 }
 
 CGridPage::GridSide CMemberPage::activeSide() {

@@ -48,6 +48,10 @@ int LastColumnWidthFor(int gridWidth, int lastLeft, int lastWidth, int dpiX);
 // The narrowest grid window (pixels) whose last column, at `lastLeft` and
 // `lastWidth` twips, LastColumnWidthFor fits: its columns whole in view.
 int GridWidthHolding(int lastLeft, int lastWidth, int dpiX);
+// The narrowest grid window (pixels) in which the columns end before the
+// view's right edge, the last one fitted to it exactly (a grid
+// GridWidthHolding wide lets the last reach a little past the edge).
+int GridWidthShowing(int lastLeft, int lastWidth, int dpiX);
 // A row's texts with their columns' widths in pixels.
 struct RowCell {
   std::string text;

@@ -119,6 +119,10 @@ class CGridPage : public plat::ui::ChildDialog {
   // Fits the last column to the grid again; the grid width (pixels) that
   // would show every column whole at its own width.
   int refitLastColumn(plat::ui::Grid& grid, CGridHelper& helper, Side side);
+  // The first half of refitLastColumn: the last column back at its own
+  // width, no title cut; the grid width (pixels) that shows every column
+  // whole.  Its width does not depend on the grid's.
+  int columnsHolding(plat::ui::Grid& grid, Side side);
   // Widens each column of a number list to show its widest number.
   void fitListColumns(plat::ui::Grid& grid, Side side);
   void wireGrid(plat::ui::Grid& grid, CGridHelper& helper, Side side);
