@@ -7,7 +7,9 @@
 #include <pwd.h>
 #include <strings.h>
 #include <sys/auxv.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -199,18 +201,35 @@ std::string suiteRootRefusalFor(std::string_view program, const std::string& roo
   const std::string why = std::string(made ? "cannot be written (" : "cannot be made (") + std::strerror(error) + ")";
   // The user's rights help only where the rights are the cause: a file
   // system mounted read-only, or a full one, refuses every user.
+  const std::string refused = std::string(program) + " cannot start: the suite root " + root +
+                              ", where the suite keeps its settings, journals and documents, " + why + ".\n";
+  // A file size limit refuses the same files on every disk: another root
+  // would not help.
+  if (error == EFBIG)
+    return refused + "This session's file size limit (ulimit -f) is too small for the suite's files: raise it, " +
+           "then start it again.";
   const char* whatToDo = "Give this user the right to write that folder";
   if (error == EROFS) {
     whatToDo = "Its file system is mounted read-only: mount it for writing";
   } else if (error == ENOSPC || error == EDQUOT) {
     whatToDo = "Free space on its disk";
   }
-  return std::string(program) + " cannot start: the suite root " + root + ", where the suite keeps its " +
-         "settings, journals and documents, " + why + ".\n" + whatToDo +
-         ", or name another suite root in NORVALENT_ROOT, then start it again.";
+  return refused + whatToDo + ", or name another suite root in NORVALENT_ROOT, then start it again.";
 }
 
 }  // namespace detail
+
+namespace {
+// True when the process may write smaller files than the disk has room for:
+// a store that found no room was refused by the limit, not by the disk.
+bool fileSizeLimitBelowFreeRoom(const std::string& root) {
+  struct ::rlimit limit {};
+  struct ::statvfs disk {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+  if (::statvfs(root.c_str(), &disk) != 0) return false;
+  return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize > limit.rlim_cur;
+}
+}  // namespace
 
 // The suite root holds every setting, journal and document: one that cannot
 // be made or written would show each setting as missing, or lose the work
@@ -227,7 +246,7 @@ std::string suiteRootRefusal(std::string_view program) {
   bool full = false;
   if (::access(join(root, registry::kStoreFileName).c_str(), F_OK) == 0 &&
       registry::storeReachable(&full) != registry::Result::Ok && full)
-    return detail::suiteRootRefusalFor(program, root, true, ENOSPC);
+    return detail::suiteRootRefusalFor(program, root, true, fileSizeLimitBelowFreeRoom(root) ? EFBIG : ENOSPC);
   return "";
 }
 

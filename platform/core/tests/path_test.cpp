@@ -276,6 +276,9 @@ TEST(SuiteRoot, ARefusalSaysWhatToDoForItsCause) {
        "cannot be written (Read-only file system).\nIts file system is mounted read-only: mount it for "
        "writing, or name another suite root in NORVALENT_ROOT, then start it again."},
       {false, ENOSPC, "cannot be made (No space left on device).\nFree space on its disk, or name"},
+      {true, EFBIG,
+       "cannot be written (File too large).\nThis session's file size limit (ulimit -f) is too small for the "
+       "suite's files: raise it, then start it again."},
   };
   for (const Case& c : cases) {
     const std::string text = pd::suiteRootRefusalFor("Logbook", "/srv/fax root", c.made, c.error);
@@ -290,8 +293,10 @@ TEST(SuiteRoot, ARefusalSaysWhatToDoForItsCause) {
 
 // A full disk leaves no room to open the registry's store (its shared index
 // is made anew by the first process that opens it): the start says so,
-// rather than go on to tell every setting as missing.  A file size limit
-// stands in for the full disk, in a child that no open store serves.
+// rather than go on to tell every setting as missing.  Here a file size
+// limit leaves no room, in a child that no open store serves, while the
+// disk has room: the start names the limit, since freeing space would not
+// help.
 TEST(SuiteRoot, AStoreWithoutRoomToOpenIsAFullDisk) {
   testkit::TempFolder folder;
   const std::string root = folder.at("root");
@@ -324,7 +329,7 @@ TEST(SuiteRoot, AStoreWithoutRoomToOpenIsAFullDisk) {
               if (!full.ok()) return 2;
               const std::string text = plat::path::suiteRootRefusal("Logbook");
               full.end();
-              return text.find("cannot be written (No space left on device).\nFree space on its disk, or name") !=
+              return text.find("cannot be written (File too large).\nThis session's file size limit (ulimit -f)") !=
                              std::string::npos
                          ? 0
                          : 1;
