@@ -4,6 +4,7 @@
 // and the extension of its display name.
 #include <paperdesk/attached_original_data.h>
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/file_name_text.h>
 #include <plat/ui/icons.h>
 #include <plat/shell.h>
 
@@ -25,7 +26,8 @@ constexpr size_t kNameCut = 299;
 
 void putDisplayName(OriginalDataEntry& e, const std::string& name) {
   std::memset(e.name, 0, sizeof e.name);
-  std::memcpy(e.name, name.data(), std::min(name.size(), kNameCut));
+  const std::string_view kept = plat::text::cutAtBoundary(name, kNameCut);
+  std::memcpy(e.name, kept.data(), kept.size());
 }
 
 std::string displayNameOf(const OriginalDataEntry& e) { return std::string(e.name, strnlen(e.name, sizeof e.name)); }
@@ -170,7 +172,10 @@ int AttachedOriginalData::ImportOriginalDataFile(const std::string& source, uint
   OriginalDataEntry& e = list->entries()[list->count];
   std::memset(&e, 0, sizeof e);
   const size_t slash = source.rfind('/');
-  putDisplayName(e, displayName ? std::string(displayName) : source.substr(slash == std::string::npos ? 0 : slash + 1));
+  // The source keeps its bytes to be copied; the name shown is their text.
+  putDisplayName(
+      e, fileNameText(displayName ? std::string_view(displayName)
+                                  : std::string_view(source).substr(slash == std::string::npos ? 0 : slash + 1)));
   std::string stored;
   GetStoredFileNameOfOriginalData(stored, e, list->count + 1);
   std::error_code ec;

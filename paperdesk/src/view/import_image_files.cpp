@@ -5,6 +5,7 @@
 // Only one page image is held at a time: the document is made with page
 // 1 and every later page is read and appended on its own.  A file that
 // fails leaves no document behind.
+#include <paperdesk/file_name_text.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
 #include <plat/file.h>
@@ -228,11 +229,11 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
       if (record && page == 1) head->pageCount = 1;  // the block owns the record from here
       ok = record && first[page].extract(path, page);
       if (!ok || page == 0) continue;
-      std::string name(fileInfo.szTitle, strnlen(fileInfo.szTitle, sizeof fileInfo.szTitle));
+      // The library's title is the file's name as the file system has it.
+      std::string name = fileNameText(plat::text::terminatedText(fileInfo.szTitle));
       if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
       head->fileInfo = fileInfo;
-      std::memset(head->fileInfo.szTitle, 0, sizeof head->fileInfo.szTitle);
-      std::memcpy(head->fileInfo.szTitle, name.data(), std::min<size_t>(name.size(), 255));
+      plat::text::putTerminated(head->fileInfo.szTitle, name);
     }
   }
   CFdrDocCtrl* tile = ok ? newTileInNextSlot(document) : nullptr;

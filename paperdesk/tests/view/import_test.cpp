@@ -736,6 +736,38 @@ TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
   EXPECT_EQ(area().rowCount(), rows);
 }
 
+// A file named on an old disk (bytes that are no UTF-8) gives a document
+// and an attached file named in the letters the user knows; the file is
+// still reached by its own bytes, the attached copy holds it whole, and the
+// name renames like any other.
+TEST_F(Import, NamesFromOldDisksShowTheirLettersAndTheFilesAreStillReached) {
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"caf\xe9", "caf\xc3\xa9"}, Case{"\xc0 la carte \xbd", "\xc3\x80 la carte \xc2\xbd"},
+                        Case{"na\xc3\xafve", "na\xc3\xafve"}, Case{"plain", "plain"}}) {
+    SCOPED_TRACE(c.shown);
+    DocumentNo picture = 0, sheet = 0;
+    const std::string tif = toolImage(std::string(c.bytes) + ".tif", testkit::greyPage(40, 30, 1));
+    ASSERT_EQ(importFile(tif, &picture), 1);
+    EXPECT_EQ(nameOf(picture), c.shown);
+    const std::string ods = at(std::string(c.bytes) + ".ods");
+    ASSERT_TRUE(testkit::writeFile(ods, std::string("figures of ") + c.bytes));
+    ASSERT_EQ(importFile(ods, &sheet, 1), 1);
+    EXPECT_EQ(nameOf(sheet), std::string(c.shown) + "(2)");  // the names are checked: one a folder
+    std::string attached, stored;
+    ASSERT_EQ(tile(sheet)->GetNameOfOriginalData(attached, 0, 0), 1);
+    EXPECT_EQ(attached, std::string(c.shown) + ".ods");
+    ASSERT_EQ(tile(sheet)->GetFileNameOfOriginalData(stored, 0, 0), 1);
+    EXPECT_EQ(testkit::readFile(stored), testkit::readFile(ods));
+    EXPECT_TRUE(fs::exists(tif));
+    const std::string renamed = std::string(c.shown) + " 2";
+    ASSERT_EQ(area().store.SetFolderDocumentName(kDesk, picture, renamed), 1);
+    EXPECT_EQ(nameOf(picture), renamed);
+  }
+}
+
 // As installed (no attached-file function), a PDF or a GIF picture is
 // refused, and the box says which it is, whatever its name, rather than
 // only that it failed.
