@@ -408,8 +408,9 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
     EXPECT_EQ(importFile(big), 0);
     EXPECT_EQ(s.unanswered(), 0u);
   }
-  // A GIF picture is kept as a file whose copy the disk stops: the box does
-  // not call it a GIF picture, and no part of the copy stays in the folder.
+  // A GIF picture is kept as a file whose copy the disk stops: the box says
+  // the disk is full rather than calling it a GIF picture, and no part of
+  // the copy stays in the folder.
   const std::string gif = at("pic.gif");
   ASSERT_TRUE(testkit::writeFile(gif, "GIF89a\x01\0\x01\0\x80\0\0;" + std::string(64 * 1024, '\0')));
   {
@@ -417,7 +418,7 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
     ASSERT_TRUE(full.ok());
     script::Script s;
     s.messageBox(1, "Failed in the create of the image.");  // no capture printer
-    s.messageBox(1, "'" + gif + "' was not able to be taken in.");
+    s.messageBox(1, "'" + gif + "' was not able to be taken in." + reason);
     EXPECT_EQ(importFile(gif), 0);
     EXPECT_EQ(s.unanswered(), 0u);
   }
