@@ -4,7 +4,7 @@
 // and the extension of its display name.
 #include <paperdesk/attached_original_data.h>
 #include <paperdesk/fdr_doc_ctrl.h>
-#include <paperdesk/file_name_text.h>
+#include <paperdesk/name_text.h>
 #include <plat/ui/icons.h>
 #include <plat/last_error.h>
 #include <plat/shell.h>
@@ -175,7 +175,7 @@ int AttachedOriginalData::ImportOriginalDataFile(const std::string& source, uint
   const size_t slash = source.rfind('/');
   // The source keeps its bytes to be copied; the name shown is their text.
   putDisplayName(
-      e, fileNameText(displayName ? std::string_view(displayName)
+      e, textOfName(displayName ? std::string_view(displayName)
                                   : std::string_view(source).substr(slash == std::string::npos ? 0 : slash + 1)));
   std::string stored;
   GetStoredFileNameOfOriginalData(stored, e, list->count + 1);

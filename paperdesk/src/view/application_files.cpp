@@ -5,7 +5,7 @@
 // the output is deleted after).  A document file of the Original format
 // without pages brings its attached files into a page-less document.
 #include <paperdesk/fdr_doc_ctrl.h>
-#include <paperdesk/file_name_text.h>
+#include <paperdesk/name_text.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
 #include <plat/global_memory.h>
@@ -191,7 +191,7 @@ int DocumentImports::importApplicationFile(const std::string& path, bool convert
     II_FILEINFO& f = imageInformationHead(info)->fileInfo;
     const std::string file = fileNameOf(path);
     const size_t dot = file.rfind('.');
-    std::string name = fileNameText(dot == std::string::npos ? file : file.substr(0, dot));
+    std::string name = textOfName(dot == std::string::npos ? file : file.substr(0, dot));
     if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
     putText(f.szTitle, 256, name);
     putDate(f, localNow());
@@ -257,7 +257,7 @@ int DocumentImports::importAttachedFilesOfOriginal(const std::string& path, floa
     if (result) {
       II_FILEINFO& f = imageInformationHead(info)->fileInfo;
       f = request->FileInfo;
-      std::string name = fileNameText(plat::text::terminatedText(f.szTitle));
+      std::string name = textOfName(plat::text::terminatedText(f.szTitle));
       if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
       putText(f.szTitle, 256, name);
       document = newJournaledDocumentNo(pane_.store, folder, pane_.facts_, journal);

@@ -5,7 +5,7 @@
 // Only one page image is held at a time: the document is made with page
 // 1 and every later page is read and appended on its own.  A file that
 // fails leaves no document behind.
-#include <paperdesk/file_name_text.h>
+#include <paperdesk/name_text.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
 #include <plat/file.h>
@@ -230,7 +230,7 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
       ok = record && first[page].extract(path, page);
       if (!ok || page == 0) continue;
       // The library's title is the file's name as the file system has it.
-      std::string name = fileNameText(plat::text::terminatedText(fileInfo.szTitle));
+      std::string name = textOfName(plat::text::terminatedText(fileInfo.szTitle));
       if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
       head->fileInfo = fileInfo;
       plat::text::putTerminated(head->fileInfo.szTitle, name);

@@ -740,8 +740,14 @@ TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
 // A file named on an old disk (bytes that are no UTF-8) gives a document
 // and an attached file named in the letters the user knows; the file is
 // still reached by its own bytes, the attached copy holds it whole, and the
-// name renames like any other.
+// name renames like any other.  A record an older system named so reads
+// as its letters too.
 TEST_F(Import, NamesFromOldDisksShowTheirLettersAndTheFilesAreStillReached) {
+  const DocumentNo older = makeDocument(kDesk, "Men\xfc", 1);
+  area().CloseSelectFolder();
+  ASSERT_EQ(area().OpenSelectFolder(0), 1);
+  EXPECT_EQ(nameOf(older), "Men\xc3\xbc");
+  EXPECT_EQ(rowNames(), std::vector<std::string>{"Men\xc3\xbc"});
   struct Case {
     const char* bytes;
     const char* shown;
