@@ -13,8 +13,13 @@
 
 namespace paperdesk {
 
+// A name is one line: a control character (a newline or tab that a file
+// name may hold) becomes a blank.
 inline std::string textOfName(std::string_view bytes) {
-  return plat::text::asUtf8(bytes, plat::text::Encoding::Windows1252);
+  std::string text = plat::text::asUtf8(bytes, plat::text::Encoding::Windows1252);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return text;
 }
 
 }  // namespace paperdesk

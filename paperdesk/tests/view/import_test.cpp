@@ -740,8 +740,8 @@ TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
 // A file named on an old disk (bytes that are no UTF-8) gives a document
 // and an attached file named in the letters the user knows; the file is
 // still reached by its own bytes, the attached copy holds it whole, and the
-// name renames like any other.  A record an older system named so reads
-// as its letters too.
+// name renames like any other.  A name is one line, whatever the file's
+// name holds.  A record an older system named so reads as its letters too.
 TEST_F(Import, NamesFromOldDisksShowTheirLettersAndTheFilesAreStillReached) {
   const DocumentNo older = makeDocument(kDesk, "Men\xfc", 1);
   area().CloseSelectFolder();
@@ -753,7 +753,8 @@ TEST_F(Import, NamesFromOldDisksShowTheirLettersAndTheFilesAreStillReached) {
     const char* shown;
   };
   for (const Case& c : {Case{"caf\xe9", "caf\xc3\xa9"}, Case{"\xc0 la carte \xbd", "\xc3\x80 la carte \xc2\xbd"},
-                        Case{"na\xc3\xafve", "na\xc3\xafve"}, Case{"plain", "plain"}}) {
+                        Case{"na\xc3\xafve", "na\xc3\xafve"}, Case{"two\nlines\tof it", "two lines of it"},
+                        Case{"plain", "plain"}}) {
     SCOPED_TRACE(c.shown);
     DocumentNo picture = 0, sheet = 0;
     const std::string tif = toolImage(std::string(c.bytes) + ".tif", testkit::greyPage(40, 30, 1));
