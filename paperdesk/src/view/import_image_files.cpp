@@ -93,6 +93,13 @@ struct ImageInformationHolder {
   uint8_t* info = nullptr;
 };
 
+bool emptyFile(const std::string& path) {
+  plat::file::File f;
+  uint64_t size = 1;
+  return plat::file::openRegularRead(f, path) == plat::file::Status::Ok && f.size(size) == plat::file::Status::Ok &&
+         size == 0;
+}
+
 }  // namespace
 
 std::string DocumentImports::importFailedText(const std::string& path) const {
@@ -101,6 +108,11 @@ std::string DocumentImports::importFailedText(const std::string& path) const {
   // A PDF or a GIF picture is refused by its kind only where no attached-file
   // function takes it as an original: with the function on, it failed for
   // another reason, which the kind's words would hide.
+  // An empty file holds nothing whatever its kind: said so rather than only
+  // that it failed.
+  if (reason == failureReasons_.end() && emptyFile(path))
+    return "'" + path + "' " +
+           documentInformationText("ErrorImportEmptyMessage", "is empty: it holds no page and nothing else to take in.");
   if (reason == failureReasons_.end() && !(theApp().settings().expandFunction & 1)) {
     if (plat::file::startsAsPdf(path))
       return "'" + path + "' " +

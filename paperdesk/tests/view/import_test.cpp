@@ -778,10 +778,10 @@ TEST_F(Import, NamesFromOldDisksShowTheirLettersAndTheFilesAreStillReached) {
 
 // As installed (no attached-file function), a PDF or a GIF picture is
 // refused, and the box says which it is, whatever its name, rather than
-// only that it failed.
+// only that it failed; so is an empty file, of any kind.
 class ImportAsInstalled : public pdtest::ViewTest {};
 
-TEST_F(ImportAsInstalled, APdfOrGifIsNamedAsSuch) {
+TEST_F(ImportAsInstalled, APdfGifOrEmptyFileIsNamedAsSuch) {
   open(kDesk);
   struct Case {
     const char* name;
@@ -795,6 +795,8 @@ TEST_F(ImportAsInstalled, APdfOrGifIsNamedAsSuch) {
       {"doc2.tif", "%PDF-1.4\n%%EOF\n", "is a PDF file. PDF files can be saved but not taken in"},
       {"pic.gif", gif, "is a GIF picture, which cannot be taken in whatever its name: take in the picture saved"},
       {"pic.tif", gif, "is a GIF picture, which cannot be taken in whatever its name: take in the picture saved"},
+      {"blank.tif", "", "is empty: it holds no page and nothing else to take in."},
+      {"blank.pdf", "", "is empty: it holds no page and nothing else to take in."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
