@@ -1,6 +1,7 @@
 // The document area's texts of Paperdesk.cfg, read once at the first use,
 // and the operation error box.
 #include <paperdesk/store_texts.h>
+#include <paperdesk/name_text.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <plat/ui/message_box.h>
 
@@ -181,7 +182,7 @@ std::string StoreTexts::GetOperationErrorMessage(CFdrDocCtrl* tile) const {
   bool named = false;
   if (tile) {
     if (DocumentInformation* r = tile->LockDocumentInformation(false)) {
-      name.assign(r->name, strnlen(r->name, sizeof r->name));
+      name = textOfName(plat::text::terminatedText(r->name));
       named = true;
       tile->UnlockDocumentInformation(r, false);
     }

@@ -4,6 +4,7 @@
 // for good.  A creation that fails leaves none of the document's files
 // behind.
 #include <paperdesk/document_life.h>
+#include <paperdesk/name_text.h>
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
@@ -262,7 +263,8 @@ uint32_t DocumentLife::GetDocumentType() {
 int DocumentLife::GetDocumentName(std::string& out) {
   DocumentInformation* r = tile_.LockDocumentInformation(false);
   if (!r) return 0;
-  out.assign(r->name, strnlen(r->name, sizeof r->name));
+  // A name an older system stored in its own encoding is given as text.
+  out = textOfName(plat::text::terminatedText(r->name));
   tile_.UnlockDocumentInformation(r, false);
   return 1;
 }

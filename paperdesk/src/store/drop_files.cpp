@@ -19,9 +19,11 @@ constexpr uint32_t kDropHead = 20;
 std::vector<std::string> localFiles(const QMimeData* data) {
   std::vector<std::string> out;
   if (!data || !data->hasUrls()) return out;
+  // The path's bytes as the address encodes them: a name that is not UTF-8
+  // (one from an old disk) decoded to text would no longer reach its file.
   for (const QUrl& url : data->urls())
     if (url.isLocalFile() && (url.host().isEmpty() || url.host() == "localhost"))
-      out.push_back(url.toLocalFile().toStdString());
+      out.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   return out;
 }
 }  // namespace

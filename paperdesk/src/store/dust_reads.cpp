@@ -19,6 +19,7 @@
 
 #include "library_calls.h"
 #include "store_app.h"
+#include "whole_copy.h"
 
 namespace paperdesk {
 
@@ -225,8 +226,7 @@ int CDustDocCtrl::ImportOriginalDataFile(const std::string& displayName, const s
   std::memcpy(e.name, displayName.data(), std::min<size_t>(displayName.size(), 299));
   std::string stored;
   GetStoredFileNameOfOriginalData(stored, e, list->count + 1);
-  std::error_code ec;
-  if (!std::filesystem::copy_file(source, stored, std::filesystem::copy_options::overwrite_existing, ec) || ec) {
+  if (!copyWholeFile(source, stored)) {
     std::memset(&e, 0, sizeof e);
     return 0;
   }

@@ -4,16 +4,18 @@
 // and the extension of its display name.
 #include <paperdesk/attached_original_data.h>
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/name_text.h>
 #include <plat/ui/icons.h>
+#include <plat/last_error.h>
 #include <plat/shell.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "store_app.h"
+#include "whole_copy.h"
 
 namespace paperdesk {
 
@@ -25,7 +27,8 @@ constexpr size_t kNameCut = 299;
 
 void putDisplayName(OriginalDataEntry& e, const std::string& name) {
   std::memset(e.name, 0, sizeof e.name);
-  std::memcpy(e.name, name.data(), std::min(name.size(), kNameCut));
+  const std::string_view kept = plat::text::cutAtBoundary(name, kNameCut);
+  std::memcpy(e.name, kept.data(), kept.size());
 }
 
 std::string displayNameOf(const OriginalDataEntry& e) { return std::string(e.name, strnlen(e.name, sizeof e.name)); }
@@ -170,26 +173,29 @@ int AttachedOriginalData::ImportOriginalDataFile(const std::string& source, uint
   OriginalDataEntry& e = list->entries()[list->count];
   std::memset(&e, 0, sizeof e);
   const size_t slash = source.rfind('/');
-  putDisplayName(e, displayName ? std::string(displayName) : source.substr(slash == std::string::npos ? 0 : slash + 1));
+  // The source keeps its bytes to be copied; the name shown is their text.
+  putDisplayName(
+      e, textOfName(displayName ? std::string_view(displayName)
+                                  : std::string_view(source).substr(slash == std::string::npos ? 0 : slash + 1)));
   std::string stored;
   GetStoredFileNameOfOriginalData(stored, e, list->count + 1);
-  std::error_code ec;
   removeFile(stored);
-  if (!std::filesystem::copy_file(source, stored, std::filesystem::copy_options::overwrite_existing, ec)) {
+  // A copy the disk stopped goes again: nothing of it stays in the folder,
+  // and the full disk stays the last error for the failure's box.
+  if (!copyWholeFile(source, stored)) {
+    const uint32_t error = plat::GetLastError();
     tile_.failure("ImportOriginalDataFile", "copy " + stored);
-    // A copy the disk stopped goes again: nothing of it stays in the folder.
-    removeFile(stored);
     std::memset(&e, 0, sizeof e);
+    plat::SetLastError(error);
     return 0;
   }
+  // The copy keeps the source's times and its read-only attribute.
   fs::Times t;
   uint8_t attributes = 0;
-  if (fs::times(source, t) == fs::Status::Ok) {
-    const bool readOnly = fs::attributes(stored, attributes) == fs::Status::Ok && (attributes & fs::kAttrReadOnly);
-    if (readOnly) fs::setAttributes(stored, attributes & ~fs::kAttrReadOnly);
-    fs::setTimes(stored, t.written, t.accessed);
-    if (readOnly) fs::setAttributes(stored, attributes);
-  }
+  const bool readOnly = fs::attributes(source, attributes) == fs::Status::Ok && (attributes & fs::kAttrReadOnly);
+  if (fs::times(source, t) == fs::Status::Ok) fs::setTimes(stored, t.written, t.accessed);
+  if (readOnly && fs::attributes(stored, attributes) == fs::Status::Ok)
+    fs::setAttributes(stored, attributes | fs::kAttrReadOnly);
   e.page = page;
   ++list->count;
   return 1;

@@ -6,6 +6,7 @@
 // while the document is open.  A document without a usable thumbnail
 // shows the missing-document text in its box.
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/name_text.h>
 #include <paperdesk/paperdesk_view.h>
 #include <plat/gfx.h>
 #include <plat/ui/icons.h>
@@ -101,6 +102,19 @@ void frame(gfx::DeviceContext& dc, const TileRect& r, gfx::Rgb colour) {
   dc.fillRect({r.left, r.bottom - 1, r.right, r.bottom}, b);
   dc.fillRect({r.left, r.top, r.left + 1, r.bottom}, b);
   dc.fillRect({r.right - 1, r.top, r.right, r.bottom}, b);
+}
+
+void dottedFrame(gfx::DeviceContext& dc, const TileRect& r, gfx::Rgb colour) {
+  if (r.width() < 1 || r.height() < 1) return;
+  const gfx::Brush b = gfx::Brush::solid(colour);
+  for (int x = r.left; x < r.right; x += 2) {
+    dc.fillRect({x, r.top, x + 1, r.top + 1}, b);
+    dc.fillRect({x, r.bottom - 1, x + 1, r.bottom}, b);
+  }
+  for (int y = r.top; y < r.bottom; y += 2) {
+    dc.fillRect({r.left, y, r.left + 1, y + 1}, b);
+    dc.fillRect({r.right - 1, y, r.right, y + 1}, b);
+  }
 }
 
 void fill(gfx::DeviceContext& dc, const TileRect& r, gfx::Rgb colour) {
@@ -245,10 +259,14 @@ void CFdrDocCtrl::paint(gfx::DeviceContext& dc) {
   const gfx::Rgb border = marked ? (listForm ? sys(m::COLOR_WINDOW) : sys(m::COLOR_ACTIVECAPTION)) : background;
   frame(dc, c, border);
   frame(dc, grown(c, -1), border);
+  // The tile the keys move from shows dots on its border, light on a
+  // selected tile's colour and dark on the area's.
+  if (!listForm && window_ && window()->hasFocus())
+    tile::dottedFrame(dc, c, marked ? sys(m::COLOR_HIGHLIGHTTEXT) : sys(m::COLOR_WINDOWTEXT));
   const TileRect f = grown(c, -2);
 
   // The name band.
-  const std::string whole(r->name, strnlen(r->name, sizeof r->name));
+  const std::string whole = textOfName(plat::text::terminatedText(r->name));
   dc.setFont(gfx::fonts::fromLogFont(gfx::fonts::defaultGuiFont()));
   const uint32_t lineFormat = gfx::text::SingleLine | gfx::text::NoPrefix | gfx::text::ExpandTabs;
   const std::string name = tile::shownName(dc, whole, c.width(), lineFormat);

@@ -18,6 +18,8 @@ plat::gfx::Rect gr(const TileRect& r);
 TileRect grown(const TileRect& r, int by);
 // A 1-pixel frame inside `r`.
 void frame(plat::gfx::DeviceContext& dc, const TileRect& r, plat::gfx::Rgb colour);
+// The same, every other pixel: the keyboard focus.
+void dottedFrame(plat::gfx::DeviceContext& dc, const TileRect& r, plat::gfx::Rgb colour);
 void fill(plat::gfx::DeviceContext& dc, const TileRect& r, plat::gfx::Rgb colour);
 // A thumbnail as a 24-bit picture; empty when its head does not fit its bits.
 plat::gfx::Surface thumbnailPicture(const II_TMBINFO& t);

@@ -1,5 +1,7 @@
 #include "folder_widget.h"
 
+#include <plat/ui/metrics.h>
+
 #include <QApplication>
 #include <QHeaderView>
 
@@ -177,6 +179,7 @@ FolderTreeWidget::FolderTreeWidget(QWidget* parent) : QTreeWidget(parent) {
   setIconSize(QSize(kImageWidth, kImageHeight));
   setItemDelegate(new LabelDelegate(this));
   setExpandsOnDoubleClick(true);
+  showFocus(false);
 }
 
 bool FolderTreeWidget::editLabel(QTreeWidgetItem* item) {
@@ -267,9 +270,34 @@ void FolderTreeWidget::mouseReleaseEvent(QMouseEvent* e) {
   QTreeWidget::mouseReleaseEvent(e);
 }
 
+void FolderTreeWidget::showFocus(bool focused) {
+  // The selected folder is marked in the style's highlight while the tree
+  // has the keyboard focus, and in the button face colour without it, so
+  // that the user sees where the keys go.
+  QPalette p = QApplication::palette(this);
+  if (!focused) {
+    namespace m = plat::ui::metrics;
+    const auto colour = [](int index) {
+      const unsigned c = m::systemColour(index);
+      return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    };
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+      p.setColor(g, QPalette::Highlight, colour(m::COLOR_BTNFACE));
+      p.setColor(g, QPalette::HighlightedText, colour(m::COLOR_WINDOWTEXT));
+    }
+  }
+  setPalette(p);
+}
+
 void FolderTreeWidget::focusInEvent(QFocusEvent* e) {
+  showFocus(true);
   QTreeWidget::focusInEvent(e);
   if (on.focusIn) on.focusIn();
+}
+
+void FolderTreeWidget::focusOutEvent(QFocusEvent* e) {
+  showFocus(false);
+  QTreeWidget::focusOutEvent(e);
 }
 
 }  // namespace paperdesk::tree

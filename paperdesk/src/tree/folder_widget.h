@@ -66,8 +66,11 @@ class FolderTreeWidget : public QTreeWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
+  void showFocus(bool focused);
+
   QPersistentModelIndex pressed_;
   QPoint pressedAt_;
   bool dragging_ = false;

@@ -5,12 +5,14 @@
 // the output is deleted after).  A document file of the Original format
 // without pages brings its attached files into a page-less document.
 #include <paperdesk/fdr_doc_ctrl.h>
+#include <paperdesk/name_text.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
 #include <plat/global_memory.h>
 #include <plat/imagekit.h>
 #include <plat/last_error.h>
 #include <plat/path.h>
+#include <plat/text.h>
 
 #include <cstring>
 #include <filesystem>
@@ -43,10 +45,9 @@ std::string fileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void putText(char* field, size_t size, const std::string& text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
-}
+// Cut at a character boundary: a name that grew in its conversion to UTF-8
+// keeps whole characters.
+void putText(char* field, size_t size, const std::string& text) { plat::text::putTerminated(field, size, text); }
 
 // The one-entry list of the file to attach to `page`.
 OriginalDataInformation* attachmentList(const std::string& path, uint32_t page) {
@@ -190,7 +191,7 @@ int DocumentImports::importApplicationFile(const std::string& path, bool convert
     II_FILEINFO& f = imageInformationHead(info)->fileInfo;
     const std::string file = fileNameOf(path);
     const size_t dot = file.rfind('.');
-    std::string name = dot == std::string::npos ? file : file.substr(0, dot);
+    std::string name = textOfName(dot == std::string::npos ? file : file.substr(0, dot));
     if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
     putText(f.szTitle, 256, name);
     putDate(f, localNow());
@@ -256,7 +257,7 @@ int DocumentImports::importAttachedFilesOfOriginal(const std::string& path, floa
     if (result) {
       II_FILEINFO& f = imageInformationHead(info)->fileInfo;
       f = request->FileInfo;
-      std::string name(f.szTitle, strnlen(f.szTitle, sizeof f.szTitle));
+      std::string name = textOfName(plat::text::terminatedText(f.szTitle));
       if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
       putText(f.szTitle, 256, name);
       document = newJournaledDocumentNo(pane_.store, folder, pane_.facts_, journal);

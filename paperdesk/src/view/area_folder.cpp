@@ -1,6 +1,7 @@
 // CPaperdeskViewPane: opening, closing and refreshing the current folder,
 // the switch between the forms, and the input focus.
 #include <paperdesk/app.h>
+#include <paperdesk/name_text.h>
 #include <plat/ui/metrics.h>
 #include <plat/ui/pump_messages.h>
 
@@ -74,7 +75,7 @@ CFdrDocCtrl* CPaperdeskViewPane::addTileOutOfView(std::unique_ptr<CFdrDocCtrl> t
   }
   if (sorted) {
     sorted->slot = 0;
-    sorted->name.assign(r.name, strnlen(r.name, sizeof r.name));
+    sorted->name = textOfName(plat::text::terminatedText(r.name));
     sorted->pages = r.pageCount;
     sorted->size = r.dataSize;  // a document with pages: its record's size
     sorted->typeCode = typeCodeOf(r.imageTypes);

@@ -17,8 +17,10 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 
 #include "area_input.h"
+#include "arrangement.h"
 #include "document_area.h"
 #include "list_control.h"
 #include "store_app.h"
@@ -126,8 +128,84 @@ void AreaInput::OnKeyDown(QKeyEvent* e) {
   } else if (e->key() == Qt::Key_Menu) {
     app.TrackPopupMenu(0);
     return;
+  } else if (OnSelectionKey(e)) {
+    return;
   }
   e->ignore();
+}
+
+// --- the keys of the thumbnail form ---------------------------------------------------------
+
+namespace {
+std::optional<StepWay> stepWayOf(int key) {
+  switch (key) {
+    case Qt::Key_Left: return StepWay::Left;
+    case Qt::Key_Right: return StepWay::Right;
+    case Qt::Key_Up: return StepWay::Up;
+    case Qt::Key_Down: return StepWay::Down;
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
+CFdrDocCtrl* AreaInput::keyTile() const {
+  QWidget* focus = pane_.widget() ? pane_.widget()->window()->focusWidget() : nullptr;
+  const DocumentNo current = theApp().GetCurrentDocumentNo();
+  CFdrDocCtrl* found = nullptr;
+  for (const auto& t : pane_.store.tiles) {
+    if (!t) continue;
+    if (focus && t->window() == focus) return t.get();
+    if (current && t->GetDocumentNo() == current) found = t.get();
+  }
+  return found;
+}
+
+bool AreaInput::OnSelectionKey(QKeyEvent* e) {
+  // The list form's rows have the list's own keys.
+  if (pane_.viewMode_ != 0 || pane_.store.tiles.empty()) return false;
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  if (mods & (Qt::AltModifier | Qt::MetaModifier)) return false;
+  const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier;
+  CFdrDocCtrl* from = keyTile();
+  if (e->key() == Qt::Key_Space) {
+    if (!from || shift) return false;
+    const DocumentNo document = from->GetDocumentNo();
+    if (from->GetSelectStatus(false)) pane_.UnselectFolderDocument(document);
+    else pane_.SelectFolderDocument(document);
+    return true;
+  }
+  const std::optional<StepWay> way = stepWayOf(e->key());
+  if (!way) return false;
+  std::vector<LineupRecord> tiles;
+  for (uint32_t slot = 0; slot < pane_.store.tiles.size(); ++slot) {
+    CFdrDocCtrl* t = pane_.store.tiles[slot].get();
+    TileRect r;
+    if (t && t->GetControlRect(r)) tiles.push_back({slot, r});
+  }
+  if (tiles.empty()) return false;
+  std::optional<uint32_t> reached;
+  TileRect at;
+  if (from && from->GetControlRect(at)) {
+    reached = tileOneStepAway(tiles, at, *way);
+  } else {
+    // No tile is current yet: the first in reading order is.
+    sortForLineup(tiles);
+    reached = tiles.front().slot;
+  }
+  if (!reached) return true;  // the last that way stays current
+  CFdrDocCtrl* to = pane_.store.tiles[*reached].get();
+  const DocumentNo document = to->GetDocumentNo();
+  // Alone, or with Shift added to the others; Ctrl moves the focus only.
+  if (!ctrl) {
+    if (!to->GetSelectStatus(false)) pane_.SelectFolderDocument(document);
+    if (!shift) pane_.AllUnselectionOfFolderDocument(int(document));
+  }
+  if (!to->IsInView()) pane_.store.ThumbnailViewFolderDocument(document);
+  // An unselected tile takes the focus without becoming the current
+  // document, as a click's focus does.
+  if (to->GetSelectStatus(false)) pane_.SetFocusFolderDocument(document);
+  else if (QWidget* w = to->window()) w->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 void AreaInput::OnKeyUp(QKeyEvent* e) {

@@ -33,6 +33,11 @@ class AreaInput {
   void OnVScroll(int code);
   bool OnMouseWheel(int delta);
   void OnKeyDown(QKeyEvent* e);
+  // The thumbnail form's keys, which the tiles pass on: an arrow moves to
+  // the nearest tile that way and selects it alone (with Shift, as well as
+  // the others; with Ctrl, the focus moves alone), Space or Ctrl+Space
+  // turns the focused tile's selection over.  False for any other key.
+  bool OnSelectionKey(QKeyEvent* e);
   void OnKeyUp(QKeyEvent* e);
   void OnLButtonDown(QPoint at);
   void OnMouseMove(QPoint at, bool leftDown, bool ctrl);
@@ -58,6 +63,8 @@ class AreaInput {
   void bandMove(QPoint at);
   TileRect bandRect() const;
   QRect clientRect() const;
+  // The tile with the keyboard focus, else the current document's.
+  CFdrDocCtrl* keyTile() const;
 
   CPaperdeskViewPane& pane_;
   Band band_;

@@ -145,6 +145,31 @@ void sortForLineup(std::vector<LineupRecord>& records) {
                    [](const LineupRecord& a, const LineupRecord& b) { return a.rect.left < b.rect.left; });
 }
 
+std::optional<uint32_t> tileOneStepAway(const std::vector<LineupRecord>& tiles, const TileRect& from, StepWay way) {
+  // Centres in doubled coordinates: no halves.
+  const auto centre = [](const TileRect& r) { return std::pair<int64_t, int64_t>{r.left + r.right, r.top + r.bottom}; };
+  const auto [fx, fy] = centre(from);
+  const bool across = way == StepWay::Left || way == StepWay::Right;
+  const int64_t sign = way == StepWay::Right || way == StepWay::Down ? 1 : -1;
+  const LineupRecord* best = nullptr;
+  int64_t bestScore = 0;
+  for (const LineupRecord& t : tiles) {
+    const auto [x, y] = centre(t.rect);
+    const int64_t along = sign * (across ? x - fx : y - fy);
+    if (along <= 0) continue;
+    const int64_t aside = across ? y - fy : x - fx;
+    const int64_t score = along + 2 * (aside < 0 ? -aside : aside);
+    const bool earlier =
+        best && std::tie(t.rect.top, t.rect.left, t.slot) < std::tie(best->rect.top, best->rect.left, best->slot);
+    if (!best || score < bestScore || (score == bestScore && earlier)) {
+      best = &t;
+      bestScore = score;
+    }
+  }
+  if (!best) return std::nullopt;
+  return best->slot;
+}
+
 std::vector<TilePlace> flowPlacement(const std::vector<TileSize>& sizes, int32_t width, int32_t gapX, int32_t gapY) {
   std::vector<TilePlace> out;
   out.reserve(sizes.size());

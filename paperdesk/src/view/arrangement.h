@@ -7,6 +7,7 @@
 #include <paperdesk/pane_operations.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,15 @@ struct LineupRecord {
 // tiles above it while its top lies above the row's lowest edge), each row
 // from the left; ties in slot order.
 void sortForLineup(std::vector<LineupRecord>& records);
+
+// A step of the arrow keys from the tile at `from` to the nearest tile
+// that way: among the tiles whose centre lies beyond `from`'s centre in
+// that direction, the one nearest along it, each pixel aside counting
+// twice, so that the neighbour in the same row or column comes before a
+// nearer one out of line; ties in reading order (top, then left, then
+// slot).  The slot of the tile reached, none when no tile lies that way.
+enum class StepWay { Left, Right, Up, Down };
+std::optional<uint32_t> tileOneStepAway(const std::vector<LineupRecord>& tiles, const TileRect& from, StepWay way);
 
 // The places of tiles of the given sizes flowing in rows across a client
 // `width` wide, with `gapX` and `gapY` between them and at the margins.

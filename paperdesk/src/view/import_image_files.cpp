@@ -5,6 +5,7 @@
 // Only one page image is held at a time: the document is made with page
 // 1 and every later page is read and appended on its own.  A file that
 // fails leaves no document behind.
+#include <paperdesk/name_text.h>
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
 #include <plat/file.h>
@@ -92,6 +93,13 @@ struct ImageInformationHolder {
   uint8_t* info = nullptr;
 };
 
+bool emptyFile(const std::string& path) {
+  plat::file::File f;
+  uint64_t size = 1;
+  return plat::file::openRegularRead(f, path) == plat::file::Status::Ok && f.size(size) == plat::file::Status::Ok &&
+         size == 0;
+}
+
 }  // namespace
 
 std::string DocumentImports::importFailedText(const std::string& path) const {
@@ -100,6 +108,11 @@ std::string DocumentImports::importFailedText(const std::string& path) const {
   // A PDF or a GIF picture is refused by its kind only where no attached-file
   // function takes it as an original: with the function on, it failed for
   // another reason, which the kind's words would hide.
+  // An empty file holds nothing whatever its kind: said so rather than only
+  // that it failed.
+  if (reason == failureReasons_.end() && emptyFile(path))
+    return "'" + path + "' " +
+           documentInformationText("ErrorImportEmptyMessage", "is empty: it holds no page and nothing else to take in.");
   if (reason == failureReasons_.end() && !(theApp().settings().expandFunction & 1)) {
     if (plat::file::startsAsPdf(path))
       return "'" + path + "' " +
@@ -228,11 +241,11 @@ DocumentNo DocumentImports::importImageFile(const std::string& path, const Image
       if (record && page == 1) head->pageCount = 1;  // the block owns the record from here
       ok = record && first[page].extract(path, page);
       if (!ok || page == 0) continue;
-      std::string name(fileInfo.szTitle, strnlen(fileInfo.szTitle, sizeof fileInfo.szTitle));
+      // The library's title is the file's name as the file system has it.
+      std::string name = textOfName(plat::text::terminatedText(fileInfo.szTitle));
       if (std::string chosen; pane_.store.GetNewFolderDocumentName(folder, name, &chosen, false)) name = chosen;
       head->fileInfo = fileInfo;
-      std::memset(head->fileInfo.szTitle, 0, sizeof head->fileInfo.szTitle);
-      std::memcpy(head->fileInfo.szTitle, name.data(), std::min<size_t>(name.size(), 255));
+      plat::text::putTerminated(head->fileInfo.szTitle, name);
     }
   }
   CFdrDocCtrl* tile = ok ? newTileInNextSlot(document) : nullptr;

@@ -82,6 +82,16 @@ TEST_F(DropFiles, OnlyLocalFilesAreTakenFromADrag) {
   EXPECT_EQ(name, "/tmp/a b.pdk");
   EXPECT_FALSE(GetFileNameInDropFiles(list, 2, name));
   plat::memory::globalFree(list);
+  // Another program's list names the file system's bytes: a name that is not
+  // UTF-8 reaches its file as it is, a UTF-8 one as its text.
+  QMimeData bytes;
+  bytes.setData("text/uri-list", "file:///tmp/caf%E9.tif\r\nfile:///tmp/na%C3%AFve%20one.tif\r\n");
+  ASSERT_TRUE(GetDropFilesfromOLEGDataObject(&bytes, list));
+  EXPECT_TRUE(GetFileNameInDropFiles(list, 1, name));
+  EXPECT_EQ(name, "/tmp/caf\xe9.tif");
+  EXPECT_TRUE(GetFileNameInDropFiles(list, 2, name));
+  EXPECT_EQ(name, "/tmp/na\xc3\xafve one.tif");
+  plat::memory::globalFree(list);
   QMimeData remote;
   remote.setUrls({QUrl("https://example.org/x.pdf")});
   EXPECT_FALSE(IsDropFilesAvailable(&remote));

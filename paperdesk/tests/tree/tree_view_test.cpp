@@ -332,10 +332,14 @@ TEST_F(FolderTree, HandsKeysAndTheRightButtonToTheFrame) {
   EXPECT_EQ(frame().popupRequests(0), 2);
   closer.stop();
   EXPECT_TRUE(testkit::activeAfterPopups(widget()));
-  // Tab goes to the document area.
+  // Tab goes to the document area; the selected folder's mark shows
+  // whether the tree has the focus.
   widget().setFocus();
+  const QColor focusedMark = widget().palette().color(QPalette::Active, QPalette::Highlight);
+  EXPECT_EQ(focusedMark, QApplication::palette().color(QPalette::Active, QPalette::Highlight));
   t.press(vk::Tab);
   EXPECT_TRUE(frame().area()->widget()->hasFocus());
+  EXPECT_NE(widget().palette().color(QPalette::Active, QPalette::Highlight), focusedMark);
   // Escape withdraws a cut.
   plat::memory::Global cut = app().AllocClipboardInformation(1);
   paperdesk::clipboardHeader(cut)->kind = paperdesk::ClipboardCut;

@@ -1,5 +1,6 @@
 // The document area's own input by real events on its window: the rubber
 // band (a set selected, a click unselecting, scrolling at the edge), the
+// arrow and Space keys of the thumbnail form, the
 // scroll codes as a table and the wheel, the list form's drag onto a
 // folder of the tree with Ctrl switching to a copy on the spot, and files
 // dropped from another program (local files only).
@@ -75,6 +76,45 @@ TEST_F(AreaBand, TheBandSelectsTheTilesItTouchesAndAClickUnselectsEveryDocument)
   // A movement of less than half a scroll bar is a click on the empty area.
   drive.pointerPress(w, QPointF(5, 5)).pointerMove(w, QPointF(8, 9)).pointerRelease(w, QPointF(8, 9));
   EXPECT_TRUE(selectedDocuments().empty());
+}
+
+// The thumbnail form's keys, as a file browser's: an arrow moves to the
+// nearest tile that way and selects it alone, Shift adds it to the
+// selection, Ctrl moves the focus alone and Space turns the focused tile's
+// selection over.  B lies above, between A and C.
+TEST_F(AreaBand, ArrowsMoveTheFocusAndSelectAsAFileBrowsersDo) {
+  QWidget* top = areaWindow()->window();
+  const auto focused = [&]() -> DocumentNo {
+    for (DocumentNo d : {a_, b_, c_})
+      if (tile(d)->window() && tile(d)->window() == top->focusWidget()) return d;
+    return 0;
+  };
+  ASSERT_EQ(area().AllUnselectionOfFolderDocument(0), 1);
+  ASSERT_EQ(area().SetFocusFolderDocument(a_), 1);
+  ASSERT_EQ(focused(), a_);
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    DocumentNo focus;
+    std::vector<DocumentNo> selected;
+  };
+  const Step steps[] = {
+      {Qt::Key_Right, Qt::NoModifier, c_, {c_}},
+      {Qt::Key_Right, Qt::NoModifier, c_, {c_}},  // the last that way
+      {Qt::Key_Up, Qt::ShiftModifier, b_, {b_, c_}},
+      {Qt::Key_Left, Qt::ControlModifier, a_, {b_, c_}},
+      {Qt::Key_Space, Qt::NoModifier, a_, {a_, b_, c_}},
+      {Qt::Key_Space, Qt::ControlModifier, a_, {b_, c_}},
+      {Qt::Key_Up, Qt::NoModifier, b_, {b_}},
+  };
+  for (const Step& s : steps) {
+    QTest::keyClick(top->focusWidget() ? top->focusWidget() : areaWindow(), s.key, s.mods);
+    SCOPED_TRACE(std::to_string(int(&s - steps)));
+    EXPECT_EQ(focused(), s.focus);
+    EXPECT_EQ(sorted(selectedDocuments()), sorted(s.selected));
+    EXPECT_EQ(app().GetNumberOfSelectedDocuments(), s.selected.size());
+  }
+  EXPECT_EQ(app().GetCurrentDocumentNo(), b_);
 }
 
 // Another computer holding the shared folder's handling lock: no band

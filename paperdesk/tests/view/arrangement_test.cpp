@@ -164,6 +164,41 @@ TEST(Lineup, ReadingOrderByRowsThenFromTheLeft) {
   EXPECT_EQ(order, (std::vector<uint32_t>{1, 2, 0, 3, 4}));
 }
 
+TEST(ArrowStep, TheNearestTileThatWayWithTheSameRowOrColumnFirst) {
+  using paperdesk::StepWay;
+  // Two rows of 100 x 150 tiles 20 apart, the second row one tile short,
+  // and a stray tile lower right.
+  const std::vector<LineupRecord> tiles = {
+      {0, {20, 20, 120, 170}},   {1, {140, 20, 240, 170}},  {2, {260, 20, 360, 170}},
+      {3, {20, 190, 120, 340}},  {4, {140, 190, 240, 340}}, {5, {400, 500, 500, 650}},
+  };
+  struct Case {
+    uint32_t from;
+    StepWay way;
+    std::optional<uint32_t> reached;
+  };
+  for (const Case& c : {
+           Case{0, StepWay::Right, 1}, Case{1, StepWay::Left, 0}, Case{0, StepWay::Down, 3},
+           Case{4, StepWay::Up, 1},
+           // Nothing further that way: the tile stays.
+           Case{0, StepWay::Left, std::nullopt}, Case{1, StepWay::Up, std::nullopt},
+           // The end of a row steps down to the nearest below, not back.
+           Case{2, StepWay::Down, 4}, Case{4, StepWay::Right, 2},
+           // From the stray tile, a step aside weighs twice a step along.
+           Case{4, StepWay::Down, 5}, Case{5, StepWay::Up, 2}, Case{5, StepWay::Left, 4},
+       }) {
+    EXPECT_EQ(paperdesk::tileOneStepAway(tiles, tiles[c.from].rect, c.way), c.reached)
+        << c.from << " " << int(c.way);
+  }
+  // Ties go in reading order: the upper, then the left one.
+  const std::vector<LineupRecord> tied = {
+      {0, {200, 200, 300, 300}}, {1, {400, 100, 500, 200}}, {2, {400, 300, 500, 400}}, {3, {100, 400, 200, 500}},
+      {4, {300, 400, 400, 500}}};
+  EXPECT_EQ(paperdesk::tileOneStepAway(tied, tied[0].rect, StepWay::Right), 1u);
+  EXPECT_EQ(paperdesk::tileOneStepAway(tied, tied[0].rect, StepWay::Down), 3u);
+  EXPECT_EQ(paperdesk::tileOneStepAway({}, tied[0].rect, StepWay::Down), std::nullopt);
+}
+
 TEST(FlowPlacement, RowsAcrossTheClientWithTheGaps) {
   const std::vector<TileSize> sizes = {{100, 50}, {100, 80}, {100, 50}, {100, 50}};
   const std::vector<TilePlace> wide = flowPlacement(sizes, 360, 16, 16);

@@ -408,8 +408,9 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
     EXPECT_EQ(importFile(big), 0);
     EXPECT_EQ(s.unanswered(), 0u);
   }
-  // A GIF picture is kept as a file whose copy the disk stops: the box does
-  // not call it a GIF picture, and no part of the copy stays in the folder.
+  // A GIF picture is kept as a file whose copy the disk stops: the box says
+  // the disk is full rather than calling it a GIF picture, and no part of
+  // the copy stays in the folder.
   const std::string gif = at("pic.gif");
   ASSERT_TRUE(testkit::writeFile(gif, "GIF89a\x01\0\x01\0\x80\0\0;" + std::string(64 * 1024, '\0')));
   {
@@ -417,7 +418,7 @@ TEST_F(Import, SaveAsAndImportOnAFullDiskSayWhyAndLoseNothing) {
     ASSERT_TRUE(full.ok());
     script::Script s;
     s.messageBox(1, "Failed in the create of the image.");  // no capture printer
-    s.messageBox(1, "'" + gif + "' was not able to be taken in.");
+    s.messageBox(1, "'" + gif + "' was not able to be taken in." + reason);
     EXPECT_EQ(importFile(gif), 0);
     EXPECT_EQ(s.unanswered(), 0u);
   }
@@ -736,12 +737,51 @@ TEST_F(Import, ApplicationFilesBecomeDocumentsThatHoldThem) {
   EXPECT_EQ(area().rowCount(), rows);
 }
 
+// A file named on an old disk (bytes that are no UTF-8) gives a document
+// and an attached file named in the letters the user knows; the file is
+// still reached by its own bytes, the attached copy holds it whole, and the
+// name renames like any other.  A name is one line, whatever the file's
+// name holds.  A record an older system named so reads as its letters too.
+TEST_F(Import, NamesFromOldDisksShowTheirLettersAndTheFilesAreStillReached) {
+  const DocumentNo older = makeDocument(kDesk, "Men\xfc", 1);
+  area().CloseSelectFolder();
+  ASSERT_EQ(area().OpenSelectFolder(0), 1);
+  EXPECT_EQ(nameOf(older), "Men\xc3\xbc");
+  EXPECT_EQ(rowNames(), std::vector<std::string>{"Men\xc3\xbc"});
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"caf\xe9", "caf\xc3\xa9"}, Case{"\xc0 la carte \xbd", "\xc3\x80 la carte \xc2\xbd"},
+                        Case{"na\xc3\xafve", "na\xc3\xafve"}, Case{"two\nlines\tof it", "two lines of it"},
+                        Case{"plain", "plain"}}) {
+    SCOPED_TRACE(c.shown);
+    DocumentNo picture = 0, sheet = 0;
+    const std::string tif = toolImage(std::string(c.bytes) + ".tif", testkit::greyPage(40, 30, 1));
+    ASSERT_EQ(importFile(tif, &picture), 1);
+    EXPECT_EQ(nameOf(picture), c.shown);
+    const std::string ods = at(std::string(c.bytes) + ".ods");
+    ASSERT_TRUE(testkit::writeFile(ods, std::string("figures of ") + c.bytes));
+    ASSERT_EQ(importFile(ods, &sheet, 1), 1);
+    EXPECT_EQ(nameOf(sheet), std::string(c.shown) + "(2)");  // the names are checked: one a folder
+    std::string attached, stored;
+    ASSERT_EQ(tile(sheet)->GetNameOfOriginalData(attached, 0, 0), 1);
+    EXPECT_EQ(attached, std::string(c.shown) + ".ods");
+    ASSERT_EQ(tile(sheet)->GetFileNameOfOriginalData(stored, 0, 0), 1);
+    EXPECT_EQ(testkit::readFile(stored), testkit::readFile(ods));
+    EXPECT_TRUE(fs::exists(tif));
+    const std::string renamed = std::string(c.shown) + " 2";
+    ASSERT_EQ(area().store.SetFolderDocumentName(kDesk, picture, renamed), 1);
+    EXPECT_EQ(nameOf(picture), renamed);
+  }
+}
+
 // As installed (no attached-file function), a PDF or a GIF picture is
 // refused, and the box says which it is, whatever its name, rather than
-// only that it failed.
+// only that it failed; so is an empty file, of any kind.
 class ImportAsInstalled : public pdtest::ViewTest {};
 
-TEST_F(ImportAsInstalled, APdfOrGifIsNamedAsSuch) {
+TEST_F(ImportAsInstalled, APdfGifOrEmptyFileIsNamedAsSuch) {
   open(kDesk);
   struct Case {
     const char* name;
@@ -755,6 +795,8 @@ TEST_F(ImportAsInstalled, APdfOrGifIsNamedAsSuch) {
       {"doc2.tif", "%PDF-1.4\n%%EOF\n", "is a PDF file. PDF files can be saved but not taken in"},
       {"pic.gif", gif, "is a GIF picture, which cannot be taken in whatever its name: take in the picture saved"},
       {"pic.tif", gif, "is a GIF picture, which cannot be taken in whatever its name: take in the picture saved"},
+      {"blank.tif", "", "is empty: it holds no page and nothing else to take in."},
+      {"blank.pdf", "", "is empty: it holds no page and nothing else to take in."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
