@@ -24,9 +24,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "store_app.h"
+#include "whole_copy.h"
 #include "window_layout.h"
 
 namespace paperdesk {
@@ -95,24 +95,9 @@ void rememberSaveFolder(const std::string& path) {
 
 bool copyAttachedFile(const std::string& from, const std::string& to, bool times, bool readOnly) {
   removeCopy(to);
-  {
-    // Written afresh rather than copied with its permissions: the copy is
-    // never executable, whatever the stored file's mode.
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!in || !out) {
-      out.close();
-      removeCopy(to);
-      return false;
-    }
-    out << in.rdbuf();
-    out.flush();
-    if (!out || in.bad()) {
-      out.close();
-      removeCopy(to);
-      return false;
-    }
-  }
+  // Written afresh rather than copied with its permissions: the copy is
+  // never executable, whatever the stored file's mode.
+  if (!copyWholeFile(from, to)) return false;
   std::error_code ec;
   namespace sfs = std::filesystem;
   sfs::permissions(to, sfs::perms::owner_read | sfs::perms::owner_write | sfs::perms::group_read |
