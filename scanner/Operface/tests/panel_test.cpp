@@ -35,6 +35,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
+#include <QWindow>
 #include <QTest>
 
 #include <atomic>
@@ -393,6 +394,11 @@ TEST_F(PanelTest, ScanWithTheOpenPanel) {
   ASSERT_TRUE(pr);
   auto* frontWindow = static_cast<plat::ui::FormWindow*>(d.window());
   EXPECT_FALSE(frontWindow->client()->isEnabled());
+  // A dialog of the panel: the window manager keeps it above the panel
+  // when the panel is activated again (as a closing file dialog does).
+  EXPECT_EQ(pr.window()->windowType(), Qt::Dialog);
+  ASSERT_NE(pr.window()->windowHandle(), nullptr);
+  EXPECT_EQ(pr.window()->windowHandle()->transientParent(), frontWindow->windowHandle());
   EXPECT_EQ(p.CheckUI(0), 0);
   EXPECT_EQ(barAt(pr, 0.01), QColor(Qt::white));
   EXPECT_EQ(p.CheckUI(100), 0);
