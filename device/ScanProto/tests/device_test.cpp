@@ -396,13 +396,14 @@ TEST_F(ScanDeviceTest, AnotherProcesssJobMakesADirectScanBusy) {
 // box: no device at the port (none there, or one that never gave a byte),
 // one that answered and then stays silent or breaks the exchange off, a
 // port another program holds, a port the user may not open, a port server
-// killed under a job, the device's own error code.
+// killed under a job, the device's own error code.  A page transfer that
+// failed keeps its status through the job status that follows it.
 struct LinkCase {
   const char* name;
   const char* faults;
   uint16_t scanError;  // the device's answer to the scan command
   enum Break { Nothing, DeviceGone, PortHeld, PortDenied, ServerKilled } cut;
-  enum When { AtTheStart, AtTheScan, AtThePage } fails;
+  enum When { AtTheStart, AtTheScan, AtThePage, AtTheData } fails;
   bool memory;  // a memory scan (its refusal is followed by a JobStatus)
   int status;
 };
@@ -416,6 +417,7 @@ const LinkCase kLinkCases[] = {
     {"ExchangeBrokenOff", "code 1 can\n", 0, LinkCase::Nothing, LinkCase::AtTheStart, false, kPtlStatusDeviceError},
     {"SilentAtAMemoryScan", "code 13 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheScan, true, -6},
     {"CableCutInTheJob", "code 16 unplug\n", 0, LinkCase::Nothing, LinkCase::AtThePage, false, -6},
+    {"SilentInAPageTransfer", "code 18 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheData, false, -6},
     {"PortServerKilledInTheJob", "", 0, LinkCase::ServerKilled, LinkCase::AtThePage, false, kPtlStatusStackDown},
     {"DevicesOwnErrorCode", "", 1100, LinkCase::Nothing, LinkCase::AtTheScan, false, kPtlStatusDeviceError},
 };
@@ -458,7 +460,15 @@ TEST_P(LinkFailureTest, TheStatusNamesTheFailure) {
         ASSERT_NE(devsim::KillPortServer(), 0);
       }
       PtlPageInfo info{};
-      EXPECT_EQ(api_.page(&info), -1);
+      if (c.fails == LinkCase::AtTheData) {
+        ASSERT_EQ(api_.page(&info), 1);
+        int result = 0;
+        uint32_t next = 0;
+        readPage(p, 11, 216, result, next);
+        EXPECT_EQ(result, -1);
+      } else {
+        EXPECT_EQ(api_.page(&info), -1);
+      }
     }
   }
   EXPECT_EQ(api_.status(), c.status);
