@@ -1,8 +1,11 @@
 #include <testkit/ports.h>
 #include <testkit/wait.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -128,6 +131,19 @@ void stopServerProcess(int& pid, int graceSeconds) {
     ::waitpid(pid, &status, 0);
   }
   pid = -1;
+}
+
+std::string deniedDeviceFile(const std::string& folder) {
+  const std::string own = folder + "/denied-port";
+  const int made = ::open(own.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0);
+  if (made >= 0) ::close(made);
+  ::chmod(own.c_str(), 0);
+  for (const std::string& path : {own, std::string("/sys/kernel/uevent_seqnum")}) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    else if (errno == EACCES) return path;
+  }
+  return {};
 }
 
 }  // namespace testkit

@@ -22,12 +22,11 @@ struct PaperSize {
 };
 // Device sizes 1 to 32: millimetres and the caller's code.
 constexpr PaperSize kDevicePapers[32] = {
-    {0, 0, 0},       {105, 148, 6},   {128, 182, 11},  {127, 203, 26},  {148, 210, 4},   {140, 216, 24},
-    {0, 0, 0},       {210, 148, 5},   {182, 257, 9},   {203, 254, 27},  {184, 267, 25},  {215, 275, 18},
-    {216, 279, 13},  {210, 297, 2},   {216, 330, 28},  {216, 356, 15},  {216, 140, 17},  {254, 356, 19},
-    {257, 364, 8},   {297, 420, 1},   {279, 432, 29},  {203, 330, 32},  {257, 182, 10},  {297, 210, 3},
-    {0, 0, 0},       {279, 216, 14},  {0, 0, 0},       {432, 279, 30},  {432, 330, 31},  {0, 0, 0},
-    {0, 0, 0},       {0, 0, 0}};
+    {0, 0, 0},      {105, 148, 6},  {128, 182, 11}, {127, 203, 26}, {148, 210, 4},  {140, 216, 24}, {0, 0, 0},
+    {210, 148, 5},  {182, 257, 9},  {203, 254, 27}, {184, 267, 25}, {215, 275, 18}, {216, 279, 13}, {210, 297, 2},
+    {216, 330, 28}, {216, 356, 15}, {216, 140, 17}, {254, 356, 19}, {257, 364, 8},  {297, 420, 1},  {279, 432, 29},
+    {203, 330, 32}, {257, 182, 10}, {297, 210, 3},  {0, 0, 0},      {279, 216, 14}, {0, 0, 0},      {432, 279, 30},
+    {432, 330, 31}, {0, 0, 0},      {0, 0, 0},      {0, 0, 0}};
 // Special sizes 33 to 47.
 constexpr uint16_t kSpecialCodes[15] = {21, 23, 33, 22, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 0};
 
@@ -38,8 +37,8 @@ constexpr uint16_t kHalftoneCodeOfBit[7] = {7, 4, 5, 6, 1, 2, 3};
 constexpr uint16_t kHalftoneBitOfCode[8] = {0, 0x20, 0x40, 0x80, 0x04, 0x08, 0x10, 0x02};
 
 constexpr PtlDpiRes kStandardPairs[14] = {{50, 50},   {60, 60},   {75, 75},   {100, 100}, {120, 120},
-                                       {150, 150}, {180, 180}, {200, 400}, {240, 240}, {250, 250},
-                                       {300, 100}, {300, 200}, {360, 360}, {480, 480}};
+                                          {150, 150}, {180, 180}, {200, 400}, {240, 240}, {250, 250},
+                                          {300, 100}, {300, 200}, {360, 360}, {480, 480}};
 constexpr PtlDpiRes kHighPairs[3] = {{500, 500}, {600, 600}, {720, 720}};
 constexpr PtlDpiRes kFaxPairs[4] = {{200, 100}, {200, 200}, {300, 300}, {400, 400}};
 constexpr PtlMmRes kFaxMmPairs[4] = {{8.0f, 3.85f}, {8.0f, 7.7f}, {8.0f, 15.4f}, {16.0f, 15.4f}};
@@ -170,8 +169,9 @@ int BuildDevCap(const uint8_t* ext, size_t extSize, const uint8_t* loc, size_t l
     for (int b = 0; b < 4; ++b)
       if (i61.word(2) & (1u << b)) dpi.push_back(kFaxPairs[b]);
   }
-  std::stable_sort(dpi.begin(), dpi.end(),
-                   [](const PtlDpiRes& a, const PtlDpiRes& b) { return a.XRes != b.XRes ? a.XRes < b.XRes : a.YRes < b.YRes; });
+  std::stable_sort(dpi.begin(), dpi.end(), [](const PtlDpiRes& a, const PtlDpiRes& b) {
+    return a.XRes != b.XRes ? a.XRes < b.XRes : a.YRes < b.YRes;
+  });
   if (dpi.size() > 15) dpi.resize(15);
   std::vector<PtlMmRes> dpm;
   for (int b = 0; b < 4; ++b)
@@ -262,8 +262,7 @@ void BuildScanJobBlock(const PtlScanPara& para, const uint8_t* ext, size_t extSi
   std::memset(&job, 0, sizeof job);
   uint16_t* w = job.Words;
   if (para.ResUnit == 0) {
-    w[0] = mfp::CfpResolutionCode(static_cast<int>(para.XDpi), static_cast<int>(para.YDpi),
-                                  mfp::ResolutionSide::Scan);
+    w[0] = mfp::CfpResolutionCode(static_cast<int>(para.XDpi), static_cast<int>(para.YDpi), mfp::ResolutionSide::Scan);
   } else {
     for (int i = 0; i < 4; ++i)
       if (para.XDpm == kFaxMmPairs[i].XRes && para.YDpm == kFaxMmPairs[i].YRes) {
@@ -319,8 +318,7 @@ void BuildScanJobBlock(const PtlScanPara& para, const uint8_t* ext, size_t extSi
     const uint32_t t = para.ImgType;
     uint16_t bits = 0;
     if (t <= 7) bits = static_cast<uint16_t>(1u << t);
-    else
-      switch (t) {
+    else switch (t) {
         case 8: bits = 1; break;
         case 10: bits = 2; break;
         case 14: bits = 4; break;
@@ -329,8 +327,12 @@ void BuildScanJobBlock(const PtlScanPara& para, const uint8_t* ext, size_t extSi
         case 20: bits = 32; break;
         case 21: bits = 64; break;
         case 22: bits = 128; break;
-        case 11: case 12: case 13: bits = 1024; break;
-        case 17: case 18: case 19: bits = 2048; break;
+        case 11:
+        case 12:
+        case 13: bits = 1024; break;
+        case 17:
+        case 18:
+        case 19: bits = 2048; break;
         default: bits = 0; break;
       }
     w[14] = bits;
@@ -374,6 +376,7 @@ int DevStatusOfTable(const mfp::ScanTable& t) {
     case mfp::kLinkStackDown: return kPtlStatusStackDown;
     case mfp::kLinkNoDevice: return kPtlStatusNoDevice;
     case mfp::kLinkPortInUse: return kPtlStatusPortInUse;
+    case mfp::kLinkPortDenied: return kPtlStatusPortDenied;
     case mfp::kLinkSilent: return -6;
     case mfp::kLinkBrokenOff: return kPtlStatusDeviceError;
     default: break;

@@ -22,6 +22,7 @@
 #include <plat/port.h>
 #include <plat/process.h>
 #include <testkit/fixture.h>
+#include <testkit/ports.h>
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
 
@@ -97,7 +98,8 @@ class ScanDeviceTest : public ::testing::Test {
         std::snprintf(hex, sizeof hex, "%02x ", b);
         items += hex;
       }
-      sim.profile = "[Device]\nBufferKilobytes=" + std::to_string(bufferKilobytes) + "\n[Extended]\nItems=" + items + "\n";
+      sim.profile =
+          "[Device]\nBufferKilobytes=" + std::to_string(bufferKilobytes) + "\n[Extended]\nItems=" + items + "\n";
     }
     ASSERT_TRUE(devsim_.start(installed_.folder, plat::path::suiteRoot(), sim)) << devsim_.error();
     ASSERT_EQ(::chdir(installed_.folder.c_str()), 0);
@@ -225,9 +227,9 @@ TEST_P(ScanCodingTest, DirectScanLinesEqualTheSource) {
 }
 
 const DeviceCase kDeviceCases[] = {
-    {"raw_bilevel", 0, ScanCoding::Raw, 1727, 13},  {"mmr_bilevel", 0, ScanCoding::MMR, 1728, 1},
-    {"jbig_grey", 7, ScanCoding::JBIG, 320, 7},     {"eight_colours", 8, ScanCoding::MH, 401, 57},
-    {"raw_colour", 22, ScanCoding::Raw, 300, 5},    {"jpeg_colour", 22, ScanCoding::JPEG, 250, 9},
+    {"raw_bilevel", 0, ScanCoding::Raw, 1727, 13}, {"mmr_bilevel", 0, ScanCoding::MMR, 1728, 1},
+    {"jbig_grey", 7, ScanCoding::JBIG, 320, 7},    {"eight_colours", 8, ScanCoding::MH, 401, 57},
+    {"raw_colour", 22, ScanCoding::Raw, 300, 5},   {"jpeg_colour", 22, ScanCoding::JPEG, 250, 9},
 };
 INSTANTIATE_TEST_SUITE_P(Codings, ScanCodingTest, ::testing::ValuesIn(kDeviceCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -393,14 +395,15 @@ TEST_F(ScanDeviceTest, AnotherProcesssJobMakesADirectScanBusy) {
 // Each way a start or a job fails keeps a status of its own for the error
 // box: no device at the port (none there, or one that never gave a byte),
 // one that answered and then stays silent or breaks the exchange off, a
-// port another program holds, a port server killed under a job, the
-// device's own error code.
+// port another program holds, a port the user may not open, a port server
+// killed under a job, the device's own error code.  A page transfer that
+// failed keeps its status through the job status that follows it.
 struct LinkCase {
   const char* name;
   const char* faults;
   uint16_t scanError;  // the device's answer to the scan command
-  enum Break { Nothing, DeviceGone, PortHeld, ServerKilled } cut;
-  enum When { AtTheStart, AtTheScan, AtThePage } fails;
+  enum Break { Nothing, DeviceGone, PortHeld, PortDenied, ServerKilled } cut;
+  enum When { AtTheStart, AtTheScan, AtThePage, AtTheData } fails;
   bool memory;  // a memory scan (its refusal is followed by a JobStatus)
   int status;
 };
@@ -410,9 +413,11 @@ const LinkCase kLinkCases[] = {
      kPtlStatusNoDevice},
     {"SilentAfterItAnswered", "code 37 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheStart, false, -6},
     {"PortHeldByAnotherProgram", "", 0, LinkCase::PortHeld, LinkCase::AtTheStart, false, kPtlStatusPortInUse},
+    {"PortTheUserMayNotOpen", "", 0, LinkCase::PortDenied, LinkCase::AtTheStart, false, kPtlStatusPortDenied},
     {"ExchangeBrokenOff", "code 1 can\n", 0, LinkCase::Nothing, LinkCase::AtTheStart, false, kPtlStatusDeviceError},
     {"SilentAtAMemoryScan", "code 13 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheScan, true, -6},
     {"CableCutInTheJob", "code 16 unplug\n", 0, LinkCase::Nothing, LinkCase::AtThePage, false, -6},
+    {"SilentInAPageTransfer", "code 18 silent 100\n", 0, LinkCase::Nothing, LinkCase::AtTheData, false, -6},
     {"PortServerKilledInTheJob", "", 0, LinkCase::ServerKilled, LinkCase::AtThePage, false, kPtlStatusStackDown},
     {"DevicesOwnErrorCode", "", 1100, LinkCase::Nothing, LinkCase::AtTheScan, false, kPtlStatusDeviceError},
 };
@@ -431,6 +436,13 @@ TEST_P(LinkFailureTest, TheStatusNamesTheFailure) {
     devsim_.stop();
     ASSERT_TRUE(plat::port::registerPort("COM6", plat::path::join(plat::path::suiteRoot(), "no-such-port")));
   }
+  if (c.cut == LinkCase::PortDenied) {
+    // The port names a device whose mode and group deny this user.
+    const std::string denied = testkit::deniedDeviceFile(plat::path::suiteRoot());
+    if (denied.empty()) GTEST_SKIP() << "no file here that this user may not open";
+    devsim_.stop();
+    ASSERT_TRUE(plat::port::registerPort("COM6", denied));
+  }
   plat::port::SerialPort held;  // as another program holds the port
   if (c.cut == LinkCase::PortHeld) {
     ASSERT_TRUE(held.open("COM6"));
@@ -448,7 +460,15 @@ TEST_P(LinkFailureTest, TheStatusNamesTheFailure) {
         ASSERT_NE(devsim::KillPortServer(), 0);
       }
       PtlPageInfo info{};
-      EXPECT_EQ(api_.page(&info), -1);
+      if (c.fails == LinkCase::AtTheData) {
+        ASSERT_EQ(api_.page(&info), 1);
+        int result = 0;
+        uint32_t next = 0;
+        readPage(p, 11, 216, result, next);
+        EXPECT_EQ(result, -1);
+      } else {
+        EXPECT_EQ(api_.page(&info), -1);
+      }
     }
   }
   EXPECT_EQ(api_.status(), c.status);

@@ -57,13 +57,12 @@ bool publishInit(mfp::ScanTable& t, bool writeResult, int32_t result) {
 int32_t seqInit(mfp::ScanTable& t) {
   mfp::MfpPortBlock& port = t.sys.port;
   const int open = mfp::ClientPortOpen(&port);
-  // A port server that answers the open with a failure found no device at
-  // the port, unless another program holds it; one that refuses opens has
-  // none connected, unless it keeps that another program holds the port.
-  t.LinkFailure = open == 0                                                  ? mfp::kLinkCarried
-                  : mfp::ClientLastOutcome() == mfp::ClientOutcome::NoServer ? mfp::kLinkStackDown
-                  : mfp::ClientLastPortFault() == mfp::kPortHeldElsewhere    ? mfp::kLinkPortInUse
-                                                                             : mfp::kLinkNoDevice;
+  // A port server that answers the open with a failure, or refuses opens,
+  // found no device at the port, unless it keeps that another program holds
+  // the port or that the user may not open it.
+  if (open == 0) t.LinkFailure = mfp::kLinkCarried;
+  else if (mfp::ClientLastOutcome() == mfp::ClientOutcome::NoServer) t.LinkFailure = mfp::kLinkStackDown;
+  else t.LinkFailure = OpenFailureOf(mfp::ClientLastPortFault());
   int32_t result = 0;
   if (open != 0) {
     result = open < 0 ? open : -1;
@@ -79,8 +78,7 @@ int32_t seqInit(mfp::ScanTable& t) {
   bool waited = false;
   for (;;) {
     int32_t holder = 0;
-    if (mfp::SharedWord(demand.data(), mfp::kInitProcessId).compare_exchange_strong(holder, me) || holder == me)
-      break;
+    if (mfp::SharedWord(demand.data(), mfp::kInitProcessId).compare_exchange_strong(holder, me) || holder == me) break;
     // Another process initialises; a holder that has ended lets go.
     if (!mfp::ProcessAlive(static_cast<uint32_t>(holder))) {
       mfp::SharedWord(demand.data(), mfp::kInitProcessId).compare_exchange_strong(holder, 0);

@@ -304,7 +304,10 @@ int32_t pollEnquiry(mfp::ScanTable& t, SeqRequest& request) {
     }
     if (m.message != plat::message::WM_TIMER) continue;
     switch (enquiry(t)) {
-      case -2: state.store(-2); running = false; break;
+      case -2:
+        state.store(-2);
+        running = false;
+        break;
       case -1:
         if (t.sys.EnableWriteFileError != 0) {
           Trace(t, "コマンドエラーでポーリングを終了します。");
@@ -315,8 +318,14 @@ int32_t pollEnquiry(mfp::ScanTable& t, SeqRequest& request) {
           state.store(2);
         }
         break;
-      case 4: state.store(4); running = false; break;
-      case 0: state.store(0); running = false; break;
+      case 4:
+        state.store(4);
+        running = false;
+        break;
+      case 0:
+        state.store(0);
+        running = false;
+        break;
       default: state.store(2); break;
     }
   }
@@ -326,10 +335,18 @@ int32_t pollEnquiry(mfp::ScanTable& t, SeqRequest& request) {
 
 }  // namespace
 
+int32_t OpenFailureOf(mfp::PortFault fault) {
+  switch (fault) {
+    case mfp::kPortHeldElsewhere: return mfp::kLinkPortInUse;
+    case mfp::kPortDenied: return mfp::kLinkPortDenied;
+    default: return mfp::kLinkNoDevice;
+  }
+}
+
 int32_t LinkFailureOf(int clientResult, mfp::ClientOutcome how, mfp::PortFault fault) {
   switch (how) {
     case mfp::ClientOutcome::NoServer: return mfp::kLinkStackDown;
-    case mfp::ClientOutcome::Refused: return mfp::kLinkNoDevice;
+    case mfp::ClientOutcome::Refused: return OpenFailureOf(fault);
     case mfp::ClientOutcome::Served: break;
   }
   // No answer from a port that never gave a byte: nothing is there.

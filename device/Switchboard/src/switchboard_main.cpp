@@ -204,11 +204,16 @@ void waitServedCleared(Server& s, int32_t pid) {
 
 void startReconnectTimer(Server& s) { s.reconnectTimer = msg::setTimer(0, 0, kReconnectMs); }
 
-// Why the last open of the port failed: a port that another program holds
-// is told apart from one that is not there, so that the user is told to
-// close that program.
+// Why the last open of the port failed: a port that another program holds,
+// or one the user has no right to open, is told apart from one that is not
+// there, so that the user is told to close that program or how to get the
+// right.
 mfp::PortFault openFault() {
-  return MfpPortOpenError() == plat::port::ERROR_SHARING_VIOLATION ? mfp::kPortHeldElsewhere : mfp::kPortFaultNone;
+  switch (MfpPortOpenError()) {
+    case plat::port::ERROR_SHARING_VIOLATION: return mfp::kPortHeldElsewhere;
+    case plat::port::ERROR_ACCESS_DENIED: return mfp::kPortDenied;
+    default: return mfp::kPortFaultNone;
+  }
 }
 
 void reopen(Server& s) {

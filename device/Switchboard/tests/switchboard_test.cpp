@@ -15,6 +15,7 @@
 #include <plat/port.h>
 #include <plat/process.h>
 #include <testkit/fixture.h>
+#include <testkit/ports.h>
 #include <testkit/wait.h>
 
 #include <signal.h>
@@ -139,7 +140,9 @@ class SwitchboardTest : public testkit::SuiteRootTest {
     plat::ipc::FileMapping m;
     return plat::ipc::FileMapping::open(mfp::kDemandBufferName, m) == plat::ipc::Result::Ok;
   }
-  static bool waitServerGone() { return testkit::waitUntil([] { return !serverRuns(); }); }
+  static bool waitServerGone() {
+    return testkit::waitUntil([] { return !serverRuns(); });
+  }
   static bool waitFile(const std::string& path) {
     return testkit::waitUntil([&] { return plat::path::exists(path); });
   }
@@ -569,8 +572,7 @@ TEST_F(SwitchboardTest, TheLastCloseTakesTheCountFirstAndGivesItBackWhenItFails)
   };
   const auto counter = [] {
     mfp::SharedBuffer count;
-    return mfp::OpenSharedBuffer(mfp::kCountBufferName, count) ? mfp::LoadWord(count.data(), mfp::kPortCounter)
-                                                                : -2;
+    return mfp::OpenSharedBuffer(mfp::kCountBufferName, count) ? mfp::LoadWord(count.data(), mfp::kPortCounter) : -2;
   };
   {
     const std::string closing = flagFile("closing"), go = flagFile("go");
@@ -735,6 +737,26 @@ TEST_F(SwitchboardTest, OpensRefusedForAHeldPortTellThatItIsHeld) {
   EXPECT_TRUE(pumpUntil([&] { return told(1287); }));
   EXPECT_EQ(run({"open", "fault", "close"}), (Lines{"open 0", "fault 0", "close 0", "end"}));
   ASSERT_TRUE(testkit::writeFile(free, "1"));
+  EXPECT_EQ(finish(a).back(), "end");
+}
+
+// In reconnect mode a port the user may not open is told as such, to the
+// client whose open the server answers 1024 and to those it refuses while it
+// waits for the port.
+TEST_F(SwitchboardTest, APortTheUserMayNotOpenIsToldAsDeniedInReconnectMode) {
+  mfpNumbers["CFP Start Flag"] = 2;
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  ASSERT_NO_FATAL_FAILURE(startPorter());
+  const std::string denied = testkit::deniedDeviceFile(root());
+  if (denied.empty()) GTEST_SKIP() << "no file here that this user may not open";
+  devsim_.stop();
+  ASSERT_TRUE(plat::port::registerPort(portName, denied));
+  const std::string opened = flagFile("opened"), done = flagFile("done");
+  const size_t a = client({"open", "fault", "touch:" + opened, "until:" + done});
+  ASSERT_TRUE(pumpUntil([&] { return plat::path::exists(opened); }));
+  EXPECT_EQ(lines(a), (Lines{"open 1024", "fault 3"}));
+  EXPECT_EQ(run({"open", "fault"}), (Lines{"open -1", "fault 3", "end"}));
+  ASSERT_TRUE(testkit::writeFile(done, "1"));
   EXPECT_EQ(finish(a).back(), "end");
 }
 

@@ -202,6 +202,7 @@ bool ReadPanelConfig(const std::string& path, PanelConfig& c) {
   c.SaveError = r.optionalText(errors, "SaveFile");
   const char* linkKeys[4] = {"StackDown", "NoDevice", "DeviceError", "PortInUse"};
   for (int i = 0; i < 4; ++i) c.LinkErrors[i] = r.optionalText(errors, linkKeys[i]);
+  c.LinkErrors[4] = r.optionalText(errors, "PortDenied", kPortDeniedSlot);
 
   std::string help;
   if (r.text("Help File", "HelpFileName", help, kHelpPathMax)) c.HelpPath = cut(folderOf(path) + help, kHelpPathMax);

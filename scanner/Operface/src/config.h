@@ -7,9 +7,11 @@
 
 namespace operface {
 
-// A text slot holds 64 characters; "Copyright" 129.
+// A text slot holds 64 characters; "Copyright" 129, and "PortDenied" as
+// many: it tells the user how to get the right to the port.
 inline constexpr size_t kTextSlot = 64;
 inline constexpr size_t kCopyrightSlot = 129;
+inline constexpr size_t kPortDeniedSlot = 129;
 inline constexpr size_t kHelpPathMax = 260;
 
 struct PanelConfig {
@@ -52,9 +54,10 @@ struct PanelConfig {
   // older file without it gives "OtherError" there).
   std::string SaveError;
   // [Error Message String] "StackDown", "NoDevice", "DeviceError",
-  // "PortInUse": the texts of MMER_STACKDOWN to MMER_PORTINUSE, optional
-  // (OperfaceErrorMsg falls back to an older text without them).
-  std::string LinkErrors[4];
+  // "PortInUse", "PortDenied": the texts of MMER_STACKDOWN to
+  // MMER_PORTDENIED, optional (OperfaceErrorMsg falls back to an older text
+  // without them).
+  std::string LinkErrors[5];
   // [Help File]: the configuration file's folder and "HelpFileName".
   std::string HelpPath;
   // [Debug Mode]

@@ -280,15 +280,17 @@ NV_ENTRY int32_t OperfaceErrorMsg(int32_t kind) {
     std::string text = c.Errors[9];
     if (k <= 8) text = c.Errors[k];
     else if (kind == scanner::MMER_SAVE && !c.SaveError.empty()) text = c.SaveError;
-    else if (kind >= scanner::MMER_STACKDOWN && kind <= scanner::MMER_PORTINUSE) {
+    else if (kind >= scanner::MMER_STACKDOWN && kind <= scanner::MMER_PORTDENIED) {
       const std::string& own = c.LinkErrors[kind - scanner::MMER_STACKDOWN];
       // A file without the text: a device that cannot be reached is one
       // that does not answer ("Connect"); a port another program holds is
-      // busy ("Busy"); the device's own error keeps the scanner from
-      // starting while it starts ("Initial": the scanner's table has not
-      // come yet), else the scan failed ("OtherError").
+      // busy ("Busy"); a port the user may not open keeps the scanner from
+      // starting ("Initial"), as the device's own error does while it
+      // starts (the scanner's table has not come yet), else the scan failed
+      // ("OtherError").
       if (!own.empty()) text = own;
       else if (kind == scanner::MMER_PORTINUSE) text = c.Errors[scanner::MMER_BUSY];
+      else if (kind == scanner::MMER_PORTDENIED) text = c.Errors[scanner::MMER_INITIAL];
       else if (kind != scanner::MMER_DEVICEERROR) text = c.Errors[scanner::MMER_CONNECT];
       else if (!panel().initialised) text = c.Errors[scanner::MMER_INITIAL];
     }

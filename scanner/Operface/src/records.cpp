@@ -140,6 +140,12 @@ plat::ui::FormWindow* WindowRecords::create(uint16_t id, plat::ui::FormWindow* f
   if (!r || r->className.empty()) return nullptr;
   if (r->window) return r->window;
   auto* w = new plat::ui::FormWindow(front);
+  // A window the front window owns (progress, tone, version) is its
+  // dialog: the window manager keeps it above the front window, also when
+  // the front window is activated again (a file dialog closing over it),
+  // so that the progress window and its Cancel never hide behind the
+  // disabled panel.
+  if (front) w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
   w->setAttribute(Qt::WA_DeleteOnClose, false);
   w->setWindowTitle(QString::fromStdString(r->caption));
   w->setObjectName(QString::fromStdString(r->className));

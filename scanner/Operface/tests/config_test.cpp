@@ -94,7 +94,7 @@ TEST_F(PanelConfigTest, EveryRequiredKeyIsRequired) {
   const std::vector<std::string> optional = {"Caption1",        "Caption2",         "Information",    "About1",
                                              "About2",          "DebugMode",        "SelectMinWidth", "SelectMinHeight",
                                              "SelectMoveWidth", "SelectMoveHeight", "SaveFile",       "StackDown",
-                                             "NoDevice",        "DeviceError",      "PortInUse"};
+                                             "NoDevice",        "DeviceError",      "PortInUse",      "PortDenied"};
   const std::vector<std::string> shipped = lines;
   std::string section;
   int required = 0;

@@ -35,6 +35,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
+#include <QWindow>
 #include <QTest>
 
 #include <atomic>
@@ -393,6 +394,11 @@ TEST_F(PanelTest, ScanWithTheOpenPanel) {
   ASSERT_TRUE(pr);
   auto* frontWindow = static_cast<plat::ui::FormWindow*>(d.window());
   EXPECT_FALSE(frontWindow->client()->isEnabled());
+  // A dialog of the panel: the window manager keeps it above the panel
+  // when the panel is activated again (as a closing file dialog does).
+  EXPECT_EQ(pr.window()->windowType(), Qt::Dialog);
+  ASSERT_NE(pr.window()->windowHandle(), nullptr);
+  EXPECT_EQ(pr.window()->windowHandle()->transientParent(), frontWindow->windowHandle());
   EXPECT_EQ(p.CheckUI(0), 0);
   EXPECT_EQ(barAt(pr, 0.01), QColor(Qt::white));
   EXPECT_EQ(p.CheckUI(100), 0);
@@ -512,7 +518,10 @@ TEST_F(PanelTest, ErrorBoxesShowTheConfiguredTexts) {
                {12, "No device was found at the set port. Check the port and power."},
                {13, "The device reported an error. Check its display and try again."},
                {14, "The port is in use by another program. Close it and try again."},
-               {15, "The scan failed."},
+               {15,
+                "You have no right to open the port. Ask to be made a member of its group (for example dialout), "
+                "then log in again."},
+               {16, "The scan failed."},
                {200, "The scan failed."}};
   plat::ui::script::Script script;
   for (const Case& k : cases) script.messageBox(plat::ui::id::Ok, k.text);
@@ -528,12 +537,12 @@ TEST_F(PanelTest, ErrorBoxesShowTheConfiguredTexts) {
 
 // An older or custom file without the optional texts: the link's kinds show
 // "Connect" where the device cannot be reached, "Busy" for a port another
-// program holds, and for the device's own error "Initial" while the scanner
-// starts (before the panel has the scanner's table), else "OtherError";
-// never an empty box.
+// program holds, "Initial" for a port the user may not open, and for the
+// device's own error "Initial" while the scanner starts (before the panel
+// has the scanner's table), else "OtherError"; never an empty box.
 TEST_F(PanelTest, AFileWithoutTheOptionalTextsFallsBack) {
   std::string text = testkit::readFile(plat::path::programFolder() + "/Operface.cfg");
-  for (const char* key : {"SaveFile=", "StackDown=", "NoDevice=", "DeviceError=", "PortInUse="}) {
+  for (const char* key : {"SaveFile=", "StackDown=", "NoDevice=", "DeviceError=", "PortInUse=", "PortDenied="}) {
     const size_t at = text.find(key);
     ASSERT_NE(at, std::string::npos) << key;
     text.erase(at, text.find('\n', at) + 1 - at);
@@ -552,7 +561,8 @@ TEST_F(PanelTest, AFileWithoutTheOptionalTextsFallsBack) {
                      {true, 11, "The device does not answer. Check its cable and power."},
                      {true, 12, "The device does not answer. Check its cable and power."},
                      {true, 13, "The scan failed."},
-                     {true, 14, "The device is busy. Try again later."}};
+                     {true, 14, "The device is busy. Try again later."},
+                     {true, 15, "The scanner could not be started."}};
   plat::ui::script::Script script;
   for (const Case& c : cases) script.messageBox(plat::ui::id::Ok, c.shown);
   OperfaceSetupInfo setup{};

@@ -22,15 +22,16 @@ using scanner::MMER_JAM;
 using scanner::MMER_NODEVICE;
 using scanner::MMER_NONPAPER;
 using scanner::MMER_OTHER;
+using scanner::MMER_PORTDENIED;
 using scanner::MMER_PORTINUSE;
 using scanner::MMER_STACKDOWN;
 
 constexpr const char* kTypeNames[23] = {
-    "DCIT_BW",          "DCIT_4GRAY",          "DCIT_8GRAY",          "DCIT_16GRAY",         "DCIT_32GRAY",
-    "DCIT_64GRAY",      "DCIT_128GRAY",        "DCIT_256GRAY",        "DCIT_8RGBCOLOR",      "DCIT_16RGBCOLOR",
-    "DCIT_64RGBCOLOR",  "DCIT_256RGBCOLOR",    "DCIT_256RGBCOLOR",    "DCIT_256RGBCOLOR",    "DCIT_512RGBCOLOR",
-    "DCIT_4TRGBCOLOR",  "DCIT_32TRGBCOLOR",    "DCIT_65TRGB655COLOR", "DCIT_65TRGB565COLOR", "DCIT_65TRGB556COLOR",
-    "DCIT_262TRGBCOLOR", "DCIT_2MRGBCOLOR",    "DCIT_16MRGBCOLOR"};
+    "DCIT_BW",           "DCIT_4GRAY",       "DCIT_8GRAY",          "DCIT_16GRAY",         "DCIT_32GRAY",
+    "DCIT_64GRAY",       "DCIT_128GRAY",     "DCIT_256GRAY",        "DCIT_8RGBCOLOR",      "DCIT_16RGBCOLOR",
+    "DCIT_64RGBCOLOR",   "DCIT_256RGBCOLOR", "DCIT_256RGBCOLOR",    "DCIT_256RGBCOLOR",    "DCIT_512RGBCOLOR",
+    "DCIT_4TRGBCOLOR",   "DCIT_32TRGBCOLOR", "DCIT_65TRGB655COLOR", "DCIT_65TRGB565COLOR", "DCIT_65TRGB556COLOR",
+    "DCIT_262TRGBCOLOR", "DCIT_2MRGBCOLOR",  "DCIT_16MRGBCOLOR"};
 
 // The byte of the type's top value (types 0 to 16 and 20 to 22).
 constexpr uint8_t kTopValue[23] = {0xFF, 0xFF, 0x77, 0xFF, 0x1F, 0x3F, 0x7F, 0xFF, 0x77, 0xFF, 0x3F, 0xFF,
@@ -43,7 +44,7 @@ const char* kindName(int32_t kind) {
   static const char* const names[] = {"MMER_NONPAPER",   "MMER_JAM",         "MMER_CANCEL",    "MMER_DOOROPEN",
                                       "MMER_BUSY",       "MMER_NOTCONECT",   "MMER_LOWMEMORY", "MMER_INITIAL",
                                       "MMER_NONSUPPORT", "MMER_OTHER",       "MMER_OTHER",     "MMER_STACKDOWN",
-                                      "MMER_NODEVICE",   "MMER_DEVICEERROR", "MMER_PORTINUSE"};
+                                      "MMER_NODEVICE",   "MMER_DEVICEERROR", "MMER_PORTINUSE", "MMER_PORTDENIED"};
   return kind >= 0 && kind < int32_t(std::size(names)) ? names[kind] : names[MMER_OTHER];
 }
 
@@ -63,6 +64,7 @@ int32_t ErrorKindOfStatus(int32_t status, int32_t other) {
     case kPtlStatusNoDevice: return MMER_NODEVICE;
     case kPtlStatusDeviceError: return MMER_DEVICEERROR;
     case kPtlStatusPortInUse: return MMER_PORTINUSE;
+    case kPtlStatusPortDenied: return MMER_PORTDENIED;
     default: return other;
   }
 }

@@ -35,8 +35,9 @@ TEST(ScanErrors, EachDeviceStateShowsItsBox) {
     shownKind = kind;
     return 1;
   };
-  const std::pair<int32_t, int32_t> cases[] = {{-1, 0}, {-2, 1},  {-3, 2},  {-4, 3},   {-5, 4},   {-6, 5},  {-7, 9},
-                                               {0, 9},  {-8, 11}, {-9, 12}, {-10, 13}, {-11, 14}, {-12, 9}, {5, 9}};
+  const std::pair<int32_t, int32_t> cases[] = {{-1, 0},   {-2, 1},   {-3, 2},   {-4, 3},  {-5, 4},
+                                               {-6, 5},   {-7, 9},   {0, 9},    {-8, 11}, {-9, 12},
+                                               {-10, 13}, {-11, 14}, {-12, 15}, {-13, 9}, {5, 9}};
   for (auto [status, kind] : cases) {
     reportedStatus = status;
     shownKind = -100;

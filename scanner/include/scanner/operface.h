@@ -41,6 +41,9 @@ enum PanelError : int32_t {
   // The port is held by another program ("PortInUse"; "Busy" in a file
   // without it).
   MMER_PORTINUSE = 14,
+  // The user has no right to open the port ("PortDenied"; "Initial" in a
+  // file without it).
+  MMER_PORTDENIED = 15,
 };
 
 extern "C" {

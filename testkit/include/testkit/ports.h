@@ -1,6 +1,7 @@
 #pragma once
 // Servers that tests start: loopback ports, and ending the server's process.
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,12 @@ class SilentServer {
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
+
+// A file that this user may not open for reading and writing (EACCES), as a
+// serial port whose group the user is not in: a file of mode 0 in `folder`,
+// or for a user whom modes do not stop (root) a read-only kernel attribute.
+// Empty when there is none.
+std::string deniedDeviceFile(const std::string& folder);
 
 // Ends a child process: SIGTERM, then SIGKILL when it has not ended within
 // the grace time; reaps it and sets `pid` to -1.  Nothing for pid <= 0.

@@ -134,13 +134,15 @@ struct PtlScanData {
 // happened: the port server not running or gone, no device at the
 // configured port (also a port that never gave a byte), the device's own
 // error without a status of its own (a code of no other status, or the
-// exchange broken off), the port held by another program.  A device that
+// exchange broken off), the port held by another program, a port the user
+// has no right to open.  A device that
 // answered before and gives no answer in the command time is -6, not
 // connected.  After a failed PtlCtlStart the status is that of its failure.
 inline constexpr int kPtlStatusStackDown = -8;
 inline constexpr int kPtlStatusNoDevice = -9;
 inline constexpr int kPtlStatusDeviceError = -10;
 inline constexpr int kPtlStatusPortInUse = -11;
+inline constexpr int kPtlStatusPortDenied = -12;
 
 NV_ENTRY int PtlCtlStart();
 NV_ENTRY int PtlCtlEnd();

@@ -51,15 +51,17 @@ inline constexpr size_t kSupportedCommandsSize = 2061;
 // ErrorCode 0xFFFF: the port server not running or gone, no answer in the
 // command time from a device that answered before, the device breaking the
 // exchange off (CAN CAN CAN), no device at the configured port (nothing has
-// ever come from it), or the port held by another program.  kLinkCarried
-// when it did, or when it failed inside this process.
+// ever come from it), the port held by another program, or a port the user
+// has no right to open.  kLinkCarried when it did, or when it failed inside
+// this process.
 enum LinkFailure : int32_t {
   kLinkCarried = 0,
   kLinkStackDown = 1,
   kLinkSilent = 2,
   kLinkBrokenOff = 3,
   kLinkNoDevice = 4,
-  kLinkPortInUse = 5
+  kLinkPortInUse = 5,
+  kLinkPortDenied = 6
 };
 
 struct ScanTable {

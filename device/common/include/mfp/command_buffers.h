@@ -77,8 +77,9 @@ enum DemandWord : size_t {
 // Values of kPortFault.  The open failed because another program holds the
 // port; an exchange got no answer and nothing at all has come from the port
 // since it was opened (no device there, or one that is off), as against a
-// device that answered before and has gone silent since.
-enum PortFault : int32_t { kPortFaultNone = 0, kPortHeldElsewhere = 1, kPortNeverAnswered = 2 };
+// device that answered before and has gone silent since; the open failed
+// because the user may not open the port (its mode and group deny it).
+enum PortFault : int32_t { kPortFaultNone = 0, kPortHeldElsewhere = 1, kPortNeverAnswered = 2, kPortDenied = 3 };
 inline constexpr size_t kJobKindCount = 13;
 
 // Atomic access to word `index` of a mapped view.
