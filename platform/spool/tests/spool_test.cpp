@@ -817,15 +817,21 @@ TEST_F(SpoolTest, ACancelWhileTheBackendNotesItsJobLeavesNoNote) {
   EXPECT_EQ(testkit::readFile(port), "");
 }
 
-TEST_F(SpoolTest, BoxesOfTheSpoolerModuleBecomeTheJobsStateAndCancelIt) {
-  addDriver();
-  const std::string port = addPrinter("Asking");
-  spool::Handle h = nullptr;
-  ASSERT_EQ(spool::openPrinter("Asking", h), 0u);
+// Opens the printer `name` in `h` and gives it the test spooler module,
+// whose boxes ask about each job.
+void openWithTestModule(const char* name, spool::Handle& h) {
+  ASSERT_EQ(spool::openPrinter(name, h), 0u);
   const std::string module = TEST_MODULE_LIBRARY;
   ASSERT_EQ(
       spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(), static_cast<uint32_t>(module.size() + 1)),
       0u);
+}
+
+TEST_F(SpoolTest, BoxesOfTheSpoolerModuleBecomeTheJobsStateAndCancelIt) {
+  addDriver();
+  const std::string port = addPrinter("Asking");
+  spool::Handle h = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h));
   spool::closePrinter(h);
   const uint32_t status = printBytes("Asking", {'x', 'y'}, spool::kRenderedDatatype);
   EXPECT_EQ(status & spool::kJobDeleted, spool::kJobDeleted) << status;
@@ -843,11 +849,7 @@ TEST_F(SpoolTest, APrintedJobKeepsOnlyTheWordsOfBoxesThatEndedOrOnlyTold) {
   addDriver();
   const std::string port = addPrinter("Asking");
   spool::Handle h = nullptr;
-  ASSERT_EQ(spool::openPrinter("Asking", h), 0u);
-  const std::string module = TEST_MODULE_LIBRARY;
-  ASSERT_EQ(
-      spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(), static_cast<uint32_t>(module.size() + 1)),
-      0u);
+  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h));
   spool::PrinterInfo printer;
   ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
   const struct Case {

@@ -2,8 +2,9 @@
 // Removing a printer driver (its record goes; its files stay for other
 // records that name them), pointing a printer's queue at another CUPS
 // backend or giving it its driver's PPD anew, its copies for jobs that ask
-// for none, asking after or deleting a CUPS queue by its name, and no
-// password for a server that asks one.
+// for none, asking after or deleting a CUPS queue by its name, no
+// password for a server that asks one, and the words for a printer the
+// server did not make.
 #include <plat/export.h>
 
 #include <cstdint>
