@@ -22,6 +22,9 @@
 
 #include <algorithm>
 
+#include <cstdio>
+#include <string>
+
 namespace telvora {
 
 namespace box = plat::ui;
@@ -184,14 +187,20 @@ int CTelvoraApp::InitInstance(plat::ui::Application& app) {
     return 0;
   }
   state_.key = OpenClientKey();
+  // A switch's failure goes to the standard error as well as to its box:
+  // a setup that runs the switch without a person has it in its log.
+  const auto tell = [](const std::string& why) {
+    if (why.empty()) return;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::fflush(stderr);
+    box::messageBox(nullptr, why, kSessionTitle, box::mb::Ok | box::mb::IconWarning);
+  };
   if (commandLine == "/REGSERVER") {
-    if (const std::string why = InstallGatewayPrinter(); !why.empty())
-      box::messageBox(nullptr, why, kSessionTitle, box::mb::Ok | box::mb::IconWarning);
+    tell(InstallGatewayPrinter());
     return 0;
   }
   if (commandLine == "/UNREGSERVER") {
-    if (const std::string why = RemoveGatewayPrinter(); !why.empty())
-      box::messageBox(nullptr, why, kSessionTitle, box::mb::Ok | box::mb::IconWarning);
+    tell(RemoveGatewayPrinter());
     return 0;
   }
   if (CheckSession(app, state_.key) == SessionCheck::Stop) return 0;

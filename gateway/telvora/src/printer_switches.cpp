@@ -13,6 +13,7 @@
 #include <plat/spool_backend.h>
 #include <plat/spool_drivers.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,13 +39,6 @@ std::string missingFiles(const std::string& folder) {
   return count == 0 ? names : names + (count == 1 ? " is" : " are");
 }
 
-std::string serverWords() {
-  const std::string library = plat::spool::printLibraryMissing();
-  if (!library.empty()) return "the print system's library " + library + " is not installed";
-  if (!plat::spool::printSystemRuns()) return "the print system (CUPS) does not answer";
-  return "the print system did not take the printer";
-}
-
 // What the user is told when the driver or the printer was refused.
 std::string driverRefused(uint32_t err, const std::string& folder) {
   if (err == plat::spool::error::FileNotFound) {
@@ -62,8 +56,19 @@ std::string printerRefused(uint32_t err, const std::string& folder) {
     case plat::spool::error::FileNotFound:
       return notMade() + "the driver's data file " + plat::path::join(folder, "wfx027us.PFD") +
              " is empty or cannot be read. Place the driver's own file there, then run Telvora /REGSERVER again.";
-    case plat::spool::error::ServerUnavailable:
-      return notMade() + serverWords() + ". Start it, then run Telvora /REGSERVER again.";
+    case plat::spool::error::ServerUnavailable: {
+      const std::string library = plat::spool::printLibraryMissing();
+      if (!library.empty())
+        return notMade() + "the print system's library " + library +
+               " is not installed. Install it, then run Telvora /REGSERVER again.";
+      if (!plat::spool::printSystemRuns())
+        return notMade() + "the print system (CUPS) does not answer. Start it, then run Telvora /REGSERVER again.";
+      // The server answered: what it said, and what the user can do.
+      std::string words = plat::spool::serverRefusal(
+          kGatewayPrinter, err, {"run Telvora /REGSERVER again", "run Telvora /REGSERVER again", "", ""});
+      words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+      return words + ".";
+    }
     default: return notMade() + "the print system refused it (error " + std::to_string(err) + ").";
   }
 }
@@ -71,6 +76,10 @@ std::string printerRefused(uint32_t err, const std::string& folder) {
 }  // namespace
 
 std::string InstallGatewayPrinter() {
+  // A server that lets only its administrators add printers refuses at
+  // once, told in words below, rather than asking for a password on the
+  // terminal setup started the switch from.
+  plat::spool::answerNoPasswordQuestions();
   const std::string folder = plat::spool::printerDriverDirectory();
   plat::spool::DriverInfo driver;
   driver.version = 1024;
@@ -126,6 +135,7 @@ std::string InstallGatewayPrinter() {
 }
 
 std::string RemoveGatewayPrinter() {
+  plat::spool::answerNoPasswordQuestions();
   plat::spool::Handle handle = nullptr;
   if (plat::spool::openPrinter(kGatewayPrinter, handle) == plat::spool::error::Ok) {
     const uint32_t err = plat::spool::deletePrinter(handle);

@@ -22,6 +22,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -160,6 +161,45 @@ TEST_F(GatewayPrinterSetup, APrintSystemThatDoesNotAnswerIsToldOf) {
   EXPECT_NE(words.find("was not made: the print system (CUPS) does not answer"), std::string::npos) << words;
   EXPECT_EQ(gatewayPrinters(), 0u);
   EXPECT_EQ(testkit::runTool({"lpstat", "-v"}).out, "");
+}
+
+// A print server that runs and answers but does not make the printer is
+// not told as one to start: one that lets only its administrators add
+// printers says so and how to register with those rights; one that fails
+// on the request (here: it cannot write the queue's PPD) says so in its
+// own words.
+TEST_F(GatewayPrinterSetup, AServerThatAnswersButMakesNoPrinterIsToldInItsWords) {
+  placeDriverFiles();
+  const std::string ppds = cupsd_->folder() + "/ppd";
+  const struct Case {
+    bool adminOpen;
+    bool ppdsWritable;
+    const char* words;  // then the server's own words
+    const char* then;
+  } cases[] = {
+      {false, true, ") lets only its administrators add printers (error 1722, ",
+       "), so \"Telvora Fax Gateway\" is not made; run Telvora /REGSERVER again as root or as a member of the group "
+       "lpadmin, or with a CUPS server of your own (CUPS_SERVER)."},
+      {true, false, ") failed on the request for the printer \"Telvora Fax Gateway\" (error 1722, ",
+       "), so it is not made; its error_log says more; run Telvora /REGSERVER again once the server's fault is "
+       "mended."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    ASSERT_TRUE(cupsd_->restart(c.adminOpen)) << cupsd_->failure();
+    std::filesystem::create_directories(ppds);
+    std::filesystem::permissions(ppds, c.ppdsWritable
+                                           ? std::filesystem::perms::owner_all
+                                           : std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string words = telvora::InstallGatewayPrinter();
+    std::filesystem::permissions(ppds, std::filesystem::perms::owner_all);
+    EXPECT_EQ(words.rfind("The CUPS server (127.0.0.1:" + std::to_string(cupsd_->port()) + ")", 0), 0u) << words;
+    const size_t at = words.find(c.words);
+    ASSERT_NE(at, std::string::npos) << words;
+    EXPECT_NE(words.find(c.then, at), std::string::npos) << words;
+    EXPECT_EQ(words.find("Start it"), std::string::npos) << words;
+    EXPECT_EQ(gatewayPrinters(), 0u) << words;
+  }
 }
 
 // Where the print system stops a printer at a job that failed, a hand-off

@@ -25,6 +25,7 @@
 
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 #include <testkit/wait.h>
 
 namespace {
@@ -141,13 +142,17 @@ TEST_F(TelvoraSessionTest, TheMailCheckComesBeforeTheSwitches) {
 
 TEST_F(TelvoraSessionTest, SwitchesMatchTheWholeLine) {
   // This root has no gateway printer driver's files: the registration
-  // says so in a box (unanswered, the program would abort), and the
+  // says so in a box (unanswered, the program would abort) and on the
+  // standard error, for a setup that runs it without a person; the
   // removal finds nothing to remove and says nothing.
   for (const auto& [sw, answers] :
        {std::pair<const char*, const char*>{"/REGSERVER", "1=was not made: its driver"}, {"/UNREGSERVER", ""}}) {
-    Process& p = start({sw}, answers);
-    ASSERT_TRUE(p.wait(15000).signalled()) << sw;
-    EXPECT_EQ(p.exitCode(), 0u) << sw;
+    const testkit::ToolRun run = testkit::runTool({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen",
+                                                   std::string(plat::ui::script::kAnswersVariable) + "=" + answers,
+                                                   programDir() + "/Telvora", sw});
+    EXPECT_EQ(run.exitCode, 0) << sw << run.err;
+    const bool told = run.err.find("The printer \"Telvora Fax Gateway\" was not made: its driver") != std::string::npos;
+    EXPECT_EQ(told, *answers != '\0') << sw << run.err;
   }
   EXPECT_EQ(number(telvora::value::kMasterSession), 0u);  // no sheet was shown
   // In another case, or with more on the line, it is an attachment list.

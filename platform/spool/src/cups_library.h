@@ -26,6 +26,7 @@ namespace plat::spool::detail {
   X(cupsGetFd) \
   X(cupsGetJobs2) \
   X(cupsLastError) \
+  X(cupsLastErrorString) \
   X(cupsParseOptions) \
   X(cupsPrintFile2) \
   X(cupsRasterClose) \
@@ -91,6 +92,7 @@ bool cupsLibraryPresent();
 #define cupsGetFd (::plat::spool::detail::cupsLibrary().cupsGetFd)
 #define cupsGetJobs2 (::plat::spool::detail::cupsLibrary().cupsGetJobs2)
 #define cupsLastError (::plat::spool::detail::cupsLibrary().cupsLastError)
+#define cupsLastErrorString (::plat::spool::detail::cupsLibrary().cupsLastErrorString)
 #define cupsParseOptions (::plat::spool::detail::cupsLibrary().cupsParseOptions)
 #define cupsPrintFile2 (::plat::spool::detail::cupsLibrary().cupsPrintFile2)
 #define cupsRasterClose (::plat::spool::detail::cupsLibrary().cupsRasterClose)

@@ -242,7 +242,8 @@ void dropStaleJobNotes(uint32_t ownJobId) {
     const std::string kind = name.substr(dot);
     if (kind != ".sending" && kind != ".notes") continue;
     const unsigned long id = std::strtoul(name.c_str(), nullptr, 10);
-    if (id != ownJobId && id <= UINT32_MAX)
+    // The backend's own sending note is the one it has just written.
+    if (id <= UINT32_MAX && (id != ownJobId || kind == ".notes"))
       notes.push_back({static_cast<uint32_t>(id), entry.path().string(), kind == ".sending"});
   }
   if (notes.empty()) return;
@@ -258,7 +259,12 @@ void dropStaleJobNotes(uint32_t ownJobId) {
     for (const Note& note : notes) {
       const auto job = known.find(note.id);
       if (!note.sending) {
-        if (job == known.end()) plat::file::remove(note.path);
+        // A message note of this job's number from before the job was made
+        // (of a job an earlier server gave that number) would otherwise be
+        // added to, and so pass for this job's.
+        const bool earlier =
+            note.id == ownJobId && job != known.end() && !noteText(note.path, *job->second, job->second->creation_time);
+        if (job == known.end() || earlier) plat::file::remove(note.path);
         continue;
       }
       const bool active = job != known.end() && job->second->state < IPP_JSTATE_CANCELED;

@@ -484,9 +484,22 @@ int spoolerMessageBox(std::string_view text, std::string_view caption, unsigned 
   std::replace(line.begin(), line.end(), '\r', ' ');
   std::fprintf(stderr, "%s%s\n", gInBackend ? "INFO: " : "", line.c_str());
   std::fflush(stderr);
-  if (gInBackend && gBackendJob.id != 0) {
-    // Also in the job's message note (its queue, a line, the words), which
-    // getJob reads for a job CUPS completed without its state message.
+  int answer = 1;  // OK
+  switch (style & 0xF) {
+    case 0x1: answer = 2; break;                       // OK/Cancel: Cancel
+    case 0x2: answer = gRetries++ < 3 ? 4 : 3; break;  // Abort/Retry/Ignore: Retry, then Abort
+    case 0x3: answer = 2; break;                       // Yes/No/Cancel: Cancel
+    case 0x4: answer = 7; break;                       // Yes/No: No
+    case 0x5: answer = gRetries++ < 3 ? 4 : 2; break;  // Retry/Cancel: Retry, then Cancel
+    default: break;
+  }
+  // A box that only tells, or one whose answer cancels the job, gives the
+  // job's lasting words: they go into the job's message note (its queue, a
+  // line, the words), which getJob reads for a job CUPS completed without
+  // its state message.  A question answered so that the job goes on
+  // (Retry, No) was the job's state only while it was asked.
+  const bool cancels = answer == 2 || answer == 3;
+  if (gInBackend && gBackendJob.id != 0 && ((style & 0xF) == 0 || cancels)) {
     const std::string path = detail::jobMessagePath(gBackendJob.id);
     std::vector<uint8_t> bytes;
     std::string note(gBackendJob.queue + "\n");
@@ -498,16 +511,7 @@ int spoolerMessageBox(std::string_view text, std::string_view caption, unsigned 
     plat::path::ensureFolder(plat::path::folderOf(path));
     plat::file::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(note.data()), note.size()));
   }
-  int answer = 1;  // OK
-  switch (style & 0xF) {
-    case 0x1: answer = 2; break;                       // OK/Cancel: Cancel
-    case 0x2: answer = gRetries++ < 3 ? 4 : 3; break;  // Abort/Retry/Ignore: Retry, then Abort
-    case 0x3: answer = 2; break;                       // Yes/No/Cancel: Cancel
-    case 0x4: answer = 7; break;                       // Yes/No: No
-    case 0x5: answer = gRetries++ < 3 ? 4 : 2; break;  // Retry/Cancel: Retry, then Cancel
-    default: break;
-  }
-  if (answer == 2 || answer == 3) gCancelled = true;
+  if (cancels) gCancelled = true;
   return answer;
 }
 

@@ -305,9 +305,6 @@ TEST_F(SpoolTest, PortsAreAddedListedAndDeleted) {
   EXPECT_EQ(spool::enumPorts(3, ports), spool::error::InvalidLevel);
 }
 
-// A printer removed while a job waits in its queue would lose the job with
-// the queue: the removal is refused while the job waits, also once the
-// server has started again, and goes through once the job has ended.
 // A server that refuses to delete the queue keeps the printer's record
 // too, and says so: a record gone with its queue left would leave a queue
 // that no removal finds again.
@@ -329,6 +326,9 @@ TEST_F(SpoolTest, APrinterWhoseQueueTheServerKeepsKeepsItsRecord) {
   EXPECT_EQ(spool::openPrinter("Kept", h), spool::error::InvalidPrinterName);
 }
 
+// A printer removed while a job waits in its queue would lose the job with
+// the queue: the removal is refused while the job waits, also once the
+// server has started again, and goes through once the job has ended.
 TEST_F(SpoolTest, APrinterIsNotRemovedWhileAJobWaitsInItsQueue) {
   addDriver();
   addPrinter("Waiting");
@@ -817,21 +817,65 @@ TEST_F(SpoolTest, ACancelWhileTheBackendNotesItsJobLeavesNoNote) {
   EXPECT_EQ(testkit::readFile(port), "");
 }
 
-TEST_F(SpoolTest, BoxesOfTheSpoolerModuleBecomeTheJobsStateAndCancelIt) {
-  addDriver();
-  const std::string port = addPrinter("Asking");
-  spool::Handle h = nullptr;
-  ASSERT_EQ(spool::openPrinter("Asking", h), 0u);
+// Opens the printer `name` in `h` and gives it the test spooler module,
+// whose boxes ask about each job.
+void openWithTestModule(const char* name, spool::Handle& h) {
+  ASSERT_EQ(spool::openPrinter(name, h), 0u);
   const std::string module = TEST_MODULE_LIBRARY;
   ASSERT_EQ(
       spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(), static_cast<uint32_t>(module.size() + 1)),
       0u);
+}
+
+TEST_F(SpoolTest, BoxesOfTheSpoolerModuleBecomeTheJobsStateAndCancelIt) {
+  addDriver();
+  const std::string port = addPrinter("Asking");
+  spool::Handle h = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h));
   spool::closePrinter(h);
   const uint32_t status = printBytes("Asking", {'x', 'y'}, spool::kRenderedDatatype);
   EXPECT_EQ(status & spool::kJobDeleted, spool::kJobDeleted) << status;
   // CUPS drops the state message of a cancelled job; its log shows it was set.
   EXPECT_NE(cupsd_->errorLog().find("Set job-printer-state-message to \"Device: Toner low\""), std::string::npos);
   EXPECT_EQ(testkit::readFile(port), "");
+}
+
+// What stays with a printed job once it ends is what its boxes said last:
+// a question answered so that the job went on was its state only while it
+// was asked, and a box that only told stays.  A message note of the job's
+// number from before the job (an earlier server's job of that number) is
+// not added to as if it were this job's.
+TEST_F(SpoolTest, APrintedJobKeepsOnlyTheWordsOfBoxesThatEndedOrOnlyTold) {
+  addDriver();
+  const std::string port = addPrinter("Asking");
+  spool::Handle h = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h));
+  spool::PrinterInfo printer;
+  ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
+  const struct Case {
+    const char* box;
+    const char* words;
+  } cases[] = {{"retry once", ""}, {"tell", "Device: Toner low"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    ASSERT_EQ(spool::setPrinterData(h, "TestBox", 1, c.box, static_cast<uint32_t>(std::strlen(c.box) + 1)), 0u);
+    uint32_t jobId = 0, written = 0;
+    ASSERT_EQ(spool::startDocPrinter(h, {"asked", "", spool::kRenderedDatatype}, &jobId), 0u);
+    const std::filesystem::path earlier = std::filesystem::path(root()) / "jobs" / (std::to_string(jobId) + ".notes");
+    std::filesystem::create_directories(earlier.parent_path());
+    ASSERT_TRUE(testkit::writeFile(earlier.string(), printer.queue + "\nDevice: Paper jam"));
+    std::filesystem::last_write_time(earlier, std::filesystem::last_write_time(earlier) - std::chrono::hours(24));
+    ASSERT_EQ(spool::startPagePrinter(h), 0u);
+    ASSERT_EQ(spool::writePrinter(h, "xy", 2, &written), 0u);
+    ASSERT_EQ(spool::endPagePrinter(h), 0u);
+    ASSERT_EQ(spool::endDocPrinter(h), 0u);
+    std::string words;
+    const uint32_t status = waitForJob(h, jobId, &words);
+    EXPECT_EQ(status & spool::kJobPrinted, spool::kJobPrinted) << status;
+    EXPECT_EQ(words, c.words);
+    EXPECT_EQ(testkit::readFile(port), "xy");
+  }
+  spool::closePrinter(h);
 }
 
 }  // namespace

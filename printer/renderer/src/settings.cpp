@@ -347,20 +347,15 @@ bool settleSettings(RendererDevice& dev, const void* callerDevmode) {
   // in for the driver's own (when made for this PPD): a caller's DEVMODE
   // without a private part, as the printer drawing context hands it over,
   // changes only the public fields it names.
-  const std::vector<uint8_t> stored = rqtn::readRecordValue(handle, "RQTN_DevMode", sizeof(rqtn::RQTN_DevMode));
-  rqtn::RQTN_DevMode printerDefault{};
-  std::memcpy(&printerDefault, stored.data(), sizeof printerDefault);
-  rqtn::carryOverEarlierPpd(printerDefault.priv, facts);
-  const bool haveDefault = printerDefault.priv.signature == rqtn::kPrivSignature &&
-                           printerDefault.dm.dmSize == sizeof(rqtn::DevModeW) &&
-                           printerDefault.priv.ppdChecksum == facts.checksum;
-  if (haveDefault) dev.devmode = printerDefault;
+  const std::optional<rqtn::RQTN_DevMode> printerDefault =
+      rqtn::storedDefaultFor(rqtn::readRecordValue(handle, "RQTN_DevMode", sizeof(rqtn::RQTN_DevMode)), facts);
+  if (printerDefault) dev.devmode = *printerDefault;
   if (callerDevmode) {
     const auto* in = static_cast<const rqtn::DevModeW*>(callerDevmode);
     const size_t size = size_t(in->dmSize) + in->dmDriverExtra;
     rqtn::RQTN_DevMode merged = dev.devmode;
     if (rqtn::takeInDevMode(static_cast<const uint8_t*>(callerDevmode), size, facts, dev.printerData.flags, cp, merged,
-                            haveDefault ? &printerDefault : nullptr)) {
+                            printerDefault ? &*printerDefault : nullptr)) {
       dev.devmode = merged;
       takeInPagesPerSheet(*in, dev.devmode.priv);
     }

@@ -322,4 +322,14 @@ std::vector<uint8_t> readRecordValue(plat::spool::Handle printer, std::string_vi
   return buf;
 }
 
+std::optional<RQTN_DevMode> storedDefaultFor(const std::vector<uint8_t>& stored, const PpdFacts& ppd) {
+  RQTN_DevMode record{};
+  std::memcpy(&record, stored.data(), std::min(stored.size(), sizeof record));
+  carryOverEarlierPpd(record.priv, ppd);
+  if (record.priv.signature != kPrivSignature || record.dm.dmSize != sizeof(DevModeW) ||
+      record.priv.ppdChecksum != ppd.checksum)
+    return std::nullopt;
+  return record;
+}
+
 }  // namespace rqtn

@@ -169,7 +169,7 @@ bool installCapturePrinter(const Options&, Installation& out) {
   printer.portName = port;
   printer.driverName = kCaptureDriver;
   if (const uint32_t err = plat::spool::addPrinter(printer, &h)) {
-    out.report.push_back("Capture printer: " + cupsRefusal(server, kCapturePrinter, err, "norvalent",
+    out.report.push_back("Capture printer: " + cupsRefusal(kCapturePrinter, err, "norvalent",
                                                            out.programFolder + "/NvSpoolBackend", kCaptureDriver));
     return true;
   }

@@ -16,20 +16,8 @@
 
 namespace suitesetup {
 
-namespace {
-
-// The server as the user named it: its socket's path, or its host and port.
-std::string serverName() {
-  std::string server = cupsServer();
-  if (server.empty() || server[0] == '/') return server;
-  if (server.find(':') != std::string::npos && server[0] != '[') server = "[" + server + "]";
-  return server + ":" + std::to_string(ippPort());
-}
-
-}  // namespace
-
 bool cupsReachable(std::string& server) {
-  server = serverName();
+  server = plat::spool::printServerName();
   http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
   if (http) httpClose(http);
   return http != nullptr;
@@ -60,44 +48,15 @@ std::string localRefusal(uint32_t err, const std::string& driver) {
 
 }  // namespace
 
-bool refusedForRights() {
-  const ipp_status_t status = cupsLastError();
-  return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
-         status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
-}
-
-std::string lastServerWords() { return cupsLastErrorString() ? cupsLastErrorString() : ""; }
-
-std::string cupsRefusal(const std::string& server, const std::string& printer, uint32_t err, const std::string& backend,
+std::string cupsRefusal(const std::string& printer, uint32_t err, const std::string& backend,
                         const std::string& program, const std::string& driver) {
-  const std::string code = "error " + std::to_string(err);
   if (err != plat::spool::error::ServerUnavailable)
-    return "the printer \"" + printer + "\" is not made (" + code + "): " + localRefusal(err, driver);
-  const ipp_status_t status = cupsLastError();
-  const std::string said = code + ", " + lastServerWords();
-  // How the request itself ended decides: no connection, or none that
-  // lasted to an answer (which CUPS gives as an internal error).  A fresh
-  // connection only tells a server gone from one that is back.
-  // An internal error the server answered with is its own failure, in its
-  // own words.
-  if (status == IPP_STATUS_ERROR_INTERNAL && plat::spool::lastPrinterRequestAnswered())
-    return "the CUPS server (" + server + ") failed on the request for the printer \"" + printer + "\" (" + said +
-           "), so it is not made; its error_log says more; run SuiteSetup again once the server's fault is mended";
-  if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL) {
-    if (std::string now; !cupsReachable(now))
-      return "the CUPS server (" + now + ") could not be reached, so the printer \"" + printer +
-             "\" is not made; run SuiteSetup again once CUPS runs";
-    return "the CUPS server (" + server + ") gave no answer to the request for the printer \"" + printer + "\" (" +
-           said + "), so it is not made; run SuiteSetup again";
-  }
-  if (refusedForRights()) {
-    return "the CUPS server (" + server + ") lets only its administrators add printers (" + said + "), so \"" +
-           printer +
-           "\" is not made; run SuiteSetup with this --root again as root or as a member of the group lpadmin, or "
-           "with a CUPS server of your own (CUPS_SERVER); the rest of the suite works without it";
-  }
-  return "the CUPS server (" + server + ") did not take the printer \"" + printer + "\" (" + said +
-         "); it needs the backend \"" + backend + "\", a link to " + program + " in its backend folder";
+    return "the printer \"" + printer + "\" is not made (error " + std::to_string(err) +
+           "): " + localRefusal(err, driver);
+  return plat::spool::serverRefusal(
+      printer, err,
+      {"run SuiteSetup again", "run SuiteSetup with this --root again", "the rest of the suite works without it",
+       "; it needs the backend \"" + backend + "\", a link to " + program + " in its backend folder"});
 }
 
 std::string rootNotNamed(uint32_t err, const std::string& said) {
@@ -143,7 +102,7 @@ std::string unnumbered(const std::string& name) {
 // A queue the server gives no answer about is not taken; a request that
 // gets none at all ends the choice (the server gone, or not answering).
 // "" when no name is free, `why` saying so as the report's line.
-std::string ownFaxPrinter(const Installation& out, const std::string& server, std::string& why) {
+std::string ownFaxPrinter(const Installation& out, std::string& why) {
   const std::string& name = out.faxPrinter;
   const std::string base = unnumbered(name);
   std::vector<std::string> candidates = {name};
@@ -164,7 +123,7 @@ std::string ownFaxPrinter(const Installation& out, const std::string& server, st
       case plat::spool::QueueOwner::Unknown: {
         const ipp_status_t status = cupsLastError();
         if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL) {
-          why = cupsRefusal(server, candidate, plat::spool::error::ServerUnavailable, "nvfax",
+          why = cupsRefusal(candidate, plat::spool::error::ServerUnavailable, "nvfax",
                             out.programFolder + "/NvFaxBackend");
           return {};
         }
@@ -194,7 +153,7 @@ bool installFaxPrinter(const Options&, Installation& out) {
     return true;
   }
   std::string why;
-  const std::string own = ownFaxPrinter(out, server, why);
+  const std::string own = ownFaxPrinter(out, why);
   if (own.empty()) {
     out.report.push_back("Fax printer: " + why);
     return true;
@@ -208,7 +167,7 @@ bool installFaxPrinter(const Options&, Installation& out) {
   }
   if (const uint32_t err = plat::spool::addFaxPrinter(out.faxPrinter, out.faxSubkey)) {
     out.report.push_back("Fax printer: " +
-                         cupsRefusal(server, out.faxPrinter, err, "nvfax", out.programFolder + "/NvFaxBackend"));
+                         cupsRefusal(out.faxPrinter, err, "nvfax", out.programFolder + "/NvFaxBackend"));
     return true;
   }
   out.report.push_back("Fax printer: \"" + out.faxPrinter + "\", the CUPS queue " +

@@ -14,9 +14,11 @@
 
 #include <cups/cups.h>
 #include <ppd/bpd.h>
+#include <ppd/ppd_model.h>
 #include <rqtnsettings/driver_settings.h>
 
-#include <cstring>
+#include <memory>
+#include <optional>
 
 namespace suitesetup {
 
@@ -59,16 +61,21 @@ uint32_t addDriver(const Installation& out) {
 // brought it up: it goes, since the renderer takes the BPD beside its PPD
 // whatever its age and would print with the earlier PPD's options.  The
 // next program that opens the PPD compiles it again.
+// The PPD of the printer's driver, as the printer `h` names it ("" for none).
+std::string driverPpd(plat::spool::Handle h) {
+  plat::spool::DriverInfo d;
+  return plat::spool::getPrinterDriver(h, 2, d) == plat::spool::error::Ok ? d.dataFile : "";
+}
+
 void dropStaleBpd() {
   plat::spool::Handle h = nullptr;
   if (plat::spool::openPrinter(kPrinter, h) != plat::spool::error::Ok) return;
-  plat::spool::DriverInfo d;
-  const bool found = plat::spool::getPrinterDriver(h, 2, d) == plat::spool::error::Ok && !d.dataFile.empty();
+  const std::string ppdPath = driverPpd(h);
   plat::spool::closePrinter(h);
-  if (!found) return;
-  const std::string bpd = ppd::bpdPathFor(d.dataFile);
+  if (ppdPath.empty()) return;
+  const std::string bpd = ppd::bpdPathFor(ppdPath);
   plat::file::Times ppdTimes, bpdTimes;
-  if (plat::file::times(d.dataFile, ppdTimes) != plat::file::Status::Ok ||
+  if (plat::file::times(ppdPath, ppdTimes) != plat::file::Status::Ok ||
       plat::file::times(bpd, bpdTimes) != plat::file::Status::Ok)
     return;
   const timespec a = bpdTimes.written, b = ppdTimes.written;
@@ -98,16 +105,25 @@ std::string queuePpdReport(uint32_t err) {
 // that asks for one copy comes to the filter as one that asks for none and
 // prints the stored copies.  The queue gets them, as the property sheet
 // gives them when it stores them; words when the server did not take them.
+// Only stored settings the renderer uses count: for any other record (none
+// stored, one made for another PPD) it prints the driver's one copy, and
+// the queue is left as it is.
 std::string queueCopiesReport() {
   plat::spool::Handle h = nullptr;
   if (plat::spool::openPrinter(kPrinter, h) != plat::spool::error::Ok) return "";
-  const std::vector<uint8_t> record = rqtn::readRecordValue(h, "RQTN_DevMode", sizeof(rqtn::DevModeW));
+  const std::vector<uint8_t> record = rqtn::readRecordValue(h, "RQTN_DevMode", sizeof(rqtn::RQTN_DevMode));
+  const std::string ppdPath = driverPpd(h);
   plat::spool::closePrinter(h);
-  rqtn::DevModeW dm{};
-  std::memcpy(&dm, record.data(), sizeof dm);
-  // None stored (all zero): the driver's one copy, which the queue has.
-  if (dm.dmSize == 0) return "";
-  const int copies = dm.dmFields & rqtn::DM_COPIES ? dm.dmCopies : 1;
+  // Compiled in memory: nothing is written beside the PPD, whose BPD the
+  // printing programs compile with their own font names.
+  constexpr ppd::PpdVariant variant = ppd::PpdVariant::kFirst;
+  const std::unique_ptr<ppd::PpdModel> model = ppdPath.empty() ? nullptr : ppd::parsePpdFile(ppdPath, variant);
+  const std::unique_ptr<ppd::BpdImage> image =
+      model ? ppd::loadBpdBytes(ppd::buildBpdImage(*model, ppd::toUtf16(ppdPath), variant), variant) : nullptr;
+  if (!image) return "";
+  const std::optional<rqtn::RQTN_DevMode> stored = rqtn::storedDefaultFor(record, rqtn::factsOf(*image));
+  if (!stored) return "";
+  const int copies = stored->dm.dmFields & rqtn::DM_COPIES ? stored->dm.dmCopies : 1;
   const uint32_t err = plat::spool::setQueueCopies(kPrinter, copies);
   if (err == plat::spool::error::Ok || err == plat::spool::error::InvalidPrinterName) return "";
   return "; its queue did not take the stored copies " + std::to_string(copies) + " (error " + std::to_string(err) +
@@ -174,8 +190,8 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   }
   err = plat::spool::addPrinter(printer, &h);
   if (err != plat::spool::error::Ok) {
-    out.report.push_back("Firmware printer: " + cupsRefusal(server, kPrinter, err, "norvalent",
-                                                            out.programFolder + "/NvSpoolBackend", kDriver));
+    out.report.push_back("Firmware printer: " +
+                         cupsRefusal(kPrinter, err, "norvalent", out.programFolder + "/NvSpoolBackend", kDriver));
     return true;
   }
   // The same job-error policy as for a printer there already.

@@ -4,6 +4,7 @@
 // lines for the user; a step that cannot finish says why in `error`.
 #include <plat/registry.h>
 #include <plat/spool.h>
+#include <plat/spool_drivers.h>
 
 #include <string>
 #include <string_view>
@@ -92,20 +93,15 @@ bool mailServerUrl(const std::string& url);
 // True when a CUPS server answers; `server` names it.
 bool cupsReachable(std::string& server);
 // The report's words for a printer whose making failed with `err` (from
-// addPrinter or addFaxPrinter), its number always named.  When the request
-// reached the server (cupsLastError): a user without the right to add
-// printers is told so and what to do; a request that got no answer says
-// the server out of reach, or, when it is reachable again, unanswering;
-// otherwise the backend `backend` (a link to
-// `program`) is named, which the server needs.  An error met before any
-// request is named as such, without the server's last words.
-std::string cupsRefusal(const std::string& server, const std::string& printer, uint32_t err, const std::string& backend,
+// addPrinter or addFaxPrinter), its number always named: the server's
+// part as plat::spool::serverRefusal says it, with SuiteSetup's advice and,
+// for a refusal of another cause, the backend `backend` (a link to
+// `program`) that the server needs.  An error met before any request is
+// named as such, without the server's last words.
+std::string cupsRefusal(const std::string& printer, uint32_t err, const std::string& backend,
                         const std::string& program, const std::string& driver = "");
-// True when the server refused the last request (cupsLastError) because
-// only its administrators may make it: the user lacks the rights.
-bool refusedForRights();
-// The server's words about the last request ("" for none).
-std::string lastServerWords();
+using plat::spool::lastServerWords;
+using plat::spool::refusedForRights;
 // The words added to a "there already" line when the queue's device URI
 // could not be given this suite root (claimQueue's `err`, the server's
 // words `said` about that request): under a system-wide server its jobs

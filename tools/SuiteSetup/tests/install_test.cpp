@@ -849,24 +849,42 @@ TEST_F(InstallTest, AnEarlierBuildsQueuePpdIsBroughtUp) {
 
 // The device printer's stored copies that an earlier build's queue lacks:
 // a rerun gives them to the queue, so that a job asking for one copy prints
-// one rather than the stored ones.
+// one rather than the stored ones.  Stored settings the renderer does not
+// use (a public part alone, a record made for another PPD) print the
+// driver's one copy: the queue keeps its one.
 TEST_F(InstallTest, AnEarlierBuildsQueueGetsTheStoredCopies) {
   testkit::Cupsd cupsd(testkit::suiteBackends(), root());
   ASSERT_TRUE(cupsd.running()) << cupsd.failure();
   ASSERT_TRUE(install().ok());
-  rqtn::DevModeW dm{};
-  dm.dmSize = sizeof dm;
-  dm.dmFields = rqtn::DM_COPIES;
-  dm.dmCopies = 3;
   plat::spool::Handle h = nullptr;
   ASSERT_EQ(plat::spool::openPrinter("Norvalent MFP", h), 0u);
-  ASSERT_EQ(plat::spool::setPrinterData(h, "RQTN_DevMode", 3, &dm, sizeof dm), 0u);
+  plat::spool::DriverInfo driver;
+  ASSERT_EQ(plat::spool::getPrinterDriver(h, 2, driver), 0u);
+  const auto image = ppd::loadOrCompileBpd(driver.dataFile, nullptr, 0, ppd::PpdVariant::kFirst);
+  ASSERT_TRUE(image) << driver.dataFile;
+  const rqtn::PpdFacts facts = rqtn::factsOf(*image);
+  rqtn::RQTN_DevMode made = rqtn::defaultDevMode(facts, 0, 1252);
+  made.dm.dmFields |= rqtn::DM_COPIES;
+  made.dm.dmCopies = 3;
+  rqtn::RQTN_DevMode publicOnly{};
+  publicOnly.dm = made.dm;
+  rqtn::RQTN_DevMode otherPpd = made;
+  otherPpd.priv.ppdChecksum = uint16_t(facts.checksum + 1);
+  ASSERT_NE(otherPpd.priv.ppdChecksum, rqtn::kEarlierPpdChecksum);
+  const struct Case {
+    const char* name;
+    const rqtn::RQTN_DevMode& record;
+    int copies;
+  } cases[] = {{"a public part alone", publicOnly, 1}, {"another PPD's", otherPpd, 1}, {"the driver's", made, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(plat::spool::setPrinterData(h, "RQTN_DevMode", 3, &c.record, sizeof c.record), 0u);
+    const testkit::ToolRun again = install();
+    ASSERT_TRUE(again.ok()) << again.err;
+    EXPECT_NE(again.out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos) << again.out;
+    EXPECT_EQ(plat::spool::queueCopies("Norvalent_MFP"), c.copies);
+  }
   plat::spool::closePrinter(h);
-  ASSERT_EQ(plat::spool::queueCopies("Norvalent_MFP"), 1);
-  const testkit::ToolRun again = install();
-  ASSERT_TRUE(again.ok()) << again.err;
-  EXPECT_NE(again.out.find("Firmware printer: \"Norvalent MFP\" (there already)"), std::string::npos) << again.out;
-  EXPECT_EQ(plat::spool::queueCopies("Norvalent_MFP"), 3);
 }
 
 // A rerun leaves a queue's current PPD as it stands, with the default an

@@ -243,7 +243,9 @@ PLAT_EXPORT uint32_t enumJobs(Handle printer, std::vector<JobInfo>& out);
 // rewriter).  Inside the backend no box is shown: the text becomes the job's
 // state message and a bounded policy answers (OK; Retry at most three times,
 // then Cancel or Abort; No; Cancel), and an answer of Cancel or Abort cancels
-// the job.  Elsewhere the text goes to the standard error with the same
+// the job.  The words of a box with OK alone, or of one so answered, stay
+// with the job once it ends (getJob); a question answered so that the job
+// goes on does not.  Elsewhere the text goes to the standard error with the same
 // answers.  Styles and answers are the message-box numbers.
 PLAT_EXPORT int spoolerMessageBox(std::string_view text, std::string_view caption, unsigned style);
 

@@ -55,8 +55,8 @@ PLAT_EXPORT void dropJobNote(uint32_t jobId);
 // `ownJobId` calls it as it starts): notes of jobs the server no longer
 // knows, of jobs it ended otherwise than as completed, and notes that are
 // not of the job of their number (another queue, older than the job's
-// start).  Notes of jobs under way, and of completed jobs they mark as cut
-// off, stay.  Nothing is removed when the server cannot be asked.
+// start), the backend's own job's message note among them.  Notes of jobs under way, and of completed jobs they mark as
+// cut off, stay.  Nothing is removed when the server cannot be asked.
 PLAT_EXPORT void dropStaleJobNotes(uint32_t ownJobId);
 inline constexpr const char* kCutOffJobMessage =
     "The job was cut off while it went to the printer and did not print whole.";

@@ -2,8 +2,9 @@
 // Removing a printer driver (its record goes; its files stay for other
 // records that name them), pointing a printer's queue at another CUPS
 // backend or giving it its driver's PPD anew, its copies for jobs that ask
-// for none, asking after or deleting a CUPS queue by its name, and no
-// password for a server that asks one.
+// for none, asking after or deleting a CUPS queue by its name, no
+// password for a server that asks one, and the words for a printer the
+// server did not make.
 #include <plat/export.h>
 
 #include <cstdint>
@@ -74,6 +75,30 @@ PLAT_EXPORT void answerNoPasswordQuestions();
 // library gives the same status to a request that got no answer and to one
 // the server answered with its own internal error.
 PLAT_EXPORT bool lastPrinterRequestAnswered();
+
+// The print server as the user named it: its socket's path, or its host
+// and port ("127.0.0.1:631", "[::1]:631").
+PLAT_EXPORT std::string printServerName();
+// The server's words about the calling thread's last request ("" for none).
+PLAT_EXPORT std::string lastServerWords();
+// True when the server refused the calling thread's last request because
+// only its administrators may make it: the user lacks the rights.
+PLAT_EXPORT bool refusedForRights();
+// What the user is told to do when the server did not make a printer.
+struct RefusalAdvice {
+  std::string again;        // how the step is run again: "run SuiteSetup again"
+  std::string withRights;   // the same, before " as root or as a member of the group lpadmin, ..."
+  std::string withoutThem;  // what still works without the printer ("" for nothing)
+  std::string otherwise;    // after the server's words for a refusal of any other cause ("" for none)
+};
+// Words for the printer `printer` that the calling thread's last request
+// (addPrinter, addFaxPrinter) did not make, it having ended in
+// ServerUnavailable (`err`): a server that cannot be reached, one that gave
+// no answer, one that failed on it with an error of its own (in its words),
+// one that lets only its administrators add printers (with how to run the
+// step with those rights), or one that refused it otherwise (in its words,
+// then `advice.otherwise`).
+PLAT_EXPORT std::string serverRefusal(std::string_view printer, uint32_t err, const RefusalAdvice& advice);
 
 // The device URI of the CUPS queue `queue`: Ok (with "" when the server
 // named none), InvalidPrinterName when the server has no such queue,

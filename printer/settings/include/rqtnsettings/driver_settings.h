@@ -215,5 +215,11 @@ uint16_t readOptionWord(plat::spool::Handle printer);
 // gives that size, anything else a 1024-byte buffer; never smaller than
 // `recordSize`; zero-filled where nothing was read.
 std::vector<uint8_t> readRecordValue(plat::spool::Handle printer, std::string_view value, size_t recordSize);
+// The printer's stored default settings ("RQTN_DevMode", as
+// readRecordValue reads it) that the driver puts in place of its own, a
+// record of the earlier release of the PPD brought up to `ppd`: none unless
+// the record has its private part's signature, a whole public part and the
+// checksum of `ppd`.  Every reader of the stored defaults judges them so.
+std::optional<RQTN_DevMode> storedDefaultFor(const std::vector<uint8_t>& stored, const PpdFacts& ppd);
 
 }  // namespace rqtn

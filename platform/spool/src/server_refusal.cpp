@@ -1,0 +1,62 @@
+// The words for a printer the print server did not make, shared by every
+// program that makes one: what the server did, in its own words where it
+// gave any, and what the user can do about it.
+#include "cups_library.h"
+#include "internal.h"
+
+#include <plat/spool.h>
+#include <plat/spool_drivers.h>
+
+namespace plat::spool {
+
+std::string printServerName() {
+  if (!detail::cupsLibraryPresent()) return {};
+  std::string server = cupsServer();
+  if (server.empty() || server[0] == '/') return server;
+  if (server.find(':') != std::string::npos && server[0] != '[') server = "[" + server + "]";
+  return server + ":" + std::to_string(ippPort());
+}
+
+std::string lastServerWords() {
+  if (!detail::cupsLibraryPresent()) return {};
+  const char* words = cupsLastErrorString();
+  return words ? words : "";
+}
+
+bool refusedForRights() {
+  if (!detail::cupsLibraryPresent()) return false;
+  const ipp_status_t status = cupsLastError();
+  return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+         status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
+}
+
+std::string serverRefusal(std::string_view printerName, uint32_t err, const RefusalAdvice& advice) {
+  const std::string server = printServerName(), printer(printerName);
+  const std::string named = "the CUPS server (" + server + ")";
+  // Taken before anything else asks the server: every request sets them.
+  const ipp_status_t status = detail::cupsLibraryPresent() ? cupsLastError() : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+  const std::string said = "error " + std::to_string(err) + ", " + lastServerWords();
+  const bool rights = refusedForRights();
+  // How the request itself ended decides: no connection, or none that
+  // lasted to an answer (which CUPS gives as an internal error).  A fresh
+  // connection only tells a server gone from one that is back.  An internal
+  // error the server answered with is its own failure, in its own words.
+  if (status == IPP_STATUS_ERROR_INTERNAL && lastPrinterRequestAnswered())
+    return named + " failed on the request for the printer \"" + printer + "\" (" + said +
+           "), so it is not made; its error_log says more; " + advice.again + " once the server's fault is mended";
+  if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL) {
+    if (!printSystemRuns())
+      return "the CUPS server (" + printServerName() + ") could not be reached, so the printer \"" + printer +
+             "\" is not made; " + advice.again + " once CUPS runs";
+    return named + " gave no answer to the request for the printer \"" + printer + "\" (" + said +
+           "), so it is not made; " + advice.again;
+  }
+  if (rights)
+    return named + " lets only its administrators add printers (" + said + "), so \"" + printer + "\" is not made; " +
+           advice.withRights +
+           " as root or as a member of the group lpadmin, or with a CUPS server of your own (CUPS_SERVER)" +
+           (advice.withoutThem.empty() ? "" : "; " + advice.withoutThem);
+  return named + " did not take the printer \"" + printer + "\" (" + said + ")" + advice.otherwise;
+}
+
+}  // namespace plat::spool
