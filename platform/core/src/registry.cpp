@@ -298,21 +298,34 @@ Result Key::createSubKey(std::string_view name, Key& out, bool* created) const {
   return create(hive_, childPath(path_, name), out, created);
 }
 
+namespace {
+
+// The value the statement `sql` (type and data of the value of a key and
+// name) finds; `keySql` (a row when the key is there) tells a missing
+// value from a missing key.
+Result valueFound(db::Database* db, std::string_view sql, std::string_view keySql, Hive hive, const std::string& path,
+                  std::string_view name, Value& out) {
+  bool got = false;
+  if (db->forEach(sql, {hiveValue(hive), path, name}, [&](const std::vector<db::Value>& row) {
+        out.type = static_cast<Type>(row[0].asInteger());
+        out.data = row[1].asBlob();
+        got = true;
+        return false;
+      }) != db::Result::Ok)
+    return Result::StoreError;
+  if (got) return Result::Ok;
+  // The root of a hive always exists.
+  return path.empty() || found(db, keySql, {hiveValue(hive), path}) ? Result::ValueMissing : Result::KeyMissing;
+}
+
+}  // namespace
+
 Result Key::query(std::string_view name, Value& out) const {
   if (!valid_) return Result::KeyMissing;
   Session s;
   if (!s.db()) return Result::StoreError;
-  bool got = false;
-  if (s.db()->forEach("SELECT type, data FROM vals WHERE hive=? AND pathkey=nvfold(?) AND namekey=nvfold(?)",
-                      {hiveValue(hive_), path_, name}, [&](const std::vector<db::Value>& row) {
-                        out.type = static_cast<Type>(row[0].asInteger());
-                        out.data = row[1].asBlob();
-                        got = true;
-                        return false;
-                      }) != db::Result::Ok)
-    return Result::StoreError;
-  if (got) return Result::Ok;
-  return keyExists(s.db(), hive_, path_) ? Result::ValueMissing : Result::KeyMissing;
+  return valueFound(s.db(), "SELECT type, data FROM vals WHERE hive=? AND pathkey=nvfold(?) AND namekey=nvfold(?)",
+                    "SELECT 1 FROM keys WHERE hive=? AND pathkey=nvfold(?)", hive_, path_, name, out);
 }
 
 namespace {
@@ -518,28 +531,18 @@ Result StoreView::open(const std::string& root, StoreView& out, std::string* why
 Result StoreView::queryString(Hive hive, std::string_view keyPath, std::string_view name, std::string& out) const {
   if (!impl_) return Result::StoreError;
   Value v;
-  bool got = false;
-  if (impl_->db.forEach(
-          "SELECT type, data FROM vals WHERE hive=? AND nvfold(path)=nvfold(?) AND nvfold(name)=nvfold(?)",
-          {hiveValue(hive), normalise(keyPath), name}, [&](const std::vector<db::Value>& row) {
-            v.type = static_cast<Type>(row[0].asInteger());
-            v.data = row[1].asBlob();
-            got = true;
-            return false;
-          }) != db::Result::Ok)
-    return Result::StoreError;
-  if (got) return textOf(v, out);
-  return found(&impl_->db, "SELECT 1 FROM keys WHERE hive=? AND nvfold(path)=nvfold(?)",
-               {hiveValue(hive), normalise(keyPath)})
-             ? Result::ValueMissing
-             : Result::KeyMissing;
+  const Result r = valueFound(
+      &impl_->db, "SELECT type, data FROM vals WHERE hive=? AND nvfold(path)=nvfold(?) AND nvfold(name)=nvfold(?)",
+      "SELECT 1 FROM keys WHERE hive=? AND nvfold(path)=nvfold(?)", hive, normalise(keyPath), name, v);
+  return r == Result::Ok ? textOf(v, out) : r;
 }
 
 Result StoreView::subKeys(Hive hive, std::string_view keyPath, std::vector<std::string>& out) const {
   out.clear();
   if (!impl_) return Result::StoreError;
   const std::string p = normalise(keyPath);
-  if (!found(&impl_->db, "SELECT 1 FROM keys WHERE hive=? AND nvfold(path)=nvfold(?)", {hiveValue(hive), p}))
+  if (!p.empty() &&
+      !found(&impl_->db, "SELECT 1 FROM keys WHERE hive=? AND nvfold(path)=nvfold(?)", {hiveValue(hive), p}))
     return Result::KeyMissing;
   db::Result r =
       impl_->db.forEach("SELECT name FROM keys WHERE hive=? AND nvfold(parent)=nvfold(?) ORDER BY nvfold(path)",
