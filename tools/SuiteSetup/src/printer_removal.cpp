@@ -9,8 +9,8 @@
 // printer's key names the queue another root took since).  A queue of an
 // earlier build names no root: it stays while the records of another
 // installed root of this home name it (every root of that build printed to
-// its fax queue); the other queues of that build were each root's own, and
-// go.  Each queue gets a line;
+// its fax queue), or while such a root's store cannot be read; the other
+// queues of that build were each root's own, and go.  Each queue gets a line;
 // with no server reachable the removal goes on and names the queues it
 // could not take away.
 #include "desktop_entries.h"
