@@ -145,6 +145,10 @@ std::string RemoveGatewayPrinter() {
     if (err == plat::spool::error::PrinterHasJobsQueued)
       return "The printer \"" + std::string(kGatewayPrinter) +
              "\" stays: jobs still wait in it. Let them print or cancel them, then remove it again.";
+    if (err == plat::spool::error::SharingViolation)
+      return "The printer \"" + std::string(kGatewayPrinter) +
+             "\" stays: its print queue was made by an earlier version and names no suite root, so another suite "
+             "root may print to it. SuiteSetup --remove removes it unless another installed suite root prints to it.";
     if (err != plat::spool::error::Ok)
       return "The printer \"" + std::string(kGatewayPrinter) + "\" stays: the print system did not remove it (error " +
              std::to_string(err) + ").";

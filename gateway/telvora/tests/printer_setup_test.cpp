@@ -419,6 +419,27 @@ TEST_F(GatewayPrinterSetup, RegisteringOrRemovingInACopiedRootLeavesTheOtherRoot
   EXPECT_NE(testkit::runTool({"lpstat", "-o", now.queue}).out.find(now.queue + "-"), std::string::npos);
 }
 
+// A queue an earlier version made names no suite root, so another
+// installed root (a copy of this one, or any root of that version) may
+// print to it: removing the printer here keeps the queue and the record,
+// and says what takes them.
+TEST_F(GatewayPrinterSetup, RemovingAPrinterWhoseQueueNamesNoRootKeepsItAndSaysWhy) {
+  plat::spool::PrinterInfo info;
+  ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
+  ASSERT_EQ(plat::spool::setQueueDevice(telvora::kGatewayPrinter, telvora::kGatewayDevice), 0u);
+  const std::string words = telvora::RemoveGatewayPrinter();
+  EXPECT_NE(words.find("stays: its print queue was made by an earlier version and names no suite root"),
+            std::string::npos)
+      << words;
+  EXPECT_NE(words.find("SuiteSetup --remove removes it"), std::string::npos) << words;
+  EXPECT_EQ(gatewayPrinters(), 1u);
+  EXPECT_TRUE(driverInstalled());
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find(info.queue + ": " + telvora::kGatewayDevice + "\n"), std::string::npos) << queues;
+  const std::string accepting = testkit::runTool({"lpstat", "-a", info.queue}).out;
+  EXPECT_EQ(accepting.find("not accepting"), std::string::npos) << accepting;
+}
+
 // While jobs wait in the printer, its removal keeps it and says why.
 TEST_F(GatewayPrinterSetup, ThePrinterWithWaitingJobsStaysAndTheUserIsToldWhy) {
   plat::spool::PrinterInfo info;

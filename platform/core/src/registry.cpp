@@ -2,6 +2,7 @@
 #include <plat/db.h>
 #include <plat/path.h>
 #include <plat/registry.h>
+#include <plat/registry_view.h>
 
 #include <unistd.h>
 
@@ -297,31 +298,52 @@ Result Key::createSubKey(std::string_view name, Key& out, bool* created) const {
   return create(hive_, childPath(path_, name), out, created);
 }
 
+namespace {
+
+// The value the statement `sql` (type and data of the value of a key and
+// name) finds; `keySql` (a row when the key is there) tells a missing
+// value from a missing key.
+Result valueFound(db::Database* db, std::string_view sql, std::string_view keySql, Hive hive, const std::string& path,
+                  std::string_view name, Value& out) {
+  bool got = false;
+  if (db->forEach(sql, {hiveValue(hive), path, name}, [&](const std::vector<db::Value>& row) {
+        out.type = static_cast<Type>(row[0].asInteger());
+        out.data = row[1].asBlob();
+        got = true;
+        return false;
+      }) != db::Result::Ok)
+    return Result::StoreError;
+  if (got) return Result::Ok;
+  // The root of a hive always exists.
+  return path.empty() || found(db, keySql, {hiveValue(hive), path}) ? Result::ValueMissing : Result::KeyMissing;
+}
+
+}  // namespace
+
 Result Key::query(std::string_view name, Value& out) const {
   if (!valid_) return Result::KeyMissing;
   Session s;
   if (!s.db()) return Result::StoreError;
-  bool got = false;
-  if (s.db()->forEach("SELECT type, data FROM vals WHERE hive=? AND pathkey=nvfold(?) AND namekey=nvfold(?)",
-                      {hiveValue(hive_), path_, name}, [&](const std::vector<db::Value>& row) {
-                        out.type = static_cast<Type>(row[0].asInteger());
-                        out.data = row[1].asBlob();
-                        got = true;
-                        return false;
-                      }) != db::Result::Ok)
-    return Result::StoreError;
-  if (got) return Result::Ok;
-  return keyExists(s.db(), hive_, path_) ? Result::ValueMissing : Result::KeyMissing;
+  return valueFound(s.db(), "SELECT type, data FROM vals WHERE hive=? AND pathkey=nvfold(?) AND namekey=nvfold(?)",
+                    "SELECT 1 FROM keys WHERE hive=? AND pathkey=nvfold(?)", hive_, path_, name, out);
 }
 
-Result Key::queryString(std::string_view name, std::string& out) const {
-  Value v;
-  Result r = query(name, v);
-  if (r != Result::Ok) return r;
+namespace {
+
+// A string value's text: without the terminators a writer may have kept.
+Result textOf(const Value& v, std::string& out) {
   if (v.type != Type::String && v.type != Type::ExpandString) return Result::WrongType;
   out.assign(v.data.begin(), v.data.end());
   while (!out.empty() && out.back() == '\0') out.pop_back();
   return Result::Ok;
+}
+
+}  // namespace
+
+Result Key::queryString(std::string_view name, std::string& out) const {
+  Value v;
+  Result r = query(name, v);
+  return r == Result::Ok ? textOf(v, out) : r;
 }
 
 Result Key::queryDword(std::string_view name, uint32_t& out) const {
@@ -471,6 +493,64 @@ Result deleteTree(Hive hive, std::string_view p) {
   if (!tx.ok()) return Result::StoreError;
   if (!deleteBelow(s.db(), hive, normalise(p)) || tx.commit() != db::Result::Ok) return Result::StoreError;
   return Result::Ok;
+}
+
+// The view reads the columns every build's store has (path, parent, name)
+// folded as the statement runs: a store made before the folded key columns
+// is read as it stands.
+struct StoreView::Impl {
+  db::Database db;
+};
+
+StoreView::StoreView() = default;
+StoreView::~StoreView() = default;
+StoreView::StoreView(StoreView&&) noexcept = default;
+StoreView& StoreView::operator=(StoreView&&) noexcept = default;
+
+Result StoreView::open(const std::string& root, StoreView& out, std::string* why) {
+  out.impl_.reset();
+  auto impl = std::make_unique<Impl>();
+  db::OpenOptions options;
+  options.access = db::Access::ReadOnly;
+  options.busyTimeoutMs = 2000;
+  const db::Result opened = db::Database::open(path::join(root, kStoreFileName), impl->db, options);
+  if (opened == db::Result::FileMissing) return Result::KeyMissing;
+  const auto failed = [&](const db::Error& error) {
+    if (why) *why = error.text.empty() ? db::describe(error.result) : error.text;
+    return Result::StoreError;
+  };
+  if (opened != db::Result::Ok) return failed(impl->db.lastError());
+  // A file of another kind opens; its first read tells.
+  db::Value v;
+  if (impl->db.scalar("SELECT COUNT(*) FROM keys JOIN vals ON 0", {}, v) != db::Result::Ok)
+    return failed(impl->db.lastError());
+  out.impl_ = std::move(impl);
+  return Result::Ok;
+}
+
+Result StoreView::queryString(Hive hive, std::string_view keyPath, std::string_view name, std::string& out) const {
+  if (!impl_) return Result::StoreError;
+  Value v;
+  const Result r = valueFound(
+      &impl_->db, "SELECT type, data FROM vals WHERE hive=? AND nvfold(path)=nvfold(?) AND nvfold(name)=nvfold(?)",
+      "SELECT 1 FROM keys WHERE hive=? AND nvfold(path)=nvfold(?)", hive, normalise(keyPath), name, v);
+  return r == Result::Ok ? textOf(v, out) : r;
+}
+
+Result StoreView::subKeys(Hive hive, std::string_view keyPath, std::vector<std::string>& out) const {
+  out.clear();
+  if (!impl_) return Result::StoreError;
+  const std::string p = normalise(keyPath);
+  if (!p.empty() &&
+      !found(&impl_->db, "SELECT 1 FROM keys WHERE hive=? AND nvfold(path)=nvfold(?)", {hiveValue(hive), p}))
+    return Result::KeyMissing;
+  db::Result r =
+      impl_->db.forEach("SELECT name FROM keys WHERE hive=? AND nvfold(parent)=nvfold(?) ORDER BY nvfold(path)",
+                        {hiveValue(hive), p}, [&](const std::vector<db::Value>& row) {
+                          out.push_back(row[0].asText());
+                          return true;
+                        });
+  return r == db::Result::Ok ? Result::Ok : Result::StoreError;
 }
 
 Result storeReachable(bool* diskFull) {

@@ -1,5 +1,6 @@
 #include <plat/db.h>
 #include <plat/registry.h>
+#include <plat/registry_view.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -234,6 +236,78 @@ TEST_F(RegistryTest, AStoreOfTheEarlierLayoutKeepsWorking) {
   ASSERT_EQ(k.subKeys(names), Result::Ok);
   EXPECT_EQ(names, std::vector<std::string>{"New"});
   ASSERT_EQ(k.deleteTree("new"), Result::Ok);
+}
+
+// Another root's store is looked into as it stands: read with this store's
+// rules for names (case, '/' or '\\'), an earlier layout never brought up to
+// date, nothing made for a root without a store, no journal left beside
+// it, and a damaged store told apart from a missing one.
+TEST_F(RegistryTest, AnotherRootsStoreIsReadAsItStands) {
+  namespace fs = std::filesystem;
+  using plat::registry::StoreView;
+  // This root's store, open in this process, stands for one another
+  // program of this build keeps open.
+  const std::string current = root(), earlier = rootPath("earlier"), damaged = rootPath("damaged");
+  {
+    Key k;
+    ASSERT_EQ(Key::create(Hive::LocalMachine, "SYSTEM\\Print\\Printers\\Fax", k), Result::Ok);
+    ASSERT_EQ(k.setString("Queue", "Fax_Q"), Result::Ok);
+    ASSERT_EQ(Key::create(Hive::LocalMachine, "SYSTEM\\Print\\Printers\\Desk", k), Result::Ok);
+  }
+  fs::create_directories(earlier);
+  {
+    plat::db::Database db;
+    ASSERT_EQ(plat::db::Database::create(earlier + "/registry.sqlite", plat::db::Schema{}), plat::db::Result::Ok);
+    ASSERT_EQ(plat::db::Database::open(earlier + "/registry.sqlite", db), plat::db::Result::Ok);
+    for (const char* sql :
+         {"CREATE TABLE keys(id INTEGER PRIMARY KEY, hive INTEGER NOT NULL, path TEXT NOT NULL, parent TEXT NOT NULL, "
+          "name TEXT NOT NULL)",
+          "CREATE TABLE vals(id INTEGER PRIMARY KEY, hive INTEGER NOT NULL, path TEXT NOT NULL, name TEXT NOT NULL, "
+          "type INTEGER NOT NULL, data BLOB)",
+          "INSERT INTO keys(hive, path, parent, name) VALUES(0, 'SYSTEM\\Print\\Printers', 'SYSTEM\\Print', "
+          "'Printers'), (0, 'SYSTEM\\Print\\Printers\\Fax', 'SYSTEM\\Print\\Printers', 'Fax')",
+          "INSERT INTO vals(hive, path, name, type, data) VALUES(0, 'SYSTEM\\Print\\Printers\\Fax', 'Queue', 1, "
+          "CAST('Fax_Q' || char(0) AS BLOB))"})
+      ASSERT_EQ(db.execute(sql), plat::db::Result::Ok) << sql;
+  }
+  for (const std::string& root : {current, earlier}) {
+    SCOPED_TRACE(root);
+    StoreView view;
+    ASSERT_EQ(StoreView::open(root, view), Result::Ok);
+    std::string queue;
+    EXPECT_EQ(view.queryString(Hive::LocalMachine, "system/print//PRINTERS/fax/", "QUEUE", queue), Result::Ok);
+    EXPECT_EQ(queue, "Fax_Q");
+    EXPECT_EQ(view.queryString(Hive::LocalMachine, "SYSTEM\\Print\\Printers\\Fax", "Port", queue),
+              Result::ValueMissing);
+    EXPECT_EQ(view.queryString(Hive::CurrentUser, "SYSTEM\\Print\\Printers\\Fax", "Queue", queue), Result::KeyMissing);
+    std::vector<std::string> names;
+    EXPECT_EQ(view.subKeys(Hive::LocalMachine, "system\\print\\printers", names), Result::Ok);
+    EXPECT_EQ(names, (root == current ? std::vector<std::string>{"Desk", "Fax"} : std::vector<std::string>{"Fax"}));
+    EXPECT_EQ(view.subKeys(Hive::LocalMachine, "SYSTEM\\Absent", names), Result::KeyMissing);
+  }
+  // The earlier store kept its layout, and no journal stays beside it.
+  plat::db::Database db;
+  ASSERT_EQ(plat::db::Database::open(earlier + "/registry.sqlite", db), plat::db::Result::Ok);
+  plat::db::Value columns;
+  ASSERT_EQ(db.scalar("SELECT COUNT(*) FROM pragma_table_info('keys')", {}, columns), plat::db::Result::Ok);
+  EXPECT_EQ(columns.asInteger(), 5);
+  db.close();
+  for (const char* journal : {"-wal", "-shm", "-journal"})
+    EXPECT_FALSE(fs::exists(earlier + "/registry.sqlite" + journal)) << journal;
+
+  StoreView view;
+  const std::string gone = rootPath("gone");
+  EXPECT_EQ(StoreView::open(gone, view), Result::KeyMissing);
+  EXPECT_FALSE(fs::exists(gone));
+  std::string queue;
+  EXPECT_EQ(view.queryString(Hive::LocalMachine, "SYSTEM", "Queue", queue), Result::StoreError);
+  for (const char* content : {"not a store at all, just text that fills more than a header's room ........", ""}) {
+    fs::create_directories(damaged);
+    { std::ofstream(damaged + "/registry.sqlite") << content; }
+    std::string why;
+    EXPECT_EQ(StoreView::open(damaged, view, &why), Result::StoreError) << content;
+    EXPECT_FALSE(why.empty());
+  }
 }
 
 std::string sqliteTool(const std::string& path, const std::string& sql) {

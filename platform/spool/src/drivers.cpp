@@ -107,7 +107,8 @@ uint32_t refreshQueuePpd(std::string_view printer) {
   const uint32_t found = getPrinterDriver(h, 2, driver);
   closePrinter(h);
   if (found != error::Ok) return error::UnknownPrinterDriver;
-  if (!detail::driverPpdReadable(driver)) return error::FileNotFound;
+  const detail::QueuePpd ppd = detail::queuePpdOf(driver);
+  if (ppd.unusable) return error::FileNotFound;
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
   // The queue's PPD as the server holds it: one that differs from a new
@@ -130,7 +131,7 @@ uint32_t refreshQueuePpd(std::string_view printer) {
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  return detail::sendWithQueuePpd(http.get(), request, driver, current.empty() ? nullptr : &current)
+  return detail::sendWithQueuePpd(http.get(), request, driver, ppd, current.empty() ? nullptr : &current)
              ? error::Ok
              : error::ServerUnavailable;
 }

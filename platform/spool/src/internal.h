@@ -4,6 +4,7 @@
 #include <plat/registry.h>
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
+#include <plat/spool_drivers.h>
 
 #include "cups_library.h"
 
@@ -105,6 +106,8 @@ std::string percentDecoded(std::string_view text);
 // True when a queue's device URI `device` names a suite root other than
 // this process's that is still there.
 bool deviceOfAnotherRoot(const std::string& device);
+// Whose a queue with the device URI `device` is (queueOwner).
+QueueOwner ownerOfDevice(const std::string& device);
 
 // Finds a printer by name: a suite record, a file printer (no queue), else
 // a CUPS queue of that name.
@@ -113,19 +116,22 @@ bool isFilePrinter(std::string_view name);
 // True when the queue of a printer with this driver sends other programs'
 // jobs through the raster filter, which renders them with the driver.
 bool filterRenders(const DriverInfo& driver);
-// The PPD text to give the queue of a printer with this driver: the
-// driver's own (its text also in `driverPpd`) naming the defaults it was
-// made with, and for a graphics driver the raster filter lines; empty when
-// the driver has no PPD or it cannot be read.
-std::string queuePpdText(const DriverInfo& driver, std::string& driverPpd);
+// The PPD to give the queue of a printer with this driver, its file read
+// once: `text` the driver's own (its text also in `driverPpd`) naming the
+// defaults it was made with, and for a graphics driver the raster filter
+// lines; both empty when the driver names no PPD.  A driver that names a
+// PPD that cannot be read (missing, unreadable or empty) is `unusable`: its
+// printers get no queue PPD, and the server is not asked.
+struct QueuePpd {
+  std::string text;
+  std::string driverPpd;
+  bool unusable = false;
+};
+QueuePpd queuePpdOf(const DriverInfo& driver);
 // The queue PPD line that sends PDF through the suite's pre-filter, which
 // drops empty transparency groups and draws text pages in from the paper's
 // edge; "" when the program folder has no pre-filter.
 std::string pdfPrefilterLine();
-// False when the driver names a PPD that cannot be read (missing,
-// unreadable or empty): its printers get no queue PPD, and the server is
-// not asked.
-bool driverPpdReadable(const DriverInfo& driver);
 // A temporary file holding `text` (for the caller to remove); empty when
 // none could be written.
 std::string temporaryPpdOf(std::string_view text);
@@ -145,13 +151,14 @@ std::string madeDefaultsRecord(std::string_view ppd);
 // imageable area is the whole sheet.
 bool borderlessPaper(std::string_view ppdText);
 // Sends `request` (a CUPS-Add-Modify-Printer of the queue) with the queue
-// PPD of a printer with this driver (queuePpdText) and, on paper without
+// PPD `ppd` of a printer with this driver (queuePpdOf) and, on paper without
 // margins, pages scaled to fit; it takes the request.  True when the
 // server took it.
 // With `current` (the queue's PPD now): nothing is sent when the new PPD
 // differs from it only in *Default choices, and `current`'s choices are
 // carried into the one sent.
-bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, const std::string* current = nullptr);
+bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, const QueuePpd& ppd,
+                      const std::string* current = nullptr);
 // Ends a request that makes or changes a queue: whether the server answered
 // it at all is kept for lastPrinterRequestAnswered (the print library gives
 // the same status to a request that got no answer and to one the server

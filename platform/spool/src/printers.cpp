@@ -335,9 +335,10 @@ bool requestEnded(http_t* http, ipp_t* response) {
   return ippOk();
 }
 
-bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, const std::string* current) {
-  std::string driverPpd;
-  std::string ppd = queuePpdText(driver, driverPpd);
+bool sendWithQueuePpd(http_t* http, ipp_t* request, const DriverInfo& driver, const QueuePpd& queuePpd,
+                      const std::string* current) {
+  const std::string& driverPpd = queuePpd.driverPpd;
+  std::string ppd = queuePpd.text;
   if (current && !ppd.empty()) {
     // The choices made on the queue stay; the driver's own PPD is not
     // written over.
@@ -402,7 +403,8 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   }
   DriverInfo driver;
   if (getDriver(info.driverName, driver) != error::Ok) return error::UnknownPrinterDriver;
-  if (!detail::driverPpdReadable(driver)) return error::FileNotFound;
+  const detail::QueuePpd ppd = detail::queuePpdOf(driver);
+  if (ppd.unusable) return error::FileNotFound;
   std::vector<PortInfo> ports;
   enumPorts(1, ports);
   if (std::none_of(ports.begin(), ports.end(), [&](const PortInfo& p) { return p.name == info.portName; })) {
@@ -430,7 +432,7 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   }
   ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
   ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-  if (!detail::sendWithQueuePpd(http.get(), request, driver)) return error::ServerUnavailable;
+  if (!detail::sendWithQueuePpd(http.get(), request, driver, ppd)) return error::ServerUnavailable;
   detail::acceptAndResume(http.get(), uri);
 
   if (stale) registry::deleteTree(Hive::LocalMachine, detail::printerKey(info.name));
@@ -457,6 +459,10 @@ uint32_t addPrinter(const PrinterInfo& info, Handle* out) {
   return error::Ok;
 }
 
+// A suite printer whose queue an earlier build made (its device names no
+// suite root) gives SharingViolation, and nothing is deleted: another
+// installed root may print to that queue, and SuiteSetup --remove, which
+// reads the other roots' records, takes it when none does.
 uint32_t deletePrinter(Handle printer) {
   detail::PrinterObject* p = detail::lookup(printer);
   if (!p) return error::InvalidHandle;
@@ -464,8 +470,14 @@ uint32_t deletePrinter(Handle printer) {
   // queue, which prints into it: the queue and its jobs are that root's,
   // and only this root's record goes.
   std::string device;
-  const bool othersQueue = p->suite && !p->queue.empty() && queueDevice(p->queue, device) == error::Ok &&
-                           detail::deviceOfAnotherRoot(device);
+  const bool known = p->suite && !p->queue.empty() && queueDevice(p->queue, device) == error::Ok;
+  const bool othersQueue = known && detail::deviceOfAnotherRoot(device);
+  // A suite queue of an earlier build names no root: every root of that
+  // build printed to its fax queue, and a copy of a root names the same
+  // queue, so another installed root may print to it.  Only the suite's
+  // removal, which reads the other installed roots' records, knows whether
+  // one does: the printer stays as it is.
+  if (known && detail::ownerOfDevice(device) == QueueOwner::Rootless) return error::SharingViolation;
   if (!p->queue.empty() && !othersQueue) {
     // The record goes only with its queue: a record removed while its
     // queue stays would leave a queue the suite no longer knows of.

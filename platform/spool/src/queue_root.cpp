@@ -213,10 +213,13 @@ bool detail::deviceOfAnotherRoot(const std::string& device) {
 QueueOwner queueOwner(std::string_view queue) {
   std::string device;
   switch (queueDevice(queue, device)) {
-    case error::Ok: break;
+    case error::Ok: return detail::ownerOfDevice(device);
     case error::InvalidPrinterName: return QueueOwner::Free;
     default: return QueueOwner::Unknown;
   }
+}
+
+QueueOwner detail::ownerOfDevice(const std::string& device) {
   if (device.empty()) return QueueOwner::Unknown;
   const std::string scheme = device.substr(0, device.find(':'));
   if (device.find(':') == std::string::npos ||

@@ -178,10 +178,6 @@ std::string ppdWithDefaultsOf(std::string_view ppd, std::string_view from) {
   return out;
 }
 
-bool driverPpdReadable(const DriverInfo& driver) {
-  return driver.dataFile.empty() || !queueReadAll(driver.dataFile).empty();
-}
-
 std::string pdfPrefilterLine() {
   std::error_code ec;
   const std::string prefilter = plat::path::join(plat::path::programFolder(), "NvPdfPrefilter");
@@ -189,13 +185,16 @@ std::string pdfPrefilterLine() {
                                                 : std::string();
 }
 
-std::string queuePpdText(const DriverInfo& driver, std::string& driverPpd) {
-  driverPpd.clear();
-  if (driver.dataFile.empty()) return {};
+QueuePpd queuePpdOf(const DriverInfo& driver) {
+  QueuePpd out;
+  if (driver.dataFile.empty()) return out;
   const std::string filter = plat::path::join(plat::path::programFolder(), "NvRasterFilter");
   std::error_code ec;
-  driverPpd = queueReadAll(driver.dataFile);
-  if (driverPpd.empty()) return {};
+  const std::string& driverPpd = out.driverPpd = queueReadAll(driver.dataFile);
+  if (driverPpd.empty()) {
+    out.unusable = true;
+    return out;
+  }
   // Every queue PPD names the defaults it was made with, whatever filters
   // its driver's jobs take.
   std::string ppd = driverPpd, line;
@@ -214,7 +213,8 @@ std::string queuePpdText(const DriverInfo& driver, std::string& driverPpd) {
   // After the first line (the PPD's *PPD-Adobe header).
   const auto eol = ppd.find('\n');
   ppd.insert(eol == std::string::npos ? ppd.size() : eol + 1, line);
-  return ppd;
+  out.text = std::move(ppd);
+  return out;
 }
 
 std::string temporaryPpdOf(std::string_view text) {

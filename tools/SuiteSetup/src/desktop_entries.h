@@ -33,12 +33,18 @@ RemovedEntries removeDesktopEntries(const std::string& root);
 // The other suite roots the entries name (as their root or an earlier one)
 // whose programs are still installed, latest first.
 std::vector<std::string> otherInstalledRoots(const std::string& root);
+// Which of the other roots names a CUPS queue: the first whose own records
+// name it, else the first whose store cannot be read (`unread`, `why`
+// saying why: whether it names the queue is not known); no root for none.
+struct QueueNamer {
+  std::string root;
+  bool unread = false;
+  std::string why;
+};
 // The first of `roots` whose own records (its spooler's printers, its fax
-// printer's key) name the CUPS queue `queue`, "" for none.  Each root's
-// registry is read in its own store (NORVALENT_ROOT is set to it meanwhile
-// and set back after); a root without a store is not read, which would
-// make one.
-std::string rootNamingQueue(const std::string& queue, const std::vector<std::string>& roots);
+// printer's key) name the CUPS queue `queue`.  Each root's store is read as
+// it stands, opened read-only; a root without a store names none.
+QueueNamer rootNamingQueue(const std::string& queue, const std::vector<std::string>& roots);
 // Takes the CUPS queues of the suite root's printers from the server, one
 // line each: a queue whose device is no longer the suite's stays, so does
 // one that prints into another root not known to be gone, and one that

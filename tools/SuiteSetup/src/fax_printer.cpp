@@ -117,7 +117,7 @@ std::string ownFaxPrinter(const Installation& out, std::string& why) {
       case plat::spool::QueueOwner::Here: return candidate;
       case plat::spool::QueueOwner::Rootless:
         if (!otherRoots) otherRoots = otherInstalledRoots(out.root);
-        if (rootNamingQueue(plat::spool::faxPrinterQueue(candidate), *otherRoots).empty()) return candidate;
+        if (rootNamingQueue(plat::spool::faxPrinterQueue(candidate), *otherRoots).root.empty()) return candidate;
         break;
       case plat::spool::QueueOwner::Taken: break;
       case plat::spool::QueueOwner::Unknown: {

@@ -9,17 +9,17 @@
 // printer's key names the queue another root took since).  A queue of an
 // earlier build names no root: it stays while the records of another
 // installed root of this home name it (every root of that build printed to
-// its fax queue); the other queues of that build were each root's own, and
-// go.  Each queue gets a line;
+// its fax queue), or while such a root's store cannot be read; the other
+// queues of that build were each root's own, and go.  Each queue gets a line;
 // with no server reachable the removal goes on and names the queues it
 // could not take away.
 #include "desktop_entries.h"
 #include "steps.h"
 
 #include <mfp/settings.h>
-#include <plat/db.h>
 #include <plat/path.h>
 #include <plat/registry.h>
+#include <plat/registry_view.h>
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_drivers.h>
@@ -28,7 +28,6 @@
 #include <cups/cups.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,31 +51,38 @@ struct SuiteQueue {
   bool fax = false;     // the fax printer, whose key names it and its queue
 };
 
-// The queues the root's own records name: its spooler's printers, and the
-// fax printer the fax tools' key names (only when the root has that key, so
-// that a folder that is no suite root names no queue).
-std::vector<SuiteQueue> queuesOfRoot(const std::string& root) {
+// The queues a suite root's records name (its spooler's printers, and the
+// fax printer the fax tools' key names, only when the root has that key,
+// so that a folder that is no suite root names no queue), read from the
+// store in `storeRoot` as it stands: a registry session on it would make a
+// store where none is (a root moved away meanwhile) and bring an earlier
+// build's store up to this build's form under that root's running
+// programs.  `why` says why a store that is there cannot be read.
+std::vector<SuiteQueue> queuesOfRoot(const std::string& root, const std::string& storeRoot, reg::Result& read,
+                                     std::string& why) {
   std::vector<SuiteQueue> queues;
-  reg::Key printers;
+  reg::StoreView store;
+  if ((read = reg::StoreView::open(storeRoot, store, &why)) != reg::Result::Ok) return queues;
   std::vector<std::string> names;
-  if (reg::Key::open(reg::Hive::LocalMachine, kPrintersKey, printers) == reg::Result::Ok) printers.subKeys(names);
+  store.subKeys(reg::Hive::LocalMachine, kPrintersKey, names);
   for (const std::string& n : names) {
-    reg::Key key;
     SuiteQueue q;
     q.record = n;
-    if (printers.openSubKey(n, key) != reg::Result::Ok || key.queryString("Name", q.printer) != reg::Result::Ok ||
-        key.queryString("Queue", q.queue) != reg::Result::Ok || q.queue.empty())
+    const std::string key = std::string(kPrintersKey) + "\\" + n;
+    if (store.queryString(reg::Hive::LocalMachine, key, "Queue", q.queue) != reg::Result::Ok || q.queue.empty())
       continue;
+    if (store.queryString(reg::Hive::LocalMachine, key, "Name", q.printer) != reg::Result::Ok || q.printer.empty())
+      q.printer = n;
     queues.push_back(q);
   }
   const std::string faxKey =
       mfp::ReadInitializationKeys(plat::path::join(root, std::string("c/Norvalent/Program/") + mfp::kPtlCtrlFileName))
           .faxSubkey;
-  reg::Key fax;
   SuiteQueue q;
   q.fax = true;
-  if (!faxKey.empty() && reg::Key::open(reg::Hive::LocalMachine, faxKey, fax) == reg::Result::Ok &&
-      fax.queryString("PRINTER DRIVER NAME", q.printer) == reg::Result::Ok && !q.printer.empty()) {
+  if (!faxKey.empty() &&
+      store.queryString(reg::Hive::LocalMachine, faxKey, "PRINTER DRIVER NAME", q.printer) == reg::Result::Ok &&
+      !q.printer.empty()) {
     q.queue = plat::spool::faxPrinterQueue(q.printer);
     if (std::ranges::none_of(queues, [&](const SuiteQueue& o) { return o.queue == q.queue; })) queues.push_back(q);
   }
@@ -85,70 +91,16 @@ std::vector<SuiteQueue> queuesOfRoot(const std::string& root) {
 
 }  // namespace
 
-namespace {
-
-// A key path as the store compares it: '/' as '\\', no empty parts, ASCII
-// letters in one case (the names compared here are ASCII).
-std::string foldedKeyPath(std::string_view path) {
-  std::string out;
-  for (char c : path) {
-    if (c == '/' || c == '\\') {
-      if (!out.empty() && out.back() != '\\') out += '\\';
-    } else {
-      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-  }
-  if (!out.empty() && out.back() == '\\') out.pop_back();
-  return out;
-}
-
-// The queues another root's records name, read from its store as it
-// stands (opened read-only, queried directly): a registry session on it
-// would bring an earlier build's store up to this build's form under that
-// root's running programs.  The records' and the fax printer's values, as
-// queuesOfRoot reads them from this root.
-std::vector<std::string> queuesNamedInStore(const std::string& root) {
-  std::vector<std::string> queues;
-  plat::db::Database db;
-  plat::db::OpenOptions options;
-  options.access = plat::db::Access::ReadOnly;
-  options.busyTimeoutMs = 2000;
-  if (plat::db::Database::open(plat::path::join(root, reg::kStoreFileName), db, options) != plat::db::Result::Ok)
-    return queues;
-  const std::string faxKey = foldedKeyPath(
-      mfp::ReadInitializationKeys(plat::path::join(root, std::string("c/Norvalent/Program/") + mfp::kPtlCtrlFileName))
-          .faxSubkey);
-  const std::string printers = foldedKeyPath(kPrintersKey) + "\\";
-  db.forEach("SELECT path, name, type, data FROM vals WHERE hive=?",
-             {plat::db::Value(static_cast<int64_t>(reg::Hive::LocalMachine))},
-             [&](const std::vector<plat::db::Value>& row) {
-               const auto type = static_cast<reg::Type>(row[2].asInteger());
-               if (type != reg::Type::String && type != reg::Type::ExpandString) return true;
-               const std::string key = foldedKeyPath(row[0].asText());
-               const std::string name = foldedKeyPath(row[1].asText());
-               const plat::db::Blob data = row[3].asBlob();
-               std::string text(data.begin(), data.end());
-               while (!text.empty() && text.back() == '\0') text.pop_back();
-               if (text.empty()) return true;
-               const bool record = key.starts_with(printers) && key.find('\\', printers.size()) == std::string::npos;
-               if (record && name == "queue") queues.push_back(text);
-               if (!faxKey.empty() && key == faxKey && name == "printer driver name")
-                 queues.push_back(plat::spool::faxPrinterQueue(text));
-               return true;
-             });
-  return queues;
-}
-
-}  // namespace
-
-std::string rootNamingQueue(const std::string& queue, const std::vector<std::string>& roots) {
+QueueNamer rootNamingQueue(const std::string& queue, const std::vector<std::string>& roots) {
+  QueueNamer unread;
   for (const std::string& r : roots) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(plat::path::join(r, reg::kStoreFileName), ec)) continue;
-    const std::vector<std::string> named = queuesNamedInStore(r);
-    if (std::ranges::find(named, queue) != named.end()) return r;
+    reg::Result read = reg::Result::Ok;
+    std::string why;
+    const std::vector<SuiteQueue> named = queuesOfRoot(r, r, read, why);
+    if (std::ranges::any_of(named, [&](const SuiteQueue& q) { return q.queue == queue; })) return {r, false, {}};
+    if (read == reg::Result::StoreError && unread.root.empty()) unread = {r, true, why};
   }
-  return {};
+  return unread;
 }
 
 namespace {
@@ -181,7 +133,15 @@ std::string named(const SuiteQueue& q) { return "Printer: the CUPS queue " + q.q
 }  // namespace
 
 void removePrinters(const std::string& root, bool withDocuments, const std::vector<std::string>& otherRoots) {
-  const std::vector<SuiteQueue> queues = queuesOfRoot(root);
+  const std::string storeRoot = plat::path::suiteRoot();
+  reg::Result read = reg::Result::Ok;
+  std::string unread;
+  const std::vector<SuiteQueue> queues = queuesOfRoot(root, storeRoot, read, unread);
+  if (read == reg::Result::StoreError)
+    std::printf(
+        "Printer: the CUPS queues of the printers of %s are not removed: its registry store cannot be read "
+        "(%s); remove them with lpadmin -x\n",
+        root.c_str(), unread.c_str());
   if (queues.empty()) return;
   std::string server;
   const bool reachable = cupsReachable(server);
@@ -218,9 +178,16 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
     // A queue of an earlier build names no root: it stays only while
     // another installed root's records name it (the shared fax printer
     // of that build, a record that came with a copy of that root).
-    if (const std::string other = owner.empty() ? rootNamingQueue(q.queue, otherRoots) : ""; !other.empty()) {
-      std::printf("%s stays: it names no suite root, and the suite root %s, installed too, prints to it\n",
-                  named(q).c_str(), other.c_str());
+    if (const QueueNamer other = owner.empty() ? rootNamingQueue(q.queue, otherRoots) : QueueNamer{};
+        !other.root.empty()) {
+      if (other.unread)
+        std::printf(
+            "%s stays: it names no suite root, and the registry store of the suite root %s, installed too, "
+            "cannot be read (%s), so whether that root prints to it is not known\n",
+            named(q).c_str(), other.root.c_str(), other.why.c_str());
+      else
+        std::printf("%s stays: it names no suite root, and the suite root %s, installed too, prints to it\n",
+                    named(q).c_str(), other.root.c_str());
       continue;
     }
     if (const uint32_t err = plat::spool::deleteQueue(q.queue)) {
@@ -238,7 +205,10 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
     // The printer's record goes with its queue: a later install of this
     // root makes both anew rather than taking a queue of that name that
     // another root may have made since.
-    if (!q.record.empty()) {
+    // Only a store that is still there is opened: a session would make
+    // one in a root moved away meanwhile.
+    std::error_code ec;
+    if (!q.record.empty() && std::filesystem::is_regular_file(plat::path::join(storeRoot, reg::kStoreFileName), ec)) {
       reg::Key printers;
       if (reg::Key::open(reg::Hive::LocalMachine, kPrintersKey, printers) == reg::Result::Ok)
         printers.deleteTree(q.record);

@@ -82,10 +82,19 @@ bool namesIn(int dir, std::vector<std::string>& names, int& error) {
 // What removeAllAt met on its way through the suite root; paths are
 // under the root ("c/Norvalent/In").
 struct Emptying {
+  Emptying() = default;
+  Emptying(const Emptying&) = delete;
+  Emptying& operator=(const Emptying&) = delete;
+  ~Emptying() {
+    for (const auto& lead : leads) ::close(lead.second);
+  }
   uint32_t major = 0, minor = 0;    // the suite root's file system
   std::vector<std::string> mounts;  // file systems mounted in the root, kept with what they hold
-  std::string failed;               // the deepest entry that could not go
-  std::string late;                 // an entry that came into a folder after it was listed
+  // The folders kept as they lead to a mount, each with itself opened:
+  // never removed, they are read again for late writes.
+  std::vector<std::pair<std::string, int>> leads;
+  std::string failed;  // the deepest entry that could not go
+  std::string late;    // an entry that came into a folder after it was listed
 };
 
 // A removeAllAt result: the folder stays, as it leads to a file system
@@ -143,6 +152,9 @@ int removeAllAt(int dir, const std::string& name, const std::string& path, Empty
       else if ((error = r) != 0) break;
     }
   }
+  if (!error && leadsToMount && path != e.mounts.back()) {
+    if (const int kept = ::dup(sub); kept >= 0) e.leads.emplace_back(path, kept);
+  }
   if (!error && !leadsToMount && ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
     error = errno;
     int reading = 0;
@@ -152,6 +164,23 @@ int removeAllAt(int dir, const std::string& name, const std::string& path, Empty
   }
   ::close(sub);
   return error ? error : leadsToMount ? kLeadsToMount : 0;
+}
+
+// The first entry of a folder kept as it leads to a mount that is neither
+// a mount nor such a folder: it came after the folder was listed ("" for
+// none).  `error` is set when a folder cannot be read (its path in `late`).
+std::string lateInLeads(const Emptying& e, int& error) {
+  const auto kept = [&](const std::string& path) {
+    return std::ranges::find(e.mounts, path) != e.mounts.end() ||
+           std::ranges::any_of(e.leads, [&](const auto& lead) { return lead.first == path; });
+  };
+  std::vector<std::string> names;
+  for (const auto& [path, fd] : e.leads) {
+    if (!namesIn(fd, names, error)) return path;
+    for (const std::string& n : names)
+      if (!kept(path + "/" + n)) return path + "/" + n;
+  }
+  return {};
 }
 
 // What removeRoot did, for the report line.
@@ -244,12 +273,16 @@ RootRemoval removeRoot(const std::string& root, const fs::path& folder, const pl
   };
   const std::string where = whereNow(dir);
   const fs::path now = fs::canonical(root, ec);
-  if (ec) out.refused = "cannot find " + root + " any more: " + ec.message();
+  const bool moved = !where.empty() && where != folder;
+  if (ec && moved)
+    out.refused = "the suite root " + folder.string() + " was moved to " + where +
+                  (namedRoot(root) == folder ? "" : " and " + root + " leads nowhere now");
+  else if (ec) out.refused = "cannot find " + root + " any more: " + ec.message();
   else if (now != folder)
     out.refused = root + " leads to " + now.string() + " now, no longer to the suite root " + folder.string();
   else if (!inPlace())
-    out.refused = where.empty() || where == folder ? folder.string() + " was put in the place of the suite root"
-                                                   : "the suite root " + folder.string() + " was moved to " + where;
+    out.refused = !moved ? folder.string() + " was put in the place of the suite root"
+                         : "the suite root " + folder.string() + " was moved to " + where;
   else if (!isSuiteRootAt(dir)) out.refused = folder.string() + " is no suite root any more";
   if (!out.refused.empty()) {
     // The folder found when the removal began, wherever it is now, if it
@@ -282,6 +315,8 @@ RootRemoval removeRoot(const std::string& root, const fs::path& folder, const pl
     } else if (error) return fail(out.stopped, "cannot remove " + (folder / emptying.failed).string(), error);
   }
   // The second pass: only the store may be left, and the way to a mount.
+  // The folders on that way were not removed, so nothing looked for late
+  // writes in them yet: they are read now.
   const auto leftOver = [&](const std::string& name) {
     return !isStore(name) && std::ranges::find(toMounts, name) == toMounts.end();
   };
@@ -290,12 +325,31 @@ RootRemoval removeRoot(const std::string& root, const fs::path& folder, const pl
     out.late = (folder / *other).string();
     return out;
   }
+  if (const std::string late = lateInLeads(emptying, error); !late.empty()) {
+    if (error) return fail(out.stopped, "cannot read " + (folder / late).string(), error);
+    out.late = (folder / late).string();
+    return out;
+  }
   const std::string store = plat::registry::kStoreFileName;
   std::ranges::sort(names, [&](const std::string& a, const std::string& b) { return (a == store) < (b == store); });
   for (const std::string& name : names)
     if (isStore(name) && ::unlinkat(dir, name.c_str(), 0) != 0 && (error = errno) != ENOENT)
       return fail(out.stopped, "cannot remove " + (folder / name).string(), error);
   if (!emptying.mounts.empty()) {
+    // The root stays for its mounts, so its removal cannot tell of a write
+    // since the look above: the root and the way to the mounts are read
+    // once more.
+    int reading = 0;
+    std::string late;
+    if (namesIn(dir, names, reading))
+      if (const auto other = std::ranges::find_if(names, leftOver); other != names.end()) late = *other;
+    if (late.empty() && !(late = lateInLeads(emptying, reading)).empty() && reading) late.clear();
+    if (!late.empty()) {
+      // The store is gone, so a second removal would find no suite root.
+      out.written = (folder / late).string() + " was written into " + root +
+                    " after its store went (is a suite program still running?)";
+      return out;
+    }
     std::string mounts;
     for (const std::string& m : emptying.mounts) mounts += (mounts.empty() ? "" : ", ") + (folder / m).string();
     out.stays = "what is mounted at " + mounts + ", with the folders that lead there,";
@@ -361,9 +415,9 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
   for (const std::string& file : entries.failed)
     std::fprintf(stderr, "SuiteSetup: cannot write again or remove %s\n", file.c_str());
   // With the documents, the printers' step reads the registry of the
-  // folder found above, not of whatever the root's link leads to by then
-  // (a store would be made there); that store goes, so the rule that
-  // follows a moved root may rewrite it.
+  // folder found above, not of whatever the root's link leads to by then;
+  // it reads the store only where it still is, and makes none where the
+  // folder was moved away from meanwhile.
   if (suite && withDocuments) ::setenv("NORVALENT_ROOT", folder.c_str(), 1);
   if (suite) removePrinters(root, withDocuments, otherRoots);
   if (suite && withDocuments) ::setenv("NORVALENT_ROOT", root.c_str(), 1);

@@ -87,17 +87,24 @@ class DesktopEntriesTest : public testkit::SuiteRootTest {
   // right after it removed `file` while the shell command `meanwhile` runs,
   // then let go; "ended <exit status>" closes the output.  The removal
   // names `file` as `named`: whole, or, for what it removes through its
-  // open folder, by its name alone.
+  // open folder, by its name alone.  With `mounting`, a mount namespace of
+  // its own holds that shell command first, and the removal runs again
+  // there once the first has ended ("second <exit status>").
   testkit::ToolRun removalHeldAfter(const std::string& root, const std::string& file, const std::string& meanwhile,
-                                    const std::string& named = {}) const {
+                                    const std::string& named = {}, const std::string& mounting = {}) const {
     const std::string held =
+        (mounting.empty() ? "" : mounting + " || exit 9; ") +
         "alive() { test -d /proc/$1 && ! grep -q '^State:.*Z' /proc/$1/status; }; strace -f -o /dev/null -P \"$5\" "
         "-e trace=unlink,unlinkat -e inject=unlink,unlinkat:signal=STOP \"$2\" --remove "
         "--with-documents --root \"$1\" & s=$!; while test -e \"$3\" && alive $s; do sleep 0.01; done; c=$(cat "
         "/proc/$s/task/$s/children); eval \"$4\"; while alive $s; do kill -CONT $c 2> /dev/null; sleep 0.01; done; "
-        "wait $s; echo \"ended $?\"";
-    return asUser({"sh", "-c", held, "sh", root, plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), file,
-                   meanwhile, named.empty() ? file : named});
+        "wait $s; echo \"ended $?\"" +
+        (mounting.empty() ? "" : "; \"$2\" --remove --with-documents --root \"$1\"; echo \"second $?\"");
+    std::vector<std::string> argv = {"sh", "-c",      held,
+                                     "sh", root,      plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"),
+                                     file, meanwhile, named.empty() ? file : named};
+    if (!mounting.empty()) argv.insert(argv.begin(), {"unshare", "-m"});
+    return asUser(argv);
   }
   static std::string read(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -339,6 +346,36 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsLeavesAFileSystemMountedInT
   EXPECT_TRUE(fs::is_directory(suite + "/c/Norvalent/In"));
 }
 
+// A folder kept as it leads to a mount is not removed, so its removal
+// cannot tell of a write into it: a file a running program writes there
+// after the folder was listed is named, and the store stays as for any
+// other late write; the second removal, once the writer has ended, takes
+// it and leaves the mount.
+TEST_F(DesktopEntriesTest, AFileWrittenBesideAMountInTheRootKeepsTheStore) {
+  if (!testkit::runTool({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace for a mount in the root";
+  if (!testkit::runTool({"strace", "-o", "/dev/null", "true"}).ok()) GTEST_SKIP() << "no strace to hold a removal";
+  ASSERT_TRUE(setup().ok());
+  const std::string share = home + "/Share";
+  fs::create_directories(share);
+  std::ofstream(share + "/contract.tif") << "signed";
+  const testkit::ToolRun run = removalHeldAfter(suite, suite + "/c/Norvalent/Out/SndLogbook.mdb",
+                                                "echo page > '" + suite + "/c/Norvalent/late.tif'", "SndLogbook.mdb",
+                                                "mount --bind '" + share + "' '" + suite + "/c/Norvalent/In'");
+  EXPECT_NE(run.out.find("ended 1\n"), std::string::npos) << run.out << run.err;
+  EXPECT_NE(run.err.find("SuiteSetup: " + suite + "/c/Norvalent/late.tif was written into " + suite +
+                         " while it was removed (is a suite program still running?)"),
+            std::string::npos)
+      << run.out << run.err;
+  EXPECT_NE(run.out.find("Suite root " + suite + " removed with its documents and journals; what is mounted at " +
+                         suite + "/c/Norvalent/In, with the folders that lead there, stays"),
+            std::string::npos)
+      << run.out << run.err;
+  EXPECT_TRUE(run.out.ends_with("second 0\n")) << run.out << run.err;
+  EXPECT_FALSE(fs::exists(suite + "/c/Norvalent/late.tif"));
+  EXPECT_FALSE(fs::exists(suite + "/registry.sqlite"));
+  EXPECT_EQ(read(share + "/contract.tif"), "signed");
+}
+
 // The removal with the documents takes the folder the root names, however
 // it is named (a link, a trailing slash), then the link; the entries of the
 // root go too, and what the user put there, named like the store or not.  A folder that cannot go once it is empty (a
@@ -465,8 +502,9 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnde
       // The suite root moved away, or the link naming it removed: the
       // folder is named where it is now, with how to finish or undo.
       {entry(kIds[0]), "", "mv '" + suite + "' '" + suite + ".moved'", 1,
-       "SuiteSetup: the suite root " + suite + " was moved to " + suite +
-           ".moved (changed while the removal ran), so nothing was removed with the documents; the desktop entries "
+       "SuiteSetup: the suite root " + suite + " was moved to " + suite + ".moved and " + link +
+           " leads nowhere now (changed while the removal ran), so nothing was removed with the documents; the "
+           "desktop entries "
            "and printers of " +
            link + " are gone already; the suite root " + suite +
            ".moved is kept: SuiteSetup --remove --with-documents --root '" + suite +
@@ -500,6 +538,10 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnde
     EXPECT_TRUE(run.out.ends_with("ended " + std::to_string(c.exitCode) + "\n")) << run.out << run.err;
     EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << run.out << run.err;
     EXPECT_TRUE(fs::exists(c.stays)) << c.stays;
+    // Nothing made a store, nor the folder, where the root was moved from.
+    if (c.meanwhile.starts_with("mv ") && c.meanwhile.find("mkdir") == std::string::npos) {
+      EXPECT_FALSE(fs::exists(suite)) << suite;
+    }
     if (c.again.empty()) continue;
     // The writer has ended: the second removal does what the words said.
     const testkit::ToolRun again = setupAt(link, {"--remove", "--with-documents"});
