@@ -11,10 +11,13 @@
 #include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/profile.h>
+#include <plat/spool.h>
+#include <plat/spool_backend.h>
 #include <testkit/pages.h>
 #include <testkit/tools.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +250,46 @@ TEST_F(CaptureRoadTest, AnAskedOrientationTurnsThePageTheWayItIsRead) {
     ASSERT_LT(found, 4u) << "the page is blank";
     EXPECT_EQ(corners[found], std::string(corners[c.corner]));
   }
+}
+
+// The backend killed in the middle of another program's job (here while
+// its start program runs): the job ends in error, and its state says that
+// the job was cut off on its way, not that the driver's filter before it,
+// which lost its reader, could not send a page.
+TEST_F(CaptureRoadTest, AJobWhoseBackendIsKilledSaysItWasCutOff) {
+  const std::string started = rootPath("start.pid"), start = rootPath("start.sh");
+  // The start program names its parent, the backend, and waits for ever.
+  std::ofstream(start) << "#!/bin/sh\necho $PPID > " << started << ".tmp\nmv " << started << ".tmp " << started
+                       << "\nwhile :; do sleep 1; done\n";
+  ::chmod(start.c_str(), 0755);
+  capturetest::writeIni({{"Store", {{"Output Dir", out_}, {"Output File", "Killed"}}},
+                         {"Signal", {{"Object Name", "CapDone"}}},
+                         {"Execution", {{"Initial App Path", start}}}});
+  const std::string pdf = rootPath("killed.pdf");
+  drawPdf(pdf);
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter("Capture", h), 0u);
+  const testkit::ToolRun lp = testkit::runTool({"lp", "-d", queue_, "-t", "killedjob", pdf});
+  ASSERT_TRUE(lp.ok()) << lp.err;
+  ASSERT_TRUE(testkit::waitUntil([&] { return fs::exists(started); }, std::chrono::seconds(120)));
+  const pid_t backend = std::atoi(testkit::readFile(started).c_str());
+  ASSERT_GT(backend, 1);
+  std::vector<plat::spool::JobInfo> jobs;
+  ASSERT_EQ(plat::spool::enumJobs(h, jobs), 0u);
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_EQ(::kill(backend, SIGKILL), 0);
+  // The start program goes with it: it holds the backend's end of the job's
+  // pipe, which the filter before writes into.
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string pid = e.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (testkit::readFile(e.path().string() + "/cmdline").find(start) != std::string::npos)
+      ::kill(std::stoi(pid), SIGKILL);
+  }
+  std::string message;
+  EXPECT_EQ(waitForJob(h, jobs[0].jobId, &message) & plat::spool::kJobError, plat::spool::kJobError);
+  EXPECT_EQ(message, plat::spool::backend::kCutOffJobMessage);
+  plat::spool::closePrinter(h);
 }
 
 // Pictures go through CUPS's image filter, which reads the queue's PPD as
