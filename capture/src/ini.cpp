@@ -341,7 +341,8 @@ uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec) {
   // beside the Page Count of the job's start.  A failure writes none of
   // them, so the first key's code is the one that failed.
   std::vector<plat::profile::Write> writes;
-  for (const Key& k : keys) writes.push_back({k.section, k.key, k.value, k.key == kStatusWriterKey && !running});
+  for (const Key& k : keys)
+    writes.push_back({k.section, k.key, k.value, !running && std::string_view(k.key) == kStatusWriterKey});
   if (!plat::profile::writeStrings(writes, file) &&
       !((errno == ENOSPC || errno == EDQUOT) && overwriteInPlace(writes, file))) {
     errorLog("[Capdrvcmn]ccWriteStatusInfo():Error=%ld:WritePrivateProfileString():System Last Error=%ld",
