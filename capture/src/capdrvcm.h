@@ -4,6 +4,7 @@
 #include "common.h"
 
 #include <capture/records.h>
+#include <capture/status_file.h>
 #include <plat/spool.h>
 
 #include <cstdint>
@@ -39,9 +40,6 @@ uint64_t maxPageBytes();
 // The INI and the status file.
 uint32_t ccReadIniInfo(CCDRVHANDLE* rec);
 uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec);
-// The status file's key that names a running job's process
-// (plat::process::ownerMark), gone once the job has ended.
-inline constexpr const char* kStatusWriterKey = "Writer";
 // The output name with the listed characters removed (double-byte
 // characters kept whole).
 std::string cleanDocumentName(std::string_view name);

@@ -163,42 +163,22 @@ uint32_t newStatusFile(const std::string& outputDir, std::string& sts) {
   return 0;
 }
 
-// A status file that says its job runs while the process that wrote it is
-// gone (the backend killed mid-job) tells of a job that never ends: the
-// pages it finished (the Page Count it wrote after each) are a finished
-// job's, for the document manager to take in; one that finished none
-// leaves nothing to take, and its status file goes.
-// A file of an earlier build names no writer and stays the next job's to
-// replace.
-void endJobOfGoneWriter(const std::string& sts) {
-  if (plat::profile::getInt("Status", "Status", 0, sts) != CC_STATUS_RUNNING) return;
-  const std::optional<std::string> writer = plat::profile::value("Status", kStatusWriterKey, sts);
-  if (!writer || writer->empty() || plat::process::ownerRunning(*writer)) return;
-  const int32_t pages = plat::profile::getInt("Store", "Page Count", 0, sts);
-  errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:The job of %s ended without its end after %ld pages", CC_ERROR_CUT_OFF,
-           sts.c_str(), static_cast<long>(pages));
-  if (pages <= 0) {
-    plat::file::remove(sts);
-    return;
-  }
-  const plat::profile::Write ended[] = {{"Status", "Status", std::to_string(CC_STATUS_DONE)},
-                                        {"Status", "Error Status", "0"}};
-  if (plat::profile::writeStrings(ended, sts)) plat::profile::writeString("Status", kStatusWriterKey, nullptr, sts);
-}
-
 // Every job of one Object Name writes the same status file.  One that still
 // tells of a finished job (Status 2) was not taken in yet: the job moves it
 // to a name of its own beside it, where the document manager still finds
 // it, rather than write over it and leave that job's pages untold of.
+// A job whose process is gone is ended first (endJobOfGoneWriter): its
+// finished pages are kept the same way.
 void keepUntakenStatus(const std::string& sts, const std::string& outputDir) {
-  // Before the lock, which the profile's writes take themselves; the
-  // document manager may take such a job in from then on.
-  endJobOfGoneWriter(sts);
   // The document manager takes the same lock while it reads a status file
   // and removes it: the check and the move are not done between its read
   // and its removal (the job would be imported twice).
   const plat::file::FolderLock lock(nativePath(outputDir));
-  if (plat::profile::getInt("Status", "Status", 0, sts) != CC_STATUS_DONE) return;
+  const LeftStatus left = endJobOfGoneWriter(sts);
+  if (left.writerGone)
+    errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:The job of %s ended without its end after %ld pages",
+             CC_ERROR_CUT_OFF, sts.c_str(), static_cast<long>(left.pages));
+  if (left.status != CC_STATUS_DONE) return;
   std::string kept;
   if (newStatusFile(outputDir, kept) != 0) return;
   if (const plat::file::Status moved = plat::file::replace(sts, kept); moved != plat::file::Status::Ok) {
@@ -311,6 +291,7 @@ bool overwriteInPlace(std::span<const plat::profile::Write> writes, const std::s
   std::string text;
   std::string_view section;
   for (const plat::profile::Write& w : writes) {
+    if (w.remove) continue;
     if (w.section != section) text += "[" + w.section + "]\r\n";
     section = w.section;
     text += w.key + "=" + w.value + "\r\n";
@@ -351,24 +332,23 @@ uint32_t ccWriteStatusInfo(CCDRVHANDLE* rec) {
   }
   keys.push_back({"Store", "Page Count", std::to_string(rec->dwPageNo), 11});
   // A running job's file names its process, so that a later job can tell
-  // one whose process is gone (see endJobOfGoneWriter).
+  // one whose process is gone (see endJobOfGoneWriter); the job's end takes
+  // the name away, its process no longer working on the file.
   const bool running = rec->lStatus == CC_STATUS_RUNNING;
-  if (running) keys.push_back({"Status", kStatusWriterKey, plat::process::ownerMark(), 9});
+  keys.push_back({"Status", kStatusWriterKey, running ? plat::process::ownerMark() : "", 9});
   // All keys go in one replacement of the file, in their order: a job
   // killed on the way leaves the status before or after, never a Status 2
   // beside the Page Count of the job's start.  A failure writes none of
   // them, so the first key's code is the one that failed.
   std::vector<plat::profile::Write> writes;
-  for (const Key& k : keys) writes.push_back({k.section, k.key, k.value});
+  for (const Key& k : keys)
+    writes.push_back({k.section, k.key, k.value, !running && std::string_view(k.key) == kStatusWriterKey});
   if (!plat::profile::writeStrings(writes, file) &&
       !((errno == ENOSPC || errno == EDQUOT) && overwriteInPlace(writes, file))) {
     errorLog("[Capdrvcmn]ccWriteStatusInfo():Error=%ld:WritePrivateProfileString():System Last Error=%ld",
              static_cast<long>(keys.front().code), static_cast<long>(errno));
     return keys.front().code;
   }
-  // The job's end: its process no longer works on the file.
-  if (!running && plat::profile::value("Status", kStatusWriterKey, file))
-    plat::profile::writeString("Status", kStatusWriterKey, nullptr, file);
   return 0;
 }
 

@@ -11,10 +11,13 @@
 #include <plat/ipc.h>
 #include <plat/path.h>
 #include <plat/profile.h>
+#include <plat/spool.h>
+#include <plat/spool_backend.h>
 #include <testkit/pages.h>
 #include <testkit/tools.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,10 +51,10 @@ struct RoadBox {
   int outX, outY;     // a pixel just outside
 };
 const RoadBox kRoadBoxes[] = {
-    {72, 72, 144, 36, 310, 310, 290, 310},      // 300..900 x 300..450 pixels
-    {360, 72, 72, 72, 1790, 590, 1650, 610},    // 1500..1800 x 300..600
-    {72, 396, 432, 36, 1200, 1700, 2110, 1700}, // 300..2100 x 1650..1800
-    {144, 720, 72, 72, 700, 3290, 700, 3310},   // 600..900 x 3000..3300
+    {72, 72, 144, 36, 310, 310, 290, 310},       // 300..900 x 300..450 pixels
+    {360, 72, 72, 72, 1790, 590, 1650, 610},     // 1500..1800 x 300..600
+    {72, 396, 432, 36, 1200, 1700, 2110, 1700},  // 300..2100 x 1650..1800
+    {144, 720, 72, 72, 700, 3290, 700, 3310},    // 600..900 x 3000..3300
 };
 // The boxes' colours (R, G, B) on each page.
 const uint8_t kRoadColours[2][4][3] = {
@@ -207,6 +210,86 @@ TEST_F(CaptureRoadTest, APageComesOutAsItIsShownWhateverItsTurn) {
     ASSERT_LT(found, 4u) << "the page is blank";
     EXPECT_EQ(corners[found], std::string(corners[testkit::shownCorner(p.width, p.height, p.rotate)]));
   }
+}
+
+// A portrait page printed with an orientation asked of the print server:
+// a landscape print is turned a quarter counter-clockwise onto the paper
+// (its top to the paper's left, as the PPD's Plus90 says), so that it reads
+// upright once the sheet is turned the way a landscape page is read; a
+// reverse landscape print the other way, and a reverse portrait one upside
+// down.
+TEST_F(CaptureRoadTest, AnAskedOrientationTurnsThePageTheWayItIsRead) {
+  const std::string pdf = rootPath("portrait.pdf");
+  {
+    std::ofstream out(pdf, std::ios::binary);
+    out << turnedPagesPdf({{595, 842, 0}});
+  }
+  const struct {
+    const char* option;
+    size_t corner;  // where the page's top left corner comes out
+  } cases[] = {
+      {"landscape", 3}, {"orientation-requested=5", 1}, {"orientation-requested=6", 2}, {"orientation-requested=3", 0}};
+  const char* const corners[] = {"top left", "top right", "bottom right", "bottom left"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string name = std::string("Turn") + std::to_string(c.corner);
+    // No abort semaphore: each job's close releases it for the next.
+    capturetest::writeIni(
+        {{"Store", {{"Output Dir", out_}, {"Output File", name}}}, {"Signal", {{"Object Name", "CapDone"}}}});
+    const testkit::ToolRun lp = testkit::runTool({"lp", "-d", queue_, "-o", c.option, pdf});
+    ASSERT_TRUE(lp.ok()) << lp.err;
+    ASSERT_TRUE(plat::ipc::wait(iniRead_, 120000).signalled());
+    ASSERT_TRUE(plat::ipc::wait(done_, 120000).signalled());
+    testkit::Page page;
+    std::string why;
+    ASSERT_TRUE(capturetest::decodeFile(out_ + "/" + name + ".00001.tif", page, &why)) << why;
+    ASSERT_EQ(page.bitsPerPixel, 24);
+    EXPECT_LT(page.width, page.height) << "the paper is portrait";
+    const size_t found =
+        testkit::darkestQuarter(page.height, page.width, [&](int y, int x) { return page.row(y)[3 * x] < 128; });
+    ASSERT_LT(found, 4u) << "the page is blank";
+    EXPECT_EQ(corners[found], std::string(corners[c.corner]));
+  }
+}
+
+// The backend killed in the middle of another program's job (here while
+// its start program runs): the job ends in error, and its state says that
+// the job was cut off on its way, not that the driver's filter before it,
+// which lost its reader, could not send a page.
+TEST_F(CaptureRoadTest, AJobWhoseBackendIsKilledSaysItWasCutOff) {
+  const std::string started = rootPath("start.pid"), start = rootPath("start.sh");
+  // The start program names its parent, the backend, and waits for ever.
+  std::ofstream(start) << "#!/bin/sh\necho $PPID > " << started << ".tmp\nmv " << started << ".tmp " << started
+                       << "\nwhile :; do sleep 1; done\n";
+  ::chmod(start.c_str(), 0755);
+  capturetest::writeIni({{"Store", {{"Output Dir", out_}, {"Output File", "Killed"}}},
+                         {"Signal", {{"Object Name", "CapDone"}}},
+                         {"Execution", {{"Initial App Path", start}}}});
+  const std::string pdf = rootPath("killed.pdf");
+  drawPdf(pdf);
+  plat::spool::Handle h = nullptr;
+  ASSERT_EQ(plat::spool::openPrinter("Capture", h), 0u);
+  const testkit::ToolRun lp = testkit::runTool({"lp", "-d", queue_, "-t", "killedjob", pdf});
+  ASSERT_TRUE(lp.ok()) << lp.err;
+  ASSERT_TRUE(testkit::waitUntil([&] { return fs::exists(started); }, std::chrono::seconds(120)));
+  const pid_t backend = std::atoi(testkit::readFile(started).c_str());
+  ASSERT_GT(backend, 1);
+  std::vector<plat::spool::JobInfo> jobs;
+  ASSERT_EQ(plat::spool::enumJobs(h, jobs), 0u);
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_EQ(::kill(backend, SIGKILL), 0);
+  // The start program goes with it: it holds the backend's end of the job's
+  // pipe, which the filter before writes into.
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string pid = e.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (testkit::readFile(e.path().string() + "/cmdline").find(start) != std::string::npos)
+      ::kill(std::stoi(pid), SIGKILL);
+  }
+  std::string message;
+  EXPECT_EQ(waitForJob(h, jobs[0].jobId, &message) & plat::spool::kJobError, plat::spool::kJobError);
+  EXPECT_EQ(message, plat::spool::backend::kCutOffJobMessage);
+  plat::spool::closePrinter(h);
 }
 
 // Pictures go through CUPS's image filter, which reads the queue's PPD as

@@ -4,6 +4,7 @@
 #include "logs.h"
 
 #include <plat/crash_point.h>
+#include <plat/folder_lock.h>
 #include <plat/folders.h>
 #include <plat/path.h>
 #include <plat/process.h>
@@ -11,6 +12,7 @@
 #include <plat/registry.h>
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -272,6 +274,40 @@ TEST_F(IniTest, AStatusFileBeingTakenInIsNotKeptAgain) {
   taker.join();
   EXPECT_EQ(err, 0u);
   EXPECT_TRUE(fs::is_empty(out));
+}
+
+// The status of a job whose process is gone is read again, and ended, only
+// under the output folder's lock: a job of the same Object Name that held
+// the folder first and wrote its own running status meanwhile keeps it,
+// neither marked finished nor moved aside.
+TEST_F(IniTest, AGoneWritersStatusIsReadUnderTheFolderLock) {
+  const std::string out = rootPath("out"), sts = out + "/Job7.STS";
+  fs::create_directories(out);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_TRUE(testkit::writeFile(sts, "[Status]\nStatus=1\nWriter=" + std::to_string(child) +
+                                          "@1\n[Store]\nOutput File=First.tif\nPage Count=2\n"));
+  const std::string live =
+      "[Status]\nStatus=1\nError Status=0\nWriter=" + plat::process::ownerMark() + "\n[Store]\nPage Count=0\n";
+  std::promise<void> held;
+  bool awaited = false;
+  std::thread other([&] {
+    const plat::file::FolderLock lock(out);
+    held.set_value();
+    awaited = testkit::waitUntil([&] { return testkit::lockAwaited(out); });
+    testkit::writeFile(sts, live);
+  });
+  held.get_future().wait();
+  const uint32_t err =
+      read({{"Store", {{"Output File", "Second"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "Job7"}}}});
+  other.join();
+  EXPECT_EQ(err, 0u);
+  EXPECT_TRUE(awaited);
+  EXPECT_EQ(testkit::readFile(sts), live);
+  size_t states = 0;
+  for (const auto& e : fs::directory_iterator(out)) states += e.path().extension() == ".STS";
+  EXPECT_EQ(states, 1u);
 }
 
 TEST_F(IniTest, RegistryMovesTheIniFolder) {

@@ -2,9 +2,11 @@
 // later start handed over.  A switch ("-t", "-c ... -s "status file"",
 // "-r") or a list of paths separated by blanks, quotes enclosing any part
 // of a path.
+#include <capture/status_file.h>
 #include <paperdesk/app.h>
 #include <paperdesk/app_start_request.h>
 #include <plat/file.h>
+#include <plat/folder_lock.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/profile.h>
@@ -174,24 +176,14 @@ int AppStartRequest::finishConversion(const std::string& statusFile) {
 namespace {
 
 // Whether the capture job of status file `sts` has ended (Status 2).  One
-// that says it runs (Status 1) while the process named as its writer is
-// gone was killed mid-way: the pages it finished (its Page Count) are
-// taken in as a finished job's, and a status of one that finished none
-// goes, so that neither is left for ever.  A status naming no writer (an
-// earlier capture printer) or a live one is a job still written.
+// that says it runs while the process named as its writer is gone was
+// killed mid-way and is ended first (capture::endJobOfGoneWriter), under
+// the output folder's lock, which the capture printer takes before a job
+// of the same name writes the file: such a job's live status is neither
+// removed nor marked finished here.
 bool endedJob(const std::string& sts) {
-  const int status = plat::profile::getInt("Status", "Status", 0, sts);
-  if (status != 1) return status == 2;
-  const std::optional<std::string> writer = plat::profile::value("Status", "Writer", sts);
-  if (!writer || writer->empty() || plat::process::ownerRunning(*writer)) return false;
-  if (plat::profile::getInt("Store", "Page Count", 0, sts) <= 0) {
-    plat::file::remove(sts);
-    return false;
-  }
-  const plat::profile::Write ended[] = {{"Status", "Status", "2"}, {"Status", "Error Status", "0"}};
-  if (!plat::profile::writeStrings(ended, sts)) return false;
-  plat::profile::writeString("Status", "Writer", nullptr, sts);
-  return true;
+  const plat::file::FolderLock lock(std::filesystem::path(sts).parent_path().string());
+  return capture::endJobOfGoneWriter(sts).status == 2;
 }
 
 }  // namespace

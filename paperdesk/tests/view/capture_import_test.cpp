@@ -4,6 +4,7 @@
 // through the INI which semaphores to signal.
 #include <paperdesk/progress_dlg.h>
 #include <plat/ipc.h>
+#include <plat/folder_lock.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/profile.h>
@@ -403,6 +404,28 @@ TEST_F(CaptureImport, AStartTakesInTheJobsNoFinishProgramTook) {
   EXPECT_TRUE(fs::exists(live));
   EXPECT_TRUE(fs::exists(writing));
   EXPECT_EQ(app().TakeLeftConversions(), 0) << "each job once";
+
+  // A job of the same name that holds the output folder while the start
+  // looks (its printer starting it anew) and writes its own running status
+  // keeps that status: the file is read only under the folder's lock.
+  const std::string again = out_ + "/CIDagain.STS";
+  ASSERT_TRUE(testkit::writeFile(again, "[Status]\nStatus=1\nWriter=" + gone + "\n[Store]\nPage Count=2\n"));
+  const std::string restarted =
+      "[Status]\nStatus=1\nError Status=0\nWriter=" + plat::process::ownerMark() + "\n[Store]\nPage Count=0\n";
+  std::promise<void> held;
+  bool awaited = false;
+  std::thread printer([&] {
+    const plat::file::FolderLock lock(out_);
+    held.set_value();
+    awaited = testkit::waitUntil([&] { return testkit::lockAwaited(out_); });
+    testkit::writeFile(again, restarted);
+  });
+  held.get_future().wait();
+  const int taken = app().TakeLeftConversions();
+  printer.join();
+  EXPECT_EQ(taken, 0);
+  EXPECT_TRUE(awaited);
+  EXPECT_EQ(testkit::readFile(again), restarted);
 }
 
 // The image pages of a document of attached files only, made file by

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -433,15 +434,15 @@ void apply(Document& d, const char* section, const char* key, const char* value)
   }
 }
 
-// Reads `fileName` under the lock of its folder, applies `edit` and writes
-// the file once.
-bool rewrite(std::string_view fileName, const std::function<void(Document&)>& edit) {
+// Reads `fileName` under the lock of its folder (taken here unless the
+// caller holds it), applies `edit` and writes the file once.
+bool rewrite(std::string_view fileName, const std::function<void(Document&)>& edit, bool locked = false) {
   std::string file = resolveFile(fileName);
   std::string folder = path::folderOf(file);
   if (!path::ensureFolder(folder.empty() ? "." : folder)) return false;
   // Writers in several processes take turns, and lose none of each other's changes.
-  plat::file::FolderLock lock(folder);
-  if (!lock.ok()) return false;
+  std::optional<plat::file::FolderLock> lock;
+  if (!locked && !lock.emplace(folder).ok()) return false;
   Document d;
   std::string content;
   if (readFile(file, content)) d = split(content);
@@ -456,12 +457,27 @@ bool writeString(const char* section, const char* key, const char* value, std::s
   return rewrite(fileName, [&](Document& d) { apply(d, section, key, value); });
 }
 
-bool writeStrings(std::span<const Write> writes, std::string_view fileName) {
+namespace {
+
+bool writeAll(std::span<const Write> writes, std::string_view fileName, bool locked) {
   if (writes.empty()) return true;
-  return rewrite(fileName, [&](Document& d) {
-    indexSections(d);
-    for (const Write& w : writes) apply(d, w.section.c_str(), w.key.c_str(), w.value.c_str());
-  });
+  return rewrite(
+      fileName,
+      [&](Document& d) {
+        indexSections(d);
+        for (const Write& w : writes) apply(d, w.section.c_str(), w.key.c_str(), w.remove ? nullptr : w.value.c_str());
+      },
+      locked);
+}
+
+}  // namespace
+
+bool writeStrings(std::span<const Write> writes, std::string_view fileName) {
+  return writeAll(writes, fileName, false);
+}
+
+bool writeStringsLocked(std::span<const Write> writes, std::string_view fileName) {
+  return writeAll(writes, fileName, true);
 }
 
 }  // namespace plat::profile

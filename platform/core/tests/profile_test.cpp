@@ -1,4 +1,5 @@
 #include <plat/path.h>
+#include <plat/folder_lock.h>
 #include <plat/profile.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -154,23 +155,40 @@ TEST_F(ProfileTest, WritesCreateReplaceAndDelete) {
 
 // Writes made as one give the bytes of the same writes one at a time: keys
 // replaced and added in sections before others (which move those after),
-// in a section named twice, in new sections, and again in those.
+// in a section named twice, in new sections, and again in those, and keys
+// removed (one there, one added before, one never there).  A writer that
+// holds the folder's lock itself writes the same without taking it again.
 TEST_F(ProfileTest, WritesMadeAsOneGiveTheBytesOfOneAtATime) {
-  const std::vector<plat::profile::Write> writes = {
-      {"Section1", "Key1", "changed"}, {"SECTION1", "Added", "yes"},  {"Other", "B", "2"},
-      {"Fresh", "k1", "v1"},           {"section1", "More", "after"}, {"fresh", "k2", "v2"},
-      {"Other", "a", "one"},           {"Last", "z", "26"},           {"Fresh", "K1", "again"},
-      {"Other", "C", "3"}};
+  const std::vector<plat::profile::Write> writes = {{"Section1", "Key1", "changed"},
+                                                    {"SECTION1", "Added", "yes"},
+                                                    {"Other", "B", "2"},
+                                                    {"Fresh", "k1", "v1"},
+                                                    {"section1", "More", "after"},
+                                                    {"fresh", "k2", "v2"},
+                                                    {"Other", "a", "one"},
+                                                    {"Last", "z", "26"},
+                                                    {"Fresh", "K1", "again"},
+                                                    {"Other", "C", "3"},
+                                                    {"Section1", "Num", "", true},
+                                                    {"fresh", "K2", "", true},
+                                                    {"Nowhere", "x", "", true}};
   for (const char* start : {kIni, "", "[A]\nx=1\n\n\n[B]\ny=2"}) {
     SCOPED_TRACE(start);
-    const std::string oneByOne = rootPath("one.ini"), together = rootPath("together.ini");
-    ASSERT_TRUE(testkit::writeFile(oneByOne, start));
-    ASSERT_TRUE(testkit::writeFile(together, start));
+    const std::string oneByOne = rootPath("one.ini"), together = rootPath("together.ini"),
+                      locked = rootPath("locked.ini");
+    for (const std::string& f : {oneByOne, together, locked}) ASSERT_TRUE(testkit::writeFile(f, start));
     for (const auto& w : writes)
-      ASSERT_TRUE(plat::profile::writeString(w.section.c_str(), w.key.c_str(), w.value.c_str(), oneByOne));
+      ASSERT_TRUE(
+          plat::profile::writeString(w.section.c_str(), w.key.c_str(), w.remove ? nullptr : w.value.c_str(), oneByOne));
     ASSERT_TRUE(plat::profile::writeStrings(writes, together));
     EXPECT_EQ(testkit::readFile(together), testkit::readFile(oneByOne));
     EXPECT_EQ(plat::profile::getText("fresh", "k1", "", together), "again");
+    EXPECT_FALSE(plat::profile::value("fresh", "k2", together).has_value());
+    {
+      const plat::file::FolderLock lock(root());
+      ASSERT_TRUE(plat::profile::writeStringsLocked(writes, locked));
+    }
+    EXPECT_EQ(testkit::readFile(locked), testkit::readFile(oneByOne));
   }
   // No writes touch nothing, not even to make the file.
   EXPECT_TRUE(plat::profile::writeStrings({}, rootPath("none.ini")));

@@ -8,10 +8,12 @@
 
 #include <dirent.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -126,7 +128,17 @@ bool ownerRunning(std::string_view mark) {
   if (at == std::string::npos) return false;
   const auto pid = static_cast<pid_t>(std::strtol(text.c_str(), nullptr, 10));
   const uint64_t start = std::strtoull(text.c_str() + at + 1, nullptr, 10);
-  return start != 0 && ipc::detail::processAlive(pid, start);
+  if (start == 0 || pid <= 0) return false;
+  // Gone only when that is certain: no process of the pid, or one whose
+  // start differs.  A process whose /proc entry this one may not read
+  // (hidden by the mount's hidepid, another user's) still runs.
+  const auto exists = [pid] { return ::kill(pid, 0) == 0 || errno != ESRCH; };
+  if (!exists()) return false;
+  bool unreadable = false;
+  const uint64_t now = ipc::detail::processStartTime(pid, &unreadable);
+  // Asked again: one that ended between the two looks unreadable too.
+  if (unreadable) return exists();
+  return now == start;
 }
 
 std::string starterMark() {

@@ -272,15 +272,18 @@ void removeUnusedFoldersAtExit() {
 
 }  // namespace
 
-uint64_t processStartTime(pid_t pid) {
+uint64_t processStartTime(pid_t pid, bool* unreadable) {
+  if (unreadable) *unreadable = false;
   char file[64];
   std::snprintf(file, sizeof file, "/proc/%d/stat", static_cast<int>(pid));
   int fd = ::open(file, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
   char buf[1024];
-  ssize_t n = ::read(fd, buf, sizeof buf - 1);
-  ::close(fd);
-  if (n <= 0) return 0;
+  const ssize_t n = fd < 0 ? -1 : ::read(fd, buf, sizeof buf - 1);
+  if (fd >= 0) ::close(fd);
+  if (n <= 0) {
+    if (unreadable) *unreadable = true;
+    return 0;
+  }
   buf[n] = '\0';
   // The command name is in parentheses and may hold blanks: count fields
   // from the last ')'.  The start time is field 22; field 3 follows ')'.

@@ -59,7 +59,9 @@ uint64_t hash64(std::string_view data);
 
 // The start time of a process in clock ticks since boot (from /proc), 0 when
 // the process does not exist.  With the pid it names a process uniquely.
-uint64_t processStartTime(pid_t pid);
+// `unreadable`, when given, is set when the 0 is only that /proc would not
+// tell (a process hidden from this one, or one that ended meanwhile).
+uint64_t processStartTime(pid_t pid, bool* unreadable = nullptr);
 
 // True while the process with this pid and start time runs.
 bool processAlive(pid_t pid, uint64_t startTime);

@@ -10,7 +10,9 @@
 #include <plat/cmdline.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 namespace {
 
+using plat::ipc::Result;
 using plat::process::computerName;
 using plat::process::currentEnvironment;
 using plat::process::currentProcessId;
@@ -34,7 +37,6 @@ using plat::process::ProcessEntry;
 using plat::process::StartOptions;
 using plat::process::STILL_ACTIVE;
 using plat::process::userName;
-using plat::ipc::Result;
 using testhelp::kLongWait;
 
 class ProcessTest : public testkit::SuiteRootTest {};
@@ -122,7 +124,8 @@ TEST_P(ProcessStartTest, StandardFilesOnlyAndAGroupOfItsOwn) {
   const int inherited = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(inherited, 3);
   const std::string out = rootPath("fds.txt");
-  const std::string script = "ls /proc/$$/fd > '" + out + "'; echo \"group $(cut -d' ' -f5 /proc/$$/stat) $$\" >> '" + out + "'";
+  const std::string script =
+      "ls /proc/$$/fd > '" + out + "'; echo \"group $(cut -d' ' -f5 /proc/$$/stat) $$\" >> '" + out + "'";
   for (bool limited : {false, true}) {
     SCOPED_TRACE(limited);
     StartOptions options;
@@ -244,7 +247,9 @@ TEST_F(ProcessTest, EnumeratesRunningProcessesWithTheirProgramNames) {
   siginfo_t info{};
   ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT), 0);
   list = enumerate();
-  EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const ProcessEntry& e) { return e.processId == uint32_t(ended); }), 0);
+  EXPECT_EQ(
+      std::count_if(list.begin(), list.end(), [&](const ProcessEntry& e) { return e.processId == uint32_t(ended); }),
+      0);
   ::waitpid(ended, nullptr, 0);
   EXPECT_EQ(Process::open(0x7FFFFFF0, opened), Result::NotFound);
   EXPECT_FALSE(userName().empty());
@@ -266,3 +271,36 @@ TEST_F(ProcessTest, TheEnvironmentNamesAnotherUserAndComputer) {
 }
 
 }  // namespace
+
+// A mark's process counts as gone only when that is certain: none of its
+// pid, or one of another start.  Seen from another user through a /proc
+// that hides other users' processes (hidepid=2), this test process still
+// runs; a reaped child and a mark of a later start are gone.
+TEST_F(ProcessTest, AnOwnerWhoseProcessCannotBeReadStillRuns) {
+  const std::string mine = plat::process::ownerMark();
+  const pid_t reaped = ::fork();
+  if (reaped == 0) ::_exit(0);
+  ::waitpid(reaped, nullptr, 0);
+  const std::string self = std::to_string(::getpid());
+  EXPECT_TRUE(plat::process::ownerRunning(mine));
+  EXPECT_FALSE(plat::process::ownerRunning(std::to_string(reaped) + "@1"));
+  EXPECT_FALSE(plat::process::ownerRunning(self + "@1"));
+  if (::geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // 2: no /proc of our own; 3: the hidden one does not hide; 4, 5, 6: the answers.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("proc", "/proc", "proc", 0, "hidepid=2") != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+        ::setresuid(65534, 65534, 65534) != 0)
+      ::_exit(2);
+    if (::access(("/proc/" + self + "/stat").c_str(), F_OK) == 0) ::_exit(3);
+    if (!plat::process::ownerRunning(mine)) ::_exit(4);
+    if (plat::process::ownerRunning(std::to_string(reaped) + "@1")) ::_exit(5);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2 || WEXITSTATUS(status) == 3) GTEST_SKIP() << "no hidden /proc here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "4: the hidden process counted as gone; 5: the reaped one as running";
+}

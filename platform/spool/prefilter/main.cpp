@@ -12,8 +12,10 @@
 // annotations), which renders them exactly as before.  A job that came as
 // text, which CUPS sets from the very edge of the suite's papers (they have
 // no unprintable margins), has each page drawn smaller about its middle,
-// so that the text keeps half an inch from the sides.  Anything it cannot
-// read goes through unchanged.
+// so that the text keeps half an inch from the sides.  A page higher than
+// wide in a landscape print is set upright on the landscape sheet
+// (uprightOnLandscapeSheet).  Anything it cannot read goes through
+// unchanged.
 #include <plat/program_options.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -22,6 +24,8 @@
 #include <qpdf/QPDFWriter.hh>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -138,6 +142,58 @@ void keepTextMargin(QPDF& pdf, QPDFPageObjectHelper& page) {
   page.addPageContents(Handle::newStream(&pdf, "\nQ\n"), false);
 }
 
+// Whether the job's options ask for a landscape or reverse landscape print.
+bool landscapeAsked(std::string_view options) {
+  while (!options.empty()) {
+    const size_t end = std::min(options.find(' '), options.size());
+    const std::string_view option = options.substr(0, end);
+    if (option == "landscape" || option == "orientation-requested=4" || option == "orientation-requested=5")
+      return true;
+    options.remove_prefix(std::min(end + 1, options.size()));
+  }
+  return false;
+}
+
+// pdftopdf lays a page that is higher than wide onto the landscape sheet a
+// landscape print asks for by turning it a quarter, and then turns the
+// sheet onto the paper (the page's /Rotate): the two turns add up to a page
+// upside down.  A landscape print shows the page upright on the landscape
+// sheet, made smaller to fit whole about its middle; the sheet's own turn
+// stays.  Returns whether the page was changed.
+bool uprightOnLandscapeSheet(QPDFPageObjectHelper& page) {
+  Handle object = page.getObjectHandle();
+  Handle rotate = object.getKey("/Rotate");
+  if (!rotate.isInteger() || (rotate.getIntValue() % 180 + 180) % 180 != 90) return false;
+  const QPDFObjectHandle::Rectangle media = page.getMediaBox().getArrayAsRectangle();
+  const double mediaWidth = media.urx - media.llx, mediaHeight = media.ury - media.lly;
+  if (mediaWidth <= mediaHeight) return false;
+  bool changed = false;
+  for (auto& [name, form] : page.getFormXObjects()) {
+    Handle dict = form.getDict();
+    Handle matrix = dict.getKey("/Matrix"), bbox = dict.getKey("/BBox");
+    if (!matrix.isArray() || matrix.getArrayNItems() != 6 || !bbox.isRectangle()) continue;
+    double m[6];
+    bool numbers = true;
+    for (int i = 0; i < 6; ++i) {
+      numbers = numbers && matrix.getArrayItem(i).isNumber();
+      if (numbers) m[i] = matrix.getArrayItem(i).getNumericValue();
+    }
+    // A quarter turn alone, of a form higher than wide.
+    if (!numbers || m[0] != 0 || m[3] != 0 || std::abs(m[1]) != 1 || m[2] != -m[1]) continue;
+    const QPDFObjectHandle::Rectangle box = bbox.getArrayAsRectangle();
+    const double width = box.urx - box.llx, height = box.ury - box.lly;
+    if (width <= 0 || height <= width) continue;
+    const double scale = std::min(mediaWidth / width, mediaHeight / height);
+    const double dx = media.llx + (mediaWidth - scale * width) / 2 - scale * box.llx;
+    const double dy = media.lly + (mediaHeight - scale * height) / 2 - scale * box.lly;
+    dict.replaceKey("/Matrix", Handle::newArray(std::vector<Handle>{Handle::newReal(scale, 6), Handle::newInteger(0),
+                                                                    Handle::newInteger(0), Handle::newReal(scale, 6),
+                                                                    Handle::newReal(dx, 3), Handle::newReal(dy, 3)}));
+    changed = true;
+  }
+  return changed;
+}
+
 int main(int argc, char** argv) {
   plat::options::answer(argc, argv,
                         {.program = "NvPdfPrefilter",
@@ -186,7 +242,10 @@ int main(int argc, char** argv) {
     const bool text = textJob();
     if (text)
       for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) keepTextMargin(pdf, page);
-    if (removed == 0 && !text) {
+    int upright = 0;
+    if (landscapeAsked(argv[5]))
+      for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages()) upright += uprightOnLandscapeSheet(page) ? 1 : 0;
+    if (removed == 0 && !text && upright == 0) {
       writeAll(input);
       return 0;
     }
@@ -197,7 +256,8 @@ int main(int argc, char** argv) {
     writer.write();
     std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
     writeAll(std::string(reinterpret_cast<const char*>(out->getBuffer()), out->getSize()));
-    std::fprintf(stderr, "DEBUG: %d transparency groups without transparency taken off\n", removed);
+    std::fprintf(stderr, "DEBUG: %d transparency groups without transparency taken off, %d pages set upright\n",
+                 removed, upright);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "DEBUG: the PDF goes unchanged: %s\n", e.what());
     writeAll(input);

@@ -71,10 +71,14 @@ std::string driverWordsOf(const cups_job_t& job) {
   return text->substr(queueEnd + 1);
 }
 
-// A completed job whose backend left its note of the job going out (the
-// backend was killed midway) did not print whole.
+// A job that ended with its backend's note of the job going out left (the
+// backend was killed midway) did not print whole: CUPS calls a raw job
+// completed, and one with filters before the backend stopped or aborted
+// with the words of the filter that lost its reader, not of the cause.
 bool cutOff(const cups_job_t& job) {
-  return job.state == IPP_JSTATE_COMPLETED && noteOfJob(detail::jobNotePath(static_cast<uint32_t>(job.id)), job);
+  const bool ended =
+      job.state == IPP_JSTATE_COMPLETED || job.state == IPP_JSTATE_STOPPED || job.state == IPP_JSTATE_ABORTED;
+  return ended && noteOfJob(detail::jobNotePath(static_cast<uint32_t>(job.id)), job);
 }
 
 std::string jobStateMessage(http_t* http, int jobId) {

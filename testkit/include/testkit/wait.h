@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace testkit {
 
@@ -18,5 +19,11 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 // loop has begun waits for this after the last event that comes before
 // the loop, where nothing else sleeps.
 bool threadSleeps(uint32_t tid);
+
+// Whether some process or thread waits for a lock (flock, fcntl) on the
+// file or folder `path`, which another holds: a blocked request in
+// /proc/locks on its inode.  A test that holds a lock and must change what
+// it guards only once a reader is held up waits for this.
+bool lockAwaited(const std::string& path);
 
 }  // namespace testkit

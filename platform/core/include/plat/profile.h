@@ -45,16 +45,22 @@ PLAT_EXPORT uint32_t getSectionNames(char* out, uint32_t size, std::string_view 
 // Returns false when the file cannot be written.
 PLAT_EXPORT bool writeString(const char* section, const char* key, const char* value, std::string_view file);
 
-// Several writeString calls that set values, made as one: the file is read
-// once, the writes go in in order with the same result as one call each,
-// and the file is replaced once (a reader sees the old content or all of
-// the new).  Nothing is written for no writes.
+// Several writeString calls that set values or delete keys, made as one:
+// the file is read once, the writes go in in order with the same result as
+// one call each, and the file is replaced once (a reader sees the old
+// content or all of the new).  Nothing is written for no writes.
 struct Write {
   std::string section;
   std::string key;
   std::string value;
+  bool remove = false;  // the key goes (writeString's null value); `value` is not used
 };
 PLAT_EXPORT bool writeStrings(std::span<const Write> writes, std::string_view file);
+// writeStrings for a caller that holds the lock of the file's folder
+// (plat/folder_lock.h), as one that reads the file and writes it back on
+// what it read does: the lock is not taken again (a second lock of the
+// folder in the same process would wait for the first).
+PLAT_EXPORT bool writeStringsLocked(std::span<const Write> writes, std::string_view file);
 
 // The same data for C++ callers.
 PLAT_EXPORT std::optional<std::string> value(std::string_view section, std::string_view key, std::string_view file);
@@ -62,8 +68,8 @@ PLAT_EXPORT std::string getText(std::string_view section, std::string_view key, 
                                 std::string_view file);
 // getString's value as a string: what a buffer of `size` bytes holds, at
 // most size - 1 bytes, a long value cut at a whole character.
-PLAT_EXPORT std::string getTextWithin(std::string_view section, std::string_view key, std::string_view def,
-                                      size_t size, std::string_view file);
+PLAT_EXPORT std::string getTextWithin(std::string_view section, std::string_view key, std::string_view def, size_t size,
+                                      std::string_view file);
 PLAT_EXPORT std::vector<std::string> sectionNames(std::string_view file);
 PLAT_EXPORT std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view section,
                                                                             std::string_view file);

@@ -124,7 +124,9 @@ PLAT_EXPORT std::vector<ProcessEntry> enumerate();
 PLAT_EXPORT std::string ownerMark();
 // Whether the process of a mark (ownerMark's words, made on this computer)
 // still runs: false for one that ended, also while nobody has reaped it,
-// and for another process of its pid.
+// and for another process of its pid; true for a process of its pid whose
+// start this process may not read (/proc mounted with hidepid, another
+// user's), which may be the one of the mark.
 PLAT_EXPORT bool ownerRunning(std::string_view mark);
 
 // Process::start hands the child the starter's ownerMark in this variable,
