@@ -52,8 +52,7 @@ class ViewTest : public ManagerTest {
  protected:
   void clickHeader(int section) {
     QHeaderView* header = list().header();
-    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                    header->height() / 2);
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   }
   QPoint rowPoint(int row) { return list().GetItemRect(row).center(); }
@@ -124,13 +123,14 @@ TEST_F(ViewTest, DeletingManyRowsLetsTheSelectionAndFocusGoOnce) {
   EXPECT_EQ(column(list(), 0), rowsLeft);
   for (const GatewayInfo& r : doc().Database().records.records()) recordsLeft.push_back(r.name);
   EXPECT_EQ(recordsLeft, rowsLeft);
-  EXPECT_EQ(list().GetSelectedRows(), std::vector<int>{static_cast<int>(
-                                          std::find(rowsLeft.begin(), rowsLeft.end(), "gw24") - rowsLeft.begin())});
+  EXPECT_EQ(list().GetSelectedRows(),
+            std::vector<int>{static_cast<int>(std::find(rowsLeft.begin(), rowsLeft.end(), "gw24") - rowsLeft.begin())});
   EXPECT_TRUE(doc().Unsaved());
 }
 
 TEST_F(ViewTest, AddResetsTheCountersOfGatewaysForTheSameNumber) {
-  openDatabaseWith("add.gwd", {gw(3, "one", "49", "89", 5), gw(8, "two", "49", "30", 4), gw(9, "three", "49", "89", 2)});
+  openDatabaseWith("add.gwd",
+                   {gw(3, "one", "49", "89", 5), gw(8, "two", "49", "30", 4), gw(9, "three", "49", "89", 2)});
   Modals m;
   m.on<GWInfoSheet>([](GWInfoSheet& s) {
     auto set = [&](int id, const char* text) { s.general->GetDlgItem<QLineEdit>(id)->setText(text); };
@@ -282,10 +282,13 @@ TEST_F(OnASmallScreen, ThePreviewAndTheAutoDialListKeepToTheScreen) {
   gatedesk::CGatewayListPreview preview(std::move(pages));
   preview.Create();
   expectOnTheScreen(preview, "preview");
-  const QWidget* view = preview.findChild<plat::ui::SurfaceView*>();
+  const auto* view = preview.findChild<plat::ui::SurfaceView*>();
   ASSERT_TRUE(view);
   EXPECT_NEAR(view->width() * 792.0 / view->height(), 612, 612 * 0.15);
   EXPECT_TRUE(preview.rect().contains(view->geometry()));
+  // The one page, with no Prev or Next to fit it again, whole in the view.
+  EXPECT_LE(612 * view->zoom(), view->width() + 0.5);
+  EXPECT_LE(792 * view->zoom(), view->height() + 0.5);
 
   gatedesk::GatewayAutoDialList list;
   gatedesk::CAutoDialListDlg window(list);
