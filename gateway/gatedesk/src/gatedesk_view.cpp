@@ -200,7 +200,8 @@ void CGateDeskView::OnAdd() {
     largest = r.id;
     // The gateways the server already used for this number start afresh
     // with the new one.
-    if (r.usageCounter != 0 && r.countryCode == record.countryCode && r.areaCode == record.areaCode) r.usageCounter = 0;
+    if (r.usageCounter != 0 && r.countryCode == record.countryCode && r.areaCode == record.areaCode)
+      r.usageCounter = 0;
   }
   record.id = largest + 1;
   if (doc_.FormatVersion() == kDbFormatVersion && !sheet.service->m_serviceArea.empty())
@@ -279,8 +280,8 @@ void CGateDeskView::OnContextMenu(int row, const QPoint& global) {
   if (!doc_.IsOpen()) return;
   std::vector<plat::ui::MenuItem> items;
   if (row < 0) {
-    items = {
-        {cmd::kAddGatewayBar, "&Add...\tCtrl+A"}, {cmd::kDbSave, "&Save\tCtrl+S"}, {cmd::kDbClose, "&Close Database"}};
+    items = {{cmd::kAddGatewayBar, "&Add...\tCtrl+A"}, {cmd::kDbSave, "&Save\tCtrl+S"},
+             {cmd::kDbClose, "&Close Database"}};
   } else {
     items = {{cmd::kEditGateway, "&Edit...\tCtrl+E", GetListCtrl().GetSelectedCount() <= 1},
              {cmd::kDeleteGateway, "&Delete\tDel"}};
@@ -311,8 +312,10 @@ bool CGateDeskView::SortList(int column, bool ascending) {
     if (column <= 2) return compareIgnoringCase(x, y) < 0;
     return DecimalValue(x) < DecimalValue(y);
   };
-  if (ascending) std::stable_sort(rows.begin(), rows.end(), less);
-  else std::stable_sort(rows.begin(), rows.end(), [&less](const Row& a, const Row& b) { return less(b, a); });
+  if (ascending)
+    std::stable_sort(rows.begin(), rows.end(), less);
+  else
+    std::stable_sort(rows.begin(), rows.end(), [&less](const Row& a, const Row& b) { return less(b, a); });
   list.DeleteAllItems();
   for (size_t i = 0; i < rows.size(); ++i) {
     const int row = list.InsertItem(static_cast<int>(i), rows[i].texts[0]);
@@ -459,7 +462,8 @@ std::string CGateDeskView::AskModel(const std::string& gateway) {
 void CGateDeskView::OnGetAutoDialList() {
   std::string name, address, password;
   if (!AskGatewayAddress("Get Auto-Dial List", name, address, password)) return;
-  CRemoteOperationDlg dlg(kGetAutoDialList, static_cast<GatewayAutoDialList*>(nullptr), name, address, password, this);
+  CRemoteOperationDlg dlg(kGetAutoDialList, static_cast<GatewayAutoDialList*>(nullptr), name, address, password,
+                          this);
   if (dlg.DoModal() == plat::ui::IDOK)
     ManagerBox(this, "Get gateway auto-dial list done. \nYou'll receive the remote Auto-Dial List via return E-mail.");
 }
@@ -494,7 +498,8 @@ void CGateDeskView::OnUpdateAutoDialList() {
   }
   CGatewayAddressDlg address(list, "Update Auto-Dial List - \"" + *path + "\"", this);
   if (address.DoModal() != plat::ui::IDOK) return;
-  CRemoteOperationDlg dlg(kUpdateAutoDialList, &list, list.gatewayAlias, list.gatewayEmail, list.remotePassword, this);
+  CRemoteOperationDlg dlg(kUpdateAutoDialList, &list, list.gatewayAlias, list.gatewayEmail, list.remotePassword,
+                          this);
   if (dlg.DoModal() == plat::ui::IDOK) ManagerBox(this, "Auto-Dial List Update operation was successful ");
 }
 
@@ -506,7 +511,8 @@ void CGateDeskView::OnGetJournal() {
 void CGateDeskView::OnGetParametersList() {
   if (RunModelOperation(kGetParametersList, "Get Parameters List", false,
                         "Get Parameters command is not available for model KV-5100."))
-    ManagerBox(this, "Get Parameters List operation is done. \nYou'll receive the Parameters List via return E-mail.");
+    ManagerBox(this,
+               "Get Parameters List operation is done. \nYou'll receive the Parameters List via return E-mail.");
 }
 
 void CGateDeskView::OnUpdateParameters() {
@@ -525,8 +531,8 @@ void CGateDeskView::OnUpdateParameters() {
   list.model = model;
   // A mailed reply is read as Parameters Open reads it; the model of the
   // file is the one the update carries.
-  const bool read =
-      EndsWithExactly(*path, ".txt") ? static_cast<bool>(ImportParametersReply(list, *path)) : list.Read(*path);
+  const bool read = EndsWithExactly(*path, ".txt") ? static_cast<bool>(ImportParametersReply(list, *path))
+                                                   : list.Read(*path);
   if (!read) return;
   CRemoteOperationDlg dlg(kUpdateParametersList, &list, name, address, password, this);
   if (dlg.DoModal() == plat::ui::IDOK) ManagerBox(this, "Update Parameters List operation is successful.");
@@ -561,11 +567,12 @@ void CGateDeskView::OnLaunch(const char* program) {
   plat::process::StartOptions options;
   options.currentFolder = std::filesystem::current_path().string();
   plat::process::Process process;
-  if (plat::process::Process::start(std::vector<std::string>{program}, options, process) == plat::process::Result::Ok)
+  if (plat::process::Process::start(std::vector<std::string>{program}, options, process) ==
+      plat::process::Result::Ok)
     return;
   const std::string message = std::string("Failed to launch ") + program +
                               (std::string(program) == "BookKeeper.exe" ? ". Please check if this file exists "
-                                                                        : ". Please check if this file exists.");
+                                                                         : ". Please check if this file exists.");
   ManagerBox(this, message, mb::Ok | mb::IconError);
 }
 

@@ -52,7 +52,8 @@ class ViewTest : public ManagerTest {
  protected:
   void clickHeader(int section) {
     QHeaderView* header = list().header();
-    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                    header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   }
   QPoint rowPoint(int row) { return list().GetItemRect(row).center(); }
@@ -123,14 +124,13 @@ TEST_F(ViewTest, DeletingManyRowsLetsTheSelectionAndFocusGoOnce) {
   EXPECT_EQ(column(list(), 0), rowsLeft);
   for (const GatewayInfo& r : doc().Database().records.records()) recordsLeft.push_back(r.name);
   EXPECT_EQ(recordsLeft, rowsLeft);
-  EXPECT_EQ(list().GetSelectedRows(),
-            std::vector<int>{static_cast<int>(std::find(rowsLeft.begin(), rowsLeft.end(), "gw24") - rowsLeft.begin())});
+  EXPECT_EQ(list().GetSelectedRows(), std::vector<int>{static_cast<int>(
+                                          std::find(rowsLeft.begin(), rowsLeft.end(), "gw24") - rowsLeft.begin())});
   EXPECT_TRUE(doc().Unsaved());
 }
 
 TEST_F(ViewTest, AddResetsTheCountersOfGatewaysForTheSameNumber) {
-  openDatabaseWith("add.gwd",
-                   {gw(3, "one", "49", "89", 5), gw(8, "two", "49", "30", 4), gw(9, "three", "49", "89", 2)});
+  openDatabaseWith("add.gwd", {gw(3, "one", "49", "89", 5), gw(8, "two", "49", "30", 4), gw(9, "three", "49", "89", 2)});
   Modals m;
   m.on<GWInfoSheet>([](GWInfoSheet& s) {
     auto set = [&](int id, const char* text) { s.general->GetDlgItem<QLineEdit>(id)->setText(text); };
