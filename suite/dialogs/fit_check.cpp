@@ -79,8 +79,10 @@ constexpr OnPurpose kSharedLetters[] = {
 // bar's room, and why (the fault starts "the window is").
 constexpr OnPurpose kTallerThanTheRoom[] = {
     {"Coverlet/Designer window", "the",
-     "opens at its sheet's first size, 8600 twips high: whole below a title bar "
-     "of up to 28 pixels, two pixels over the room of a taller one"},
+     "its placement is the outer rectangle, 8640 twips high with its frame, which "
+     "the frame keeps to once a window manager has framed it: the client area "
+     "here is that rectangle less a bare border, a title bar's room less on a "
+     "real one (framed at 656x576 on an 800x600 screen)"},
 };
 
 // Dialogs that open on their row of tabs on purpose: the annotation

@@ -47,27 +47,48 @@ namespace sc = plat::ui::script;
 using dialbook::CDialbookDlg;
 using prefs::CPrefsDlg;
 
-// Each test runs in a process of its own on a screen of the smallest size
-// the suite runs on (the offscreen platform's own screen is higher), so
-// that the windows fit themselves to the screen the check measures.
-class SettingToolsFit : public testkit::ShippedDeviceEditorTest, public testing::WithParamInterface<double> {
+// The setting tools on an installed suite root against the shipped device.
+class SettingTools : public testkit::ShippedDeviceEditorTest {
  protected:
-  SettingToolsFit() : ShippedDeviceEditorTest("SETNG_EN.LOG") {}
+  SettingTools() : ShippedDeviceEditorTest("SETNG_EN.LOG") {}
+  // Runs the address-book editor with `check` on its main window, then
+  // ends it.
+  void inAddressBook(const std::function<void(CDialbookDlg&)>& check) {
+    sc::Script script;
+    dialbook::CDialbookApp app({kDevice});
+    script.dialog(std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
+      auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
+      check(dlg);
+      dlg.EndDialog(plat::ui::IDCANCEL);
+    });
+    EXPECT_EQ(app.InitInstance(), 0);
+    EXPECT_EQ(script.unanswered(), 0u);
+  }
+};
+
+// As SettingTools, keeping the screenshots beside the build, not in the
+// installed root, and checking that the screen is the smallest one.
+class SettingToolsPictured : public SettingTools {
+ protected:
   void SetUp() override {
-    here = testkit::inOwnProcessOnScreen(plat::ui::kSmallestScreen.width, plat::ui::kSmallestScreen.height);
-    if (!here) return;
-    // The screenshots go beside the build, not into the installed root.
     ::setenv("NORVALENT_ARTEFACT_DIR", testkit::artefactFolder().c_str(), 0);
-    ShippedDeviceEditorTest::SetUp();
+    SettingTools::SetUp();
     const plat::ui::ScreenSize screen = plat::ui::primaryScreenSize();
     ASSERT_EQ(QSize(screen.width, screen.height),
               QSize(plat::ui::kSmallestScreen.width, plat::ui::kSmallestScreen.height));
   }
-  void TearDown() override {
-    if (here) ShippedDeviceEditorTest::TearDown();
-  }
-  bool here = false;
 };
+
+// The editors in a process of their own on a screen of `Width` x `Height`.
+template <int Width, int Height>
+using SettingToolsOnScreen = testkit::OnScreen<SettingTools, Width, Height>;
+
+// Each test runs in a process of its own on a screen of the smallest size
+// the suite runs on (the offscreen platform's own screen is higher), so
+// that the windows fit themselves to the screen the check measures.
+class SettingToolsFit
+    : public testkit::OnScreen<SettingToolsPictured, plat::ui::kSmallestScreen.width, plat::ui::kSmallestScreen.height>,
+      public testing::WithParamInterface<double> {};
 
 // The paths of the tree's entries that show a page in the window; entries
 // that start another program or a file dialog are left out.
@@ -174,33 +195,6 @@ TEST_P(SettingToolsFit, EveryTabOfTheStatusMonitorFits) {
   }
 }
 
-// The editors in a process of their own on a screen of `Width` x `Height`.
-template <int Width, int Height>
-class SettingToolsOnScreen : public testkit::ShippedDeviceEditorTest {
- protected:
-  SettingToolsOnScreen() : ShippedDeviceEditorTest("SETNG_EN.LOG") {}
-  void SetUp() override {
-    here = testkit::inOwnProcessOnScreen(Width, Height);
-    if (here) ShippedDeviceEditorTest::SetUp();
-  }
-  void TearDown() override {
-    if (here) ShippedDeviceEditorTest::TearDown();
-  }
-  // Runs the address-book editor with `check` on its main window, then
-  // ends it.
-  void inAddressBook(const std::function<void(CDialbookDlg&)>& check) {
-    sc::Script script;
-    dialbook::CDialbookApp app({kDevice});
-    script.dialog(std::string(kDevice) + " - Device Address Book", [&](sc::DialogDriver& d) {
-      auto& dlg = *static_cast<CDialbookDlg*>(d.dialog());
-      check(dlg);
-      dlg.EndDialog(plat::ui::IDCANCEL);
-    });
-    EXPECT_EQ(app.InitInstance(), 0);
-    EXPECT_EQ(script.unanswered(), 0u);
-  }
-  bool here = false;
-};
 using SettingToolsOnALargeScreen = SettingToolsOnScreen<1280, 1024>;
 using SettingToolsOnASmallScreen =
     SettingToolsOnScreen<plat::ui::kSmallestScreen.width, plat::ui::kSmallestScreen.height>;
@@ -297,6 +291,34 @@ TEST_F(SettingToolsAt120Dpi, TheRightGridShowsItsColumnTitlesWhole) {
       }
     }
     EXPECT_GT(checked, 0);
+  });
+}
+
+// The address-book editor, taller at 120 dots an inch, keeps to the small
+// screen below a title bar: on every tab its grids end above the buttons,
+// each button and grid whole inside the window.
+TEST_F(SettingToolsAt120Dpi, TheAddressBookEditorKeepsItsHeightToTheScreen) {
+  if (!here) return;
+  testkit::qtApp();
+  inAddressBook([](CDialbookDlg& dlg) {
+    QApplication::processEvents();
+    EXPECT_LE(dlg.height() + plat::ui::kTitleBarRoom, plat::ui::kSmallestScreen.height);
+    EXPECT_EQ(plat::ui::dialogFitFaults(dlg), std::vector<std::string>{});
+    const int buttonsTop = dlg.GetDlgItem(CDialbookDlg::kReadMfpId)->y();
+    for (int id :
+         {CDialbookDlg::kReadMfpId, CDialbookDlg::kSendMfpId, CDialbookDlg::kReadFileId, CDialbookDlg::kSaveFileId,
+          CDialbookDlg::kInsertId, CDialbookDlg::kDeleteId, CDialbookDlg::kHelpId, CDialbookDlg::kExitId})
+      EXPECT_TRUE(dlg.rect().contains(dlg.GetDlgItem(id)->geometry())) << id;
+    auto* tabs = dlg.GetDlgItem<QTabBar>(CDialbookDlg::kTabId);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      sc::ControlDriver(&dlg, CDialbookDlg::kTabId).clickItem(tab);
+      QApplication::processEvents();
+      for (const plat::ui::Grid* g : dlg.findChildren<plat::ui::Grid*>()) {
+        if (!g->isVisible()) continue;
+        const QRect r(g->mapTo(&dlg, QPoint(0, 0)), g->size());
+        EXPECT_LT(r.bottom(), buttonsTop) << tabs->tabText(tab).toStdString();
+      }
+    }
   });
 }
 

@@ -397,6 +397,9 @@ void CGatewayListPreview::showEvent(QShowEvent* e) {
   placePageView();
   // On a screen narrower than the buttons need, the view gives up the width.
   fitToScreen(*this, *view_);
+  // The zoom follows the view's final size: the window's resizes above came
+  // while the view still had its earlier one.
+  fitPage();
 }
 
 // The page's view keeps its size in pixels whatever the font, only the

@@ -282,10 +282,13 @@ TEST_F(OnASmallScreen, ThePreviewAndTheAutoDialListKeepToTheScreen) {
   gatedesk::CGatewayListPreview preview(std::move(pages));
   preview.Create();
   expectOnTheScreen(preview, "preview");
-  const QWidget* view = preview.findChild<plat::ui::SurfaceView*>();
+  const auto* view = preview.findChild<plat::ui::SurfaceView*>();
   ASSERT_TRUE(view);
   EXPECT_NEAR(view->width() * 792.0 / view->height(), 612, 612 * 0.15);
   EXPECT_TRUE(preview.rect().contains(view->geometry()));
+  // The one page, with no Prev or Next to fit it again, whole in the view.
+  EXPECT_LE(612 * view->zoom(), view->width() + 0.5);
+  EXPECT_LE(792 * view->zoom(), view->height() + 0.5);
 
   gatedesk::GatewayAutoDialList list;
   gatedesk::CAutoDialListDlg window(list);

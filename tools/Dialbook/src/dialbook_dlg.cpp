@@ -299,7 +299,12 @@ void CDialbookDlg::fitToGrids() {
   auto* tabs = GetDlgItem<QTabBar>(kTabId);
   const QRect bar = tabs->geometry();
   const int shown = MapDialogRect({0, 0, 0, kAreaUnits}).height();
-  const int needed = GridAreaHeight(logicalDpiY(), LeadingDecimal(book.ShowRow), LeadingDecimal(book.ShowRowPlus));
+  int needed = GridAreaHeight(logicalDpiY(), LeadingDecimal(book.ShowRow), LeadingDecimal(book.ShowRowPlus));
+  // On a screen too low for the window the display area gives up the
+  // height, down to three rows: its grids scroll to the rows below, and
+  // the buttons under it stay whole on the screen.
+  const int over = height() + needed - shown - plat::ui::screenRoom(*this).height();
+  if (over > 0) needed = std::max(needed - over, std::min(needed, GridAreaHeight(logicalDpiY(), 3, 0)));
   const int grow = needed - shown;
   area_ = QRect(bar.left(), bar.bottom() + 1, bar.width(), needed);
   if (!frame_) frame_ = new QFrame(this);
