@@ -1,9 +1,9 @@
 // The document area's drag and drop helpers: file-drop lists, safe file
 // names and the drag-out worker.
 #include <paperdesk/drop_files.h>
+#include <plat/ui/mime_data.h>
 
 #include <QMimeData>
-#include <QUrl>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -16,15 +16,10 @@ namespace paperdesk {
 namespace {
 constexpr uint32_t kDropHead = 20;
 
+// The paths' bytes as the addresses encode them, a name that is not UTF-8
+// (one from an old disk) included.
 std::vector<std::string> localFiles(const QMimeData* data) {
-  std::vector<std::string> out;
-  if (!data || !data->hasUrls()) return out;
-  // The path's bytes as the address encodes them: a name that is not UTF-8
-  // (one from an old disk) decoded to text would no longer reach its file.
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile() && (url.host().isEmpty() || url.host() == "localhost"))
-      out.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
-  return out;
+  return data ? plat::ui::takeLocalFiles(*data) : std::vector<std::string>{};
 }
 }  // namespace
 

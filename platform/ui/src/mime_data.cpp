@@ -17,6 +17,15 @@ QByteArray encoded(const QImage& image, const char* format) {
   return out;
 }
 
+// A path's file: URL made from its bytes: a name that is not UTF-8 (one
+// from an old disk) keeps its bytes, percent-escaped, where text would
+// turn them into replacement characters that name no file.
+QUrl fileUrl(const std::string& path) {
+  if (path.empty() || path.front() != '/') return QUrl::fromLocalFile(QString::fromStdString(path));
+  return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/!$&'()*+,;=:@~"),
+                           QUrl::StrictMode);
+}
+
 }  // namespace
 
 bool putDib(QMimeData& mime, std::span<const uint8_t> dib) {
@@ -32,13 +41,13 @@ QByteArray pngOf(const QImage& image) { return image.isNull() ? QByteArray() : e
 
 QByteArray uriList(const std::vector<std::string>& paths) {
   QByteArray out;
-  for (const std::string& p : paths) out += QUrl::fromLocalFile(QString::fromStdString(p)).toEncoded() + "\r\n";
+  for (const std::string& p : paths) out += fileUrl(p).toEncoded() + "\r\n";
   return out;
 }
 
 QByteArray copiedFilesList(const std::vector<std::string>& paths, bool cut) {
   QByteArray out = cut ? "cut" : "copy";
-  for (const std::string& p : paths) out += "\n" + QUrl::fromLocalFile(QString::fromStdString(p)).toEncoded();
+  for (const std::string& p : paths) out += "\n" + fileUrl(p).toEncoded();
   return out;
 }
 
@@ -57,7 +66,7 @@ QVariant DelayedMimeData::retrieveData(const QString& type, QMetaType) const {
 
 void putFiles(QMimeData& mime, const std::vector<std::string>& paths) {
   QList<QUrl> urls;
-  for (const std::string& p : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+  for (const std::string& p : paths) urls.push_back(fileUrl(p));
   mime.setUrls(urls);
 }
 
@@ -76,11 +85,17 @@ std::vector<uint8_t> takeDib(const QMimeData& mime) {
   return {};
 }
 
+std::optional<std::string> localPath(const QUrl& url) {
+  if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) return std::nullopt;
+  // The bytes the address escapes, not its text: %E9 is the byte E9 of a
+  // Latin-1 name, which decoded as UTF-8 would no longer reach its file.
+  return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
 std::vector<std::string> takeLocalFiles(const QMimeData& mime) {
   std::vector<std::string> out;
-  for (const QUrl& url : mime.urls()) {
-    if (url.isLocalFile() && url.host().isEmpty()) out.push_back(url.toLocalFile().toStdString());
-  }
+  for (const QUrl& url : mime.urls())
+    if (std::optional<std::string> path = localPath(url)) out.push_back(std::move(*path));
   return out;
 }
 

@@ -64,9 +64,8 @@ TEST(PackedDib, ImagesRoundTripAndBadBytesGiveNothing) {
 TEST(Clipboard, FormatsGoInOneGoAndComeBack) {
   testkit::qtApp();
   const std::vector<uint8_t> dib = plat::ui::packedDibFromImage(sample(QImage::Format_RGB32));
-  ASSERT_TRUE(plat::ui::clipboard::set({.dib = dib,
-                                        .files = {"/data/in/a.tif", "/data/in/b c.tif"},
-                                        .own = {{"Paperdesk Documents", {1, 2, 3}}}}));
+  ASSERT_TRUE(plat::ui::clipboard::set(
+      {.dib = dib, .files = {"/data/in/a.tif", "/data/in/b c.tif"}, .own = {{"Paperdesk Documents", {1, 2, 3}}}}));
   EXPECT_EQ(plat::ui::clipboard::dib(), dib);
   EXPECT_TRUE(plat::ui::clipboard::hasImage());
   EXPECT_EQ(plat::ui::clipboard::files(), (std::vector<std::string>{"/data/in/a.tif", "/data/in/b c.tif"}));
@@ -91,6 +90,30 @@ TEST(Clipboard, ImagesOfOtherProgramsAndTheirFilesAreTaken) {
   other.setUrls({QUrl::fromLocalFile("/tmp/x.png"), QUrl("https://example.org/y.png"), QUrl("file://host/z.png")});
   EXPECT_TRUE(samePixels(plat::ui::imageFromPackedDib(plat::ui::takeDib(other)), sample(QImage::Format_RGB32)));
   EXPECT_EQ(plat::ui::takeLocalFiles(other), std::vector<std::string>{"/tmp/x.png"});
+}
+
+// A file's path goes out as its bytes, escaped, and comes back from any
+// program's list as the same bytes, so that the file is reached: a name
+// from an old disk (Latin-1, not UTF-8) included.
+TEST(Clipboard, FilePathsKeepTheirBytesBothWays) {
+  testkit::qtApp();
+  struct Case {
+    const char* path;
+    const char* escaped;
+  };
+  for (const Case& c : {Case{"/tmp/caf\xe9.tif", "/tmp/caf%E9.tif"}, Case{"/tmp/caf\xc3\xa9.tif", "/tmp/caf%C3%A9.tif"},
+                        Case{"/tmp/a b/c d.tif", "/tmp/a%20b/c%20d.tif"}, Case{"/tmp/100%.tif", "/tmp/100%25.tif"},
+                        Case{"/tmp/no#1?.tif", "/tmp/no%231%3F.tif"}, Case{"/tmp/x(1)+y.tif", "/tmp/x(1)+y.tif"}}) {
+    SCOPED_TRACE(c.escaped);
+    QMimeData other;
+    other.setData("text/uri-list", QByteArray("file://") + c.escaped + "\r\nfile://localhost" + c.escaped + "\r\n");
+    EXPECT_EQ(plat::ui::takeLocalFiles(other), (std::vector<std::string>{c.path, c.path}));
+    EXPECT_EQ(plat::ui::uriList({c.path}), QByteArray("file://") + c.escaped + "\r\n");
+    EXPECT_EQ(plat::ui::copiedFilesList({c.path}, false), QByteArray("copy\nfile://") + c.escaped);
+    QMimeData ours;
+    plat::ui::putFiles(ours, {c.path});
+    EXPECT_EQ(plat::ui::takeLocalFiles(ours), std::vector<std::string>{c.path});
+  }
 }
 
 TEST(Clipboard, DelayedDataRendersOnlyWhenAskedAndIsKnownAsItsOwn) {

@@ -9,12 +9,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 #include <span>
 #include <string>
 #include <vector>
 
 class QImage;
+class QUrl;
 
 namespace plat::ui {
 
@@ -28,7 +30,11 @@ PLAT_EXPORT bool putDib(QMimeData& mime, std::span<const uint8_t> dib);
 PLAT_EXPORT void putFiles(QMimeData& mime, const std::vector<std::string>& paths);
 // The DIB of the data: the exact one, else any image offered; empty for none.
 PLAT_EXPORT std::vector<uint8_t> takeDib(const QMimeData& mime);
-// The local paths of the data's URLs, the other URLs left out.
+// The local path of a file: URL of this machine (no host or "localhost"),
+// as the file system's bytes; nothing for another URL.
+PLAT_EXPORT std::optional<std::string> localPath(const QUrl& url);
+// The local paths of the data's URLs, the other URLs left out.  Paths go
+// out and come back as their bytes, UTF-8 or not.
 PLAT_EXPORT std::vector<std::string> takeLocalFiles(const QMimeData& mime);
 
 // The paths as text/uri-list (file: URLs, CR LF after each).
