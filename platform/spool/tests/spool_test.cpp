@@ -535,15 +535,22 @@ TEST(SpoolerBoxes, ABoundedPolicyAnswersAndCancelStopsTheJob) {
   EXPECT_FALSE(plat::spool::backend::cancelRequested());
 }
 
-// A backend without a suite root keeps no note of its job and no copy of
-// what it told the user: none lands in the folder it was started in.
-TEST(SpoolBackend, WithoutASuiteRootNoJobNoteIsWritten) {
+// Without a suite root a backend keeps no note of its job and no copy of
+// what it told the user, and no driver is added: none of their files or
+// folders lands in the folder the program was started in.
+TEST(SpoolBackend, WithoutASuiteRootNoNoteOrDriverFolderIsMade) {
   if (!testkit::canRunWithoutSuiteRoot()) GTEST_SKIP() << "only root can take a user id without a home";
   const testkit::RunWithoutSuiteRoot run = testkit::runWithoutSuiteRoot([] {
     plat::spool::backend::enterBackend(7);
     plat::spool::backend::noteJobSending(7, "Suite");
-    const int answer = plat::spool::spoolerMessageBox("Paper out", "Printer", 0x0);
-    return answer == 1 ? 0 : 1;
+    if (plat::spool::spoolerMessageBox("Paper out", "Printer", 0x0) != 1) return 1;
+    if (!testkit::writeFile("NVTEST.PPD", "*PPD-Adobe: \"4.3\"\n")) return 2;
+    plat::spool::DriverInfo driver;
+    driver.name = "Test Driver";
+    driver.driverPath = driver.dataFile = std::filesystem::current_path().string() + "/NVTEST.PPD";
+    const bool added = plat::spool::addPrinterDriver(3, driver) == plat::spool::error::Ok;
+    std::remove("NVTEST.PPD");
+    return added || !plat::spool::printerDriverDirectory().empty() ? 3 : 0;
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.leftBehind, "");
