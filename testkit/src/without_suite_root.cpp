@@ -17,23 +17,26 @@ RunWithoutSuiteRoot runWithoutSuiteRoot(const std::function<int()>& body) {
   RunWithoutSuiteRoot run;
   uid_t unknown = 54321;
   while (::getpwuid(unknown)) ++unknown;
-  TempFolder start;
-  // The child enters the folder before it gives up root, so only the folder
-  // itself (not its parents) must let the unknown user write.
-  if (::chmod(start.path().c_str(), 0777) != 0) return run;
-  const pid_t child = ::fork();
-  if (child < 0) return run;
+  // In /tmp, not in the test's own temporary folder: the unknown user must
+  // reach the start folder by its whole path too, as a user reaches the
+  // folder a program was started in.
+  char made[] = "/tmp/norvalent-start-XXXXXX";
+  if (::mkdtemp(made) == nullptr) return run;
+  const std::string start = made;
+  const pid_t child = ::chmod(made, 0777) == 0 ? ::fork() : -1;
   if (child == 0) {
     for (const char* name : {"HOME", "NORVALENT_ROOT", "XDG_DATA_HOME"}) ::unsetenv(name);
-    if (::chdir(start.path().c_str()) != 0 || ::setgid(unknown) != 0 || ::setuid(unknown) != 0) ::_exit(99);
+    if (::chdir(made) != 0 || ::setgid(unknown) != 0 || ::setuid(unknown) != 0) ::_exit(99);
     ::_exit(body());
   }
   int status = 0;
-  if (::waitpid(child, &status, 0) != child) return run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(start.path(), ec))
-    run.leftBehind += std::filesystem::relative(entry.path(), start.path(), ec).string() + "\n";
+  if (child > 0 && ::waitpid(child, &status, 0) == child) {
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(start, ec))
+      run.leftBehind += std::filesystem::relative(entry.path(), start, ec).string() + "\n";
+  }
+  removeTree(start);
   return run;
 }
 

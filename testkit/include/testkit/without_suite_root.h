@@ -2,9 +2,10 @@
 // Runs a body in a child process that has no suite root: HOME,
 // NORVALENT_ROOT and XDG_DATA_HOME unset, and a user id the user database
 // does not know (so no home is found there either), started in a fresh
-// folder.  What the body left in that folder is named, so that a test shows
-// nothing lands where a program was started.  Only root can take an unknown
-// user id: a test skips itself when canRunWithoutSuiteRoot() is false.
+// folder of /tmp.  What the body left in that folder is named, so that a
+// test shows nothing lands where a program was started.  Only root can take
+// an unknown user id: a test skips itself when canRunWithoutSuiteRoot() is
+// false.
 #include <functional>
 #include <string>
 
