@@ -103,7 +103,8 @@ void WriteFaxProgramPriorities(const std::string& mfpSubkey, const std::string& 
 }
 
 std::string PortLinkPath(const std::string& portName) {
-  return plat::path::join(plat::path::join(plat::path::suiteRoot(), "dev"), portName);
+  const std::string folder = plat::path::suiteFolder("dev");
+  return folder.empty() ? "" : plat::path::join(folder, portName);
 }
 
 bool Redirector::start(const RealPort& port, const Settings& settings, const Attach& attach) {

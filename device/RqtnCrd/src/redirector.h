@@ -67,7 +67,8 @@ class Redirector {
   std::string why_;
 };
 
-// The link in the suite root that a fax program is pointed at.
+// The link in the suite root that a fax program is pointed at; "" without a
+// suite root (no link is made then, never one where the program started).
 std::string PortLinkPath(const std::string& portName);
 
 }  // namespace rqtncrd

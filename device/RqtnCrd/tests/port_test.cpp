@@ -17,6 +17,7 @@
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
+#include <testkit/without_suite_root.h>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,15 @@ class PortTest : public testkit::SuiteRootTest {
   plat::Library lib;
   int fd = -1;
 };
+
+// Without a suite root the port has no link: never a "dev" folder where the
+// program that loads the port was started.
+TEST(PortLink, WithoutASuiteRootThePortHasNoLink) {
+  if (!testkit::canRunWithoutSuiteRoot()) GTEST_SKIP() << "only root can take a user id without a home";
+  const testkit::RunWithoutSuiteRoot run =
+      testkit::runWithoutSuiteRoot([] { return PortLinkPath("COM8").empty() ? 0 : 1; });
+  EXPECT_EQ(run.status, 0);
+}
 
 TEST_F(PortTest, AProgramOpensThePortTalksToTheModemAndClosesIt) {
   ASSERT_NO_FATAL_FAILURE(load());

@@ -12,7 +12,14 @@ namespace mfp {
 
 InstalledStack installDeviceStack(const StackSetup& setup) {
   InstalledStack out;
-  out.folder = plat::path::join(plat::path::suiteRoot(), setup.folder);
+  // Every folder of the stack is of the suite root: without one nothing is
+  // made (never in the folder the installer was started in).
+  if (plat::path::suiteRoot().empty()) {
+    out.error = "there is no suite root (no home folder): set HOME, or name a suite root in NORVALENT_ROOT";
+    out.onFileSystem = true;
+    return out;
+  }
+  out.folder = plat::path::suiteFolder(setup.folder);
   if (!plat::path::ensureFolder(out.folder)) {
     out.error = "cannot make " + out.folder;
     out.onFileSystem = true;
@@ -52,7 +59,7 @@ InstalledStack installDeviceStack(const StackSetup& setup) {
   for (auto [name, relative, into] : {std::tuple{"In Data Path", &setup.inFolder, &out.inFolder},
                                       std::tuple{"Out Data Path", &setup.outFolder, &out.outFolder},
                                       std::tuple{"Scanner Data Path", &setup.scanFolder, &out.scanFolder}}) {
-    *into = plat::path::join(plat::path::suiteRoot(), *relative);
+    *into = plat::path::suiteFolder(*relative);
     if (!plat::path::ensureFolder(*into)) {
       out.error = "cannot make " + *into;
       out.onFileSystem = true;

@@ -2,9 +2,11 @@
 // the registry once, else the default.
 #include <mfp/port_block.h>
 #include <mfp/settings.h>
+#include <mfp/stack_setup.h>
 
 #include <plat/registry.h>
 #include <testkit/fixture.h>
+#include <testkit/without_suite_root.h>
 
 #include <cstring>
 #include <string>
@@ -149,6 +151,18 @@ TEST_F(SettingsLookupTest, PortSettingsFromShippedFile) {
   EXPECT_EQ(baud, 19200u);
   EXPECT_EQ(mfp::PortKindOf("USB001"), mfp::kPortUsb);
   EXPECT_EQ(mfp::PortKindOf("lpt1"), mfp::kPortUnknown);
+}
+
+// The installer without a suite root says so and makes none of the
+// stack's folders where it was started.
+TEST(StackSetup, WithoutASuiteRootNothingIsInstalled) {
+  if (!testkit::canRunWithoutSuiteRoot()) GTEST_SKIP() << "only root can take a user id without a home";
+  const testkit::RunWithoutSuiteRoot run = testkit::runWithoutSuiteRoot([] {
+    const mfp::InstalledStack installed = mfp::installDeviceStack({});
+    return !installed.ok && installed.onFileSystem && installed.error.starts_with("there is no suite root") ? 0 : 1;
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.leftBehind, "");
 }
 
 }  // namespace

@@ -10,8 +10,13 @@
 
 namespace gatedb {
 
+namespace {
+constexpr char kServerLogName[] = "Telvora Gateway Server.log";
+}  // namespace
+
 std::string serverLogFile() {
-  return plat::path::join(plat::path::join(plat::path::suiteRoot(), "logs"), "Telvora Gateway Server.log");
+  const std::string folder = plat::path::suiteFolder("logs");
+  return folder.empty() ? "" : plat::path::join(folder, kServerLogName);
 }
 
 void appendServerLog(const std::string& line) {
@@ -21,7 +26,7 @@ void appendServerLog(const std::string& line) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                 t.second);
-  plat::log::appendLine(serverLogFile(), std::string(stamp) + " " + line + "\n");
+  plat::log::appendLine(plat::path::join(folder, kServerLogName), std::string(stamp) + " " + line + "\n");
 }
 
 std::string listenFailureText(const std::string& address, uint16_t requestPort, uint16_t replyPort, int code) {

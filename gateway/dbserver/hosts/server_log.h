@@ -1,6 +1,7 @@
 #pragma once
 // The server's log, which both hosts write: "<suite root>/logs/Telvora
-// Gateway Server.log", one line per event with its UTC time.
+// Gateway Server.log", one line per event with its UTC time; "" and no log
+// without a suite root.
 #include <string>
 
 namespace gatedb {

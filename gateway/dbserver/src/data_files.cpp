@@ -85,6 +85,9 @@ struct Walk {
 std::vector<std::string> listDataFiles(const ServerSettings& settings) {
   const std::string root = real(plat::path::suiteRoot());
   std::vector<std::string> folders;
+  // The drives and the network of the suite root, none without a root (never
+  // the folders of the one the server was started in).
+  if (settings.dataFolders.empty() && root.empty()) return {};
   if (settings.dataFolders.empty()) {
     for (char drive = 'a'; drive <= 'z'; ++drive) folders.push_back(plat::path::join(root, std::string(1, drive)));
     folders.push_back(plat::path::join(root, "unc"));

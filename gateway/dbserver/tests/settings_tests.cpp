@@ -2,10 +2,13 @@
 // that the paths clients name must lie in.
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <plat/path.h>
 #include <testkit/suite_root.h>
+#include <testkit/without_suite_root.h>
 
 #include "gatedb/server.h"
 
@@ -53,6 +56,21 @@ TEST(ServerSettings, DefaultDataFoldersAreTheRootsDrivesAndNetworkAreas) {
   ASSERT_EQ(symlink(outside.path().c_str(), root.at("c/gw/out").c_str()), 0);
   std::string native;
   EXPECT_FALSE(gatedb::resolveDataPath("C:\\gw\\out\\a.gwd", settings, native));
+}
+
+// Without a suite root there are no default data folders: the drive
+// folders of the folder the server was started in are not offered or opened.
+TEST(ServerSettings, WithoutASuiteRootNoDataFileIsOffered) {
+  if (!testkit::canRunWithoutSuiteRoot()) GTEST_SKIP() << "only root can take a user id without a home";
+  const testkit::RunWithoutSuiteRoot run = testkit::runWithoutSuiteRoot([] {
+    if (!plat::path::ensureFolder("c/gw") || !testkit::writeFile("c/gw/a.gwd", "")) return 2;
+    const gatedb::ServerSettings settings;
+    std::string native;
+    const bool opened =
+        gatedb::resolveDataPath(std::filesystem::current_path().string() + "/c/gw/a.gwd", settings, native);
+    return gatedb::listDataFiles(settings).empty() && !opened ? 0 : 1;
+  });
+  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ std::optional<std::string> chooseHostDefault(QWidget* parent) {
   return chosen.trimmed().toStdString();
 }
 
-std::string networkFolder() { return plat::path::join(plat::path::suiteRoot(), "unc"); }
+// "" without a suite root: then no file is on the network, and the browse
+// dialog starts where the dialogs start.
+std::string networkFolder() { return plat::path::suiteFolder("unc"); }
 
 }  // namespace
 
@@ -121,10 +123,12 @@ bool isGatewayDatabaseName(const std::string& path) {
 
 std::string networkPath(const std::string& chosen) {
   if (chosen.size() >= 2 && chosen[0] == '\\' && chosen[1] == '\\') return chosen;
-  for (const std::string& base : {networkFolder(), std::string()}) {
+  const std::string network = networkFolder();
+  if (network.empty()) return {};
+  for (const std::string& base : {network, std::string()}) {
     std::string folder = base;
     if (folder.empty()) {
-      char* real = ::realpath(networkFolder().c_str(), nullptr);
+      char* real = ::realpath(network.c_str(), nullptr);
       if (!real) continue;
       folder = real;
       std::free(real);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/ui/script.h>
@@ -17,6 +19,7 @@
 #include <plat/ui/window_handle.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
+#include <testkit/without_suite_root.h>
 
 #include <vorninst/pages.h>
 #include "vorninst/vorninst.h"
@@ -246,6 +249,18 @@ TEST(SetupNames, GatewayDatabaseNamesAndNetworkPaths) {
   EXPECT_EQ(vorninst::networkPath(root.at("c/a.gwd")), "");
   EXPECT_EQ(vorninst::networkPath("/tmp/a.gwd"), "");
   EXPECT_FALSE(vorninst::knownHosts().empty());
+}
+
+// Without a suite root there is no network folder: a "unc" folder where the
+// setup was started is not taken for it, by its path or by a relative one.
+TEST(SetupNames, WithoutASuiteRootNoFileIsOnTheNetwork) {
+  if (!testkit::canRunWithoutSuiteRoot()) GTEST_SKIP() << "only root can take a user id without a home";
+  const testkit::RunWithoutSuiteRoot run = testkit::runWithoutSuiteRoot([] {
+    if (!plat::path::ensureFolder("unc/h/s") || !testkit::writeFile("unc/h/s/a.gwd", "")) return 2;
+    const std::string whole = std::filesystem::current_path().string() + "/unc/h/s/a.gwd";
+    return vorninst::networkPath(whole).empty() && vorninst::networkPath("unc/h/s/a.gwd").empty() ? 0 : 1;
+  });
+  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <testkit/fixture.h>
 #include <testkit/full_disk.h>
 #include <testkit/suite_root.h>
+#include <testkit/without_suite_root.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -107,31 +108,19 @@ TEST_F(PathTest, TheDefaultRootIsInTheUsersOwnDataFolder) {
 // never one of the folder the process was started in, where "logs", "c" or
 // "unc" would otherwise be made.  Run in a child that has no home folder.
 TEST_F(PathTest, WithoutASuiteRootNoFolderOfItIsNamedOrMade) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can take a user id the user database does not know";
-  uid_t unknown = 54321;
-  while (::getpwuid(unknown)) ++unknown;
-  // A suite root keeps them in it.
-  EXPECT_EQ(plat::path::suiteFolder("unsent"), root() + "/unsent");
-  const testkit::EnvironmentVariable home("HOME", ""), suite("NORVALENT_ROOT", ""), data("XDG_DATA_HOME", "");
-  testkit::TempFolder start;
-  ASSERT_EQ(::chmod(start.path().c_str(), 0777), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The folder is entered first: the user id taken may not reach it.
-    if (::chdir(start.path().c_str()) != 0 || ::setuid(unknown) != 0) ::_exit(100);
+  if (!testkit::canRunWithoutSuiteRoot()) GTEST_SKIP() << "only root can take a user id the user database does not know";
+  const testkit::RunWithoutSuiteRoot run = testkit::runWithoutSuiteRoot([] {
     const std::string named[] = {plat::path::suiteFolder("unsent"),   plat::log::suiteLogFolder(),
                                  plat::path::fromWindows("C:\\x\\y"), plat::path::fromWindows("\\\\host\\share\\f"),
                                  plat::path::fromWindows("\\x"),      plat::path::systemFolder()};
     for (int i = 0; i < 6; ++i)
-      if (!named[i].empty()) ::_exit(1 + i);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the case that named a folder, counted from 1";
-  EXPECT_TRUE(std::filesystem::is_empty(start.path())) << "a folder was made where the process started";
+      if (!named[i].empty()) return 1 + i;
+    return 0;
+  });
+  EXPECT_EQ(run.status, 0) << "the case that named a folder, counted from 1";
+  EXPECT_EQ(run.leftBehind, "") << "a folder was made where the process started";
+  // A suite root keeps them in it.
+  EXPECT_EQ(plat::path::suiteFolder("unsent"), root() + "/unsent");
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ namespace plat::dde {
 namespace detail {
 
 std::string ddeFolder() {
-  const std::string folder = plat::path::join(plat::path::suiteRoot(), "dde");
-  plat::path::ensureFolder(folder);
+  const std::string folder = plat::path::suiteFolder("dde");
+  if (!folder.empty()) plat::path::ensureFolder(folder);
   return folder;
 }
 
@@ -57,7 +57,9 @@ TableHandles& tableHandles() {
 class AtomTable {
  public:
   AtomTable() : handles_(tableHandles()), guard_(handles_.guard) {
+    // Without a suite root there is no table: no atom is added or found.
     const std::string root = plat::path::suiteRoot();
+    if (root.empty()) return;
     if (!handles_.mutex || handles_.root != root) {
       handles_.mutex.reset();
       handles_.file.reset();

@@ -15,16 +15,21 @@ namespace plat::dde {
 
 namespace {
 
+// "" without a suite root: then no block is made, read or freed.
 std::string blockFolder() {
-  const std::string folder = plat::path::join(detail::ddeFolder(), "blocks");
+  const std::string dde = detail::ddeFolder();
+  if (dde.empty()) return "";
+  const std::string folder = plat::path::join(dde, "blocks");
   plat::path::ensureFolder(folder);
   return folder;
 }
 
 std::string blockPath(HGLOBAL block) {
+  const std::string folder = blockFolder();
+  if (folder.empty()) return "";
   char name[32];
   std::snprintf(name, sizeof name, "m%08X.tmp", block);
-  return plat::path::join(blockFolder(), name);
+  return plat::path::join(folder, name);
 }
 
 }  // namespace
@@ -33,7 +38,8 @@ HGLOBAL globalAlloc(size_t size) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string path;
     plat::file::File f;
-    if (plat::file::createTemp(blockFolder(), "m", path, f) != plat::file::Status::Ok) return 0;
+    const std::string folder = blockFolder();
+    if (folder.empty() || plat::file::createTemp(folder, "m", path, f) != plat::file::Status::Ok) return 0;
     const std::string name = plat::path::fileNameOf(path);
     const HGLOBAL handle = static_cast<HGLOBAL>(std::strtoul(name.substr(1, 8).c_str(), nullptr, 16));
     if (handle == 0) {

@@ -1,5 +1,6 @@
 #pragma once
-// Where the exchange keeps its shared state: a folder of the suite root.
+// Where the exchange keeps its shared state: a folder of the suite root
+// (made when missing), "" without one.
 #include <string>
 
 namespace plat::dde::detail {

@@ -7,6 +7,7 @@
 
 #include <testkit/message_wait.h>
 #include <testkit/suite_root.h>
+#include <testkit/without_suite_root.h>
 
 #include <chrono>
 #include <span>
@@ -58,6 +59,20 @@ TEST(DdeBlocks, SharedBytesUntilFreed) {
   EXPECT_TRUE(dde::globalFree(h));
   EXPECT_FALSE(dde::globalFree(h));
   EXPECT_FALSE(dde::globalRead(h, bytes));
+}
+
+// Without a suite root there is no table of atoms and no folder of blocks:
+// each call fails, and nothing lands where the program was started.
+TEST(DdeBlocks, WithoutASuiteRootNothingIsMadeWhereTheProgramStarted) {
+  if (!testkit::canRunWithoutSuiteRoot()) GTEST_SKIP() << "only root can take a user id without a home";
+  const testkit::RunWithoutSuiteRoot run = testkit::runWithoutSuiteRoot([] {
+    if (dde::globalAddAtom("AcroView") != 0 || dde::globalFindAtom("AcroView") != 0) return 1;
+    const dde::HGLOBAL h = dde::globalAlloc(16);
+    std::vector<uint8_t> bytes;
+    return h == 0 && !dde::globalRead(0x1234, bytes) && !dde::globalFree(0x1234) ? 0 : 2;
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.leftBehind, "");
 }
 
 using testkit::pumpUntil;

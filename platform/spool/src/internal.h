@@ -38,12 +38,12 @@ class PortOutput {
   virtual backend::CutJobEnd endCutJob() { return backend::CutJobEnd::None; }
 };
 // The folder of the backends' notes, and the note of job `jobId` going out
-// to its port.
+// to its port ("" without a suite root: no note is written or read).
 std::string jobNotesFolder();
 std::string jobNotePath(uint32_t jobId);
 // What the driver told the user of job `jobId` printed through a printer
 // DC (its queue's name, a line, the words), which getJob shows with the
-// job's message.
+// job's message ("" without a suite root).
 std::string jobMessagePath(uint32_t jobId);
 void noteJobMessage(Handle printer, uint32_t jobId, const std::vector<std::string>& notes);
 std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view port, uint32_t jobId,

@@ -121,6 +121,7 @@ void noteJobMessage(Handle printer, uint32_t jobId, const std::vector<std::strin
   std::string text = p->queue + "\n";
   for (size_t i = 0; i < notes.size(); ++i) text += (i ? " " : "") + notes[i];
   const std::string path = jobMessagePath(jobId);
+  if (path.empty()) return;
   plat::path::ensureFolder(plat::path::folderOf(path));
   plat::file::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
@@ -237,6 +238,7 @@ void dropStaleJobNotes(uint32_t ownJobId) {
     bool sending;
   };
   const std::string folder = detail::jobNotesFolder();
+  if (folder.empty()) return;
   std::vector<Note> notes;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {

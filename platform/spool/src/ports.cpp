@@ -147,7 +147,10 @@ class DevicePort : public detail::PortOutput {
                                                       : error::WriteFault;
     }
     portName_ = std::string(port);
-    notePath_ = plat::path::join(plat::path::join(plat::path::suiteRoot(), "ports"), detail::keyName(port) + ".cut");
+    // Without a suite root there is no note (never one where the backend
+    // was started): a cut job is then not ended by the next one.
+    const std::string notes = plat::path::suiteFolder("ports");
+    notePath_ = notes.empty() ? "" : plat::path::join(notes, detail::keyName(port) + ".cut");
     endLeftJob();
     waitInSteps(kWriteStepMs);
     return error::Ok;
@@ -207,6 +210,7 @@ class DevicePort : public detail::PortOutput {
     return ok;
   }
   void writeNote(uint64_t owed) {
+    if (notePath_.empty()) return;
     if (!note_.isOpen()) {
       plat::path::ensureFolder(plat::path::folderOf(notePath_));
       if (note_.open(notePath_, plat::file::kWrite, plat::file::kShareRead, plat::file::Create::Always) !=
@@ -338,15 +342,18 @@ std::atomic<int> gRetries{0};
 
 namespace detail {
 
-std::string jobNotesFolder() { return plat::path::join(plat::path::suiteRoot(), "jobs"); }
+std::string jobNotesFolder() { return plat::path::suiteFolder("jobs"); }
 
-std::string jobNotePath(uint32_t jobId) {
-  return plat::path::join(jobNotesFolder(), std::to_string(jobId) + ".sending");
+namespace {
+std::string jobNoteFile(uint32_t jobId, std::string_view kind) {
+  const std::string folder = jobNotesFolder();
+  return folder.empty() ? "" : plat::path::join(folder, std::to_string(jobId) + std::string(kind));
 }
+}  // namespace
 
-std::string jobMessagePath(uint32_t jobId) {
-  return plat::path::join(jobNotesFolder(), std::to_string(jobId) + ".notes");
-}
+std::string jobNotePath(uint32_t jobId) { return jobNoteFile(jobId, ".sending"); }
+
+std::string jobMessagePath(uint32_t jobId) { return jobNoteFile(jobId, ".notes"); }
 
 std::unique_ptr<PortOutput> openPort(std::string_view printer, std::string_view port, uint32_t jobId,
                                      std::string_view docName, uint32_t& err) {
@@ -499,8 +506,11 @@ int spoolerMessageBox(std::string_view text, std::string_view caption, unsigned 
   // its state message.  A question answered so that the job goes on
   // (Retry, No) was the job's state only while it was asked.
   const bool cancels = answer == 2 || answer == 3;
-  if (gInBackend && gBackendJob.id != 0 && ((style & 0xF) == 0 || cancels)) {
-    const std::string path = detail::jobMessagePath(gBackendJob.id);
+  // (No note without a suite root: its path would be a relative one.)
+  if (const std::string path = gInBackend && gBackendJob.id != 0 && ((style & 0xF) == 0 || cancels)
+                                   ? detail::jobMessagePath(gBackendJob.id)
+                                   : "";
+      !path.empty()) {
     std::vector<uint8_t> bytes;
     std::string note(gBackendJob.queue + "\n");
     if (plat::file::readWhole(path, bytes) == plat::file::Status::Ok) {
@@ -575,13 +585,16 @@ bool cancelRequested() { return gCancelled; }
 void noteJobSending(uint32_t jobId, std::string_view queue) {
   gBackendJob = {jobId, std::string(queue)};
   const std::string path = detail::jobNotePath(jobId);
+  if (path.empty()) return;
   plat::path::ensureFolder(plat::path::folderOf(path));
   plat::file::File note;
   if (note.open(path, plat::file::kWrite, plat::file::kShareRead, plat::file::Create::Always) == plat::file::Status::Ok)
     note.write(queue.data(), static_cast<uint32_t>(queue.size()));
 }
 
-void dropJobNote(uint32_t jobId) { plat::file::remove(detail::jobNotePath(jobId)); }
+void dropJobNote(uint32_t jobId) {
+  if (const std::string path = detail::jobNotePath(jobId); !path.empty()) plat::file::remove(path);
+}
 
 std::string uriOfPort(std::string_view port) { return std::string(kScheme) + ":/" + detail::percentEncoded(port); }
 

@@ -634,7 +634,7 @@ uint32_t getForm(Handle printer, std::string_view name, FormInfo& out) {
 
 std::string printerDriverDirectory() {
   const std::string dir = plat::path::fromWindows("C:\\WINDOWS\\system32\\spool\\drivers\\w32x86");
-  plat::path::ensureFolder(dir);
+  if (!dir.empty()) plat::path::ensureFolder(dir);
   return dir;
 }
 
@@ -644,7 +644,11 @@ uint32_t addPrinterDriver(uint32_t level, const DriverInfo& info) {
       info.name.find('\\') != std::string::npos) {
     return error::InvalidParameter;
   }
-  const std::string folder = plat::path::join(printerDriverDirectory(), std::to_string(info.version));
+  // Without a suite root there is no driver folder (never one where the
+  // program was started).
+  const std::string drivers = printerDriverDirectory();
+  if (drivers.empty()) return error::AccessDenied;
+  const std::string folder = plat::path::join(drivers, std::to_string(info.version));
   if (!plat::path::ensureFolder(folder)) return error::AccessDenied;
   std::string driverFile, dataFile, configFile, helpFile;
   if (!placeDriverFile(info.driverPath, folder, driverFile) || !placeDriverFile(info.dataFile, folder, dataFile) ||

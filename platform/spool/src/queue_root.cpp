@@ -136,6 +136,10 @@ std::string adoptQueueRoot() {
   const std::string named = suiteRootOfUri(uri ? uri : "");
   if (!named.empty()) ::setenv("NORVALENT_ROOT", named.c_str(), 1);
   const std::string root = path::suiteRoot();
+  if (root.empty())
+    return "The queue names no suite root, and the print server's user " + userName() +
+           " has no home folder, where the suite root is by default, so the job did not print; run SuiteSetup "
+           "--root with your suite root again, so that the queue names it";
   const std::string store = path::join(root, registry::kStoreFileName);
   struct stat st;
   if (::stat(root.c_str(), &st) != 0 && errno != EACCES) {

@@ -10,6 +10,7 @@
 #include <testkit/ipp_stand_in.h>
 #include <testkit/ports.h>
 #include <testkit/tools.h>
+#include <testkit/without_suite_root.h>
 
 #include <cups/backend.h>
 #include <cups/cups.h>
@@ -534,6 +535,27 @@ TEST(SpoolerBoxes, ABoundedPolicyAnswersAndCancelStopsTheJob) {
   EXPECT_FALSE(plat::spool::backend::cancelRequested());
 }
 
+// Without a suite root a backend keeps no note of its job and no copy of
+// what it told the user, and no driver is added: none of their files or
+// folders lands in the folder the program was started in.
+TEST(SpoolBackend, WithoutASuiteRootNoNoteOrDriverFolderIsMade) {
+  if (!testkit::canRunWithoutSuiteRoot()) GTEST_SKIP() << "only root can take a user id without a home";
+  const testkit::RunWithoutSuiteRoot run = testkit::runWithoutSuiteRoot([] {
+    plat::spool::backend::enterBackend(7);
+    plat::spool::backend::noteJobSending(7, "Suite");
+    if (plat::spool::spoolerMessageBox("Paper out", "Printer", 0x0) != 1) return 1;
+    if (!testkit::writeFile("NVTEST.PPD", "*PPD-Adobe: \"4.3\"\n")) return 2;
+    plat::spool::DriverInfo driver;
+    driver.name = "Test Driver";
+    driver.driverPath = driver.dataFile = std::filesystem::current_path().string() + "/NVTEST.PPD";
+    const bool added = plat::spool::addPrinterDriver(3, driver) == plat::spool::error::Ok;
+    std::remove("NVTEST.PPD");
+    return added || !plat::spool::printerDriverDirectory().empty() ? 3 : 0;
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.leftBehind, "");
+}
+
 // The backend reads the job's options without libcups: each option of
 // each text must come out as cupsParseOptions gives it.
 TEST(SpoolBackend, ReadsJobOptionsAsCupsDoes) {
@@ -727,15 +749,18 @@ TEST(SpoolBackend, ARootTheQueueNamesThatCannotBeUsedFailsTheJobWithItsReason) {
   struct Case {
     std::string uriRoot;  // "" names none
     const char* says;
+    bool homeless = false;  // the server's user has no home folder either (a user the database does not know)
   };
   const Case cases[] = {
       {base + "/moved away", "that the queue prints into is missing (moved or removed?)"},
       {locked, "cannot be read and written by the user"},
       {"", "The queue names no suite root, and the print server's user"},
+      {"", "has no home folder, where the suite root is by default, so the job did not print; run SuiteSetup", true},
   };
   const std::string backend = plat::path::join(plat::path::programFolder(), "NvSpoolBackend");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
+    if (c.homeless && ::geteuid() != 0) continue;  // only a mapped user of a namespace is unknown
     const std::string uri =
         c.uriRoot.empty() ? plat::spool::backend::uriOfPort("LPT1:")
                           : plat::spool::backend::withSuiteRoot(plat::spool::backend::uriOfPort("LPT1:"), c.uriRoot);
@@ -744,7 +769,7 @@ TEST(SpoolBackend, ARootTheQueueNamesThatCannotBeUsedFailsTheJobWithItsReason) {
                                      "NORVALENT_ROOT",
                                      "-u",
                                      "XDG_DATA_HOME",
-                                     "HOME=" + base + "/home",
+                                     c.homeless ? "-uHOME" : "HOME=" + base + "/home",
                                      "DEVICE_URI=" + uri,
                                      "PRINTER=Suite",
                                      backend,

@@ -112,7 +112,11 @@ Installed installDeviceStack(const InstallOptions& options) {
   if (options.linkProgramFolder) {
     Installed out;
     const std::string program = options.programFolder.empty() ? plat::path::programFolder() : options.programFolder;
-    out.folder = plat::path::join(plat::path::suiteRoot(), options.folder);
+    out.folder = plat::path::suiteFolder(options.folder);
+    if (out.folder.empty()) {
+      out.error = "there is no suite root (no home folder): set HOME, or name a suite root in NORVALENT_ROOT";
+      return out;
+    }
     if (!plat::path::ensureFolder(out.folder)) {
       out.error = "cannot make " + out.folder;
       return out;

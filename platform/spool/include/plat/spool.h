@@ -214,6 +214,8 @@ PLAT_EXPORT uint32_t getForm(Handle printer, std::string_view name, FormInfo& ou
 PLAT_EXPORT uint32_t addPrinterDriver(uint32_t level, const DriverInfo& info);
 PLAT_EXPORT uint32_t getPrinterDriver(Handle printer, uint32_t level, DriverInfo& out);
 PLAT_EXPORT uint32_t getDriver(std::string_view name, DriverInfo& out);
+// The drivers' folder of the suite root, made when missing; "" without a
+// suite root (no driver is added then).
 PLAT_EXPORT std::string printerDriverDirectory();
 
 // Monitors and ports.  A monitor other than the local one is a plug-in
