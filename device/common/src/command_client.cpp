@@ -217,9 +217,11 @@ void countOpen(uint32_t serverThread) {
 }
 
 // A client the server refuses without serving it takes the reason the
-// server keeps for it: why the server could not open the port.
+// server keeps for it: why the server could not open the port.  A server
+// gone meanwhile leaves no reason, rather than an earlier refusal's.
 void takeRefusal() {
   lastOutcome = ClientOutcome::Refused;
+  lastFault = kPortFaultNone;
   SharedBuffer demand;
   if (OpenSharedBuffer(kDemandBufferName, demand))
     lastFault = static_cast<PortFault>(LoadWord(demand.data(), kRefusedFault));
