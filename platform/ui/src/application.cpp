@@ -729,6 +729,9 @@ void Application::closeOnSignals(std::function<void()> close) {
     }
     g_endForced = true;
     g_endSignalled = true;
+    // No one answers a dialog now: those open over the main window end
+    // first, so that the loops they hold return once the close is done.
+    script::detail::cancelOpenDialogs(in->main);
     if (close) {
       close();
       return;

@@ -419,7 +419,7 @@ TEST_F(SessionBytes, ALogoutCancelsTheSessionsOwnBoxInAnExchangeAndTheEditorEnds
     program.application.markMainWindow(&window);
     sc::Script script;
     script.show();  // the box is shown for real
-    const auto logout = testkit::logOutOnceABoxIsUp();
+    const auto logout = testkit::logOutOnceAskedOver(&window);
     QTimer retry;
     if (box == Box::RetryAfterTheLogout) {
       QObject::connect(&retry, &QTimer::timeout, &retry, [&retry] {
