@@ -736,20 +736,24 @@ void Application::closeOnSignals(std::function<void()> close) {
     if (hangUpsAlone && g_endSignalled) return;
     g_endForced = true;
     g_endSignalled = true;
-    // No one answers a dialog now: those open over the main window end
-    // first, so that the loops they hold return once the close is done.
-    script::detail::cancelOpenDialogs(in->main);
+    // No one answers a dialog now: once the program's close has run, those
+    // still open end, so that the loops they hold return.
     if (close) {
       close();
+      script::detail::cancelOpenDialogs(in->main);
       return;
     }
     // What the window system sent before the signal (a resize, a move) is
     // taken in first, so that the window closes with its last state.
     QGuiApplication::sync();
-    if (in->main) {
-      in->main->close();
+    if (QPointer<QWidget> main = in->main) {
+      // A close that is held (a command's dialog is open over an editor
+      // that ends once the command has returned) leaves the dialogs to the
+      // program.
+      if (main->close()) script::detail::cancelOpenDialogs(main);
       return;
     }
+    script::detail::cancelOpenDialogs(nullptr);
     // Still starting (a box of the start may be up): the start's nested
     // loop ends, and the main window, once marked, is closed as soon as
     // the program's loop runs; with none, the loop does not start.

@@ -50,9 +50,9 @@ void fail(const std::string& what);
 // program's own titled `title` is then not opened, and says so on stderr;
 // its caller takes the cancel answer.
 bool noOneToOpenFor(const QString& title);
-// At a signalled end (a logout): the dialogs that stand open in modal loops
-// over `keep` (the marked main window; null for none) are ended, the
-// topmost first, each with its own cancel (a program's dialog's OnCancel)
+// At a signalled end (a logout), once the main window's close has run: the
+// dialogs that stand open in modal loops over `keep` (the marked main
+// window; null for none) are ended, the topmost first, each with its own cancel (a program's dialog's OnCancel)
 // and, if that refuses, with IDCANCEL, so that the loops return and the
 // commands that opened them go on to their end.  Each title goes to stderr.
 void cancelOpenDialogs(const QWidget* keep);
