@@ -87,9 +87,9 @@ int g_signalPipe = -1;
 std::atomic<bool> g_endForced = false;
 // Set with it when a signal asked for the end.
 bool g_endSignalled = false;
-void onEndSignal(int) {
+void onEndSignal(int signal) {
   const int saved = errno;
-  const char c = 1;
+  const char c = char(signal);
   [[maybe_unused]] ssize_t n = ::write(g_signalPipe, &c, 1);
   errno = saved;
 }
@@ -365,11 +365,14 @@ struct Application::Instance {
   }
 };
 
-// SIGTERM and SIGINT turned into a byte on a pipe that the event loop reads.
+// SIGTERM, SIGINT and SIGHUP turned into a byte (the signal's number) on a
+// pipe that the event loop reads.  A session's end may send SIGHUP right
+// after SIGTERM; by default it would kill the program before its close
+// kept anything.
 struct Application::Signals {
-  static constexpr int kSignals[] = {SIGTERM, SIGINT};
+  static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
   int pipe[2] = {-1, -1};
-  struct sigaction previous[2] = {};
+  struct sigaction previous[std::size(kSignals)] = {};
   std::unique_ptr<QSocketNotifier> notifier;
 
   ~Signals() {
@@ -725,21 +728,32 @@ void Application::closeOnSignals(std::function<void()> close) {
   Instance* in = instance_.get();
   QObject::connect(s->notifier.get(), &QSocketNotifier::activated, [readEnd, in, close = std::move(close)] {
     char buf[16];
-    while (::read(readEnd, buf, sizeof buf) > 0) {
-    }
+    bool hangUpsAlone = true;
+    for (ssize_t n; (n = ::read(readEnd, buf, sizeof buf)) > 0;)
+      hangUpsAlone = hangUpsAlone && std::all_of(buf, buf + n, [](char c) { return c == char(SIGHUP); });
+    // The hang-up that follows a session's SIGTERM asks nothing more: the
+    // close is under way (a second one would keep the same edits twice).
+    if (hangUpsAlone && g_endSignalled) return;
     g_endForced = true;
     g_endSignalled = true;
+    // No one answers a dialog now: once the program's close has run, those
+    // still open end, so that the loops they hold return.
     if (close) {
       close();
+      script::detail::cancelOpenDialogs(in->main);
       return;
     }
     // What the window system sent before the signal (a resize, a move) is
     // taken in first, so that the window closes with its last state.
     QGuiApplication::sync();
-    if (in->main) {
-      in->main->close();
+    if (QPointer<QWidget> main = in->main) {
+      // A close that is held (a command's dialog is open over an editor
+      // that ends once the command has returned) leaves the dialogs to the
+      // program.
+      if (main->close()) script::detail::cancelOpenDialogs(main);
       return;
     }
+    script::detail::cancelOpenDialogs(nullptr);
     // Still starting (a box of the start may be up): the start's nested
     // loop ends, and the main window, once marked, is closed as soon as
     // the program's loop runs; with none, the loop does not start.
@@ -751,7 +765,13 @@ void Application::closeOnSignals(std::function<void()> close) {
   sa.sa_handler = onEndSignal;
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
-  for (size_t i = 0; i < std::size(Signals::kSignals); ++i) ::sigaction(Signals::kSignals[i], &sa, &s->previous[i]);
+  for (size_t i = 0; i < std::size(Signals::kSignals); ++i) {
+    const int signal = Signals::kSignals[i];
+    ::sigaction(signal, nullptr, &s->previous[i]);
+    // A program started to outlive its terminal (nohup) keeps ignoring hang-ups.
+    if (signal == SIGHUP && s->previous[i].sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &sa, nullptr);
+  }
   signals_ = std::move(s);
 }
 

@@ -31,6 +31,9 @@ void Dialog::initOnce() {
 
 int Dialog::DoModal() {
   ended_ = 0;
+  // At a forced end (a logout) no one is there to answer: the dialog does
+  // not open, and its caller goes on as after Cancel.
+  if (script::detail::noOneToOpenFor(windowTitle())) return ended_ = IDCANCEL;
   initOnce();
   // A script drives the dialog from inside its loop.
   if (std::function<void()> drive = script::detail::driverFor(*this)) QTimer::singleShot(0, this, drive);

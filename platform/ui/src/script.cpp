@@ -2,9 +2,11 @@
 #include <plat/ui/dialog.h>
 #include <plat/ui/message_box.h>
 
+#include <QApplication>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -201,6 +203,41 @@ bool noOneToAnswer(std::string_view caption, std::string_view text) {
 }
 
 namespace detail {
+
+namespace {
+
+// What becomes of a dialog at the end, on stderr at once: the program may
+// end right after it.
+void tellEnded(const QString& title, const char* what) {
+  const std::string named = title.isEmpty() ? std::string("a dialog") : "\"" + title.toStdString() + "\"";
+  std::fprintf(stderr, "The session ends: %s is %s.\n", named.c_str(), what);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+bool noOneToOpenFor(const QString& title) {
+  if (!Application::endForced()) return false;
+  tellEnded(title, "not opened");
+  return true;
+}
+
+void cancelOpenDialogs(const QWidget* keep) {
+  std::vector<const QWidget*> tried;
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    // The main window stays for its own close; a window that neither
+    // cancel ended (not a dialog) is left as it is.
+    if (modal == keep || std::find(tried.begin(), tried.end(), modal) != tried.end()) return;
+    tried.push_back(modal);
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (!dialog) return;
+    tellEnded(dialog->windowTitle(), "cancelled");
+    dialog->reject();
+    if (!dialog->isVisible()) continue;
+    if (auto* own = dynamic_cast<Dialog*>(dialog)) own->EndDialog(IDCANCEL);
+    else dialog->done(QDialog::Rejected);
+  }
+}
 
 void setNoDisplay(bool none) {
   std::lock_guard lock(shared().mutex);

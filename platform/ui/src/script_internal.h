@@ -46,6 +46,17 @@ void setNoDisplay(bool none);
 // Runs the failure handler.
 void fail(const std::string& what);
 
+// True once the program's end is forced (noOneToAnswer): a dialog of the
+// program's own titled `title` is then not opened, and says so on stderr;
+// its caller takes the cancel answer.
+bool noOneToOpenFor(const QString& title);
+// At a signalled end (a logout), once the main window's close has run: the
+// dialogs that stand open in modal loops over `keep` (the marked main
+// window; null for none) are ended, the topmost first, each with its own cancel (a program's dialog's OnCancel)
+// and, if that refuses, with IDCANCEL, so that the loops return and the
+// commands that opened them go on to their end.  Each title goes to stderr.
+void cancelOpenDialogs(const QWidget* keep);
+
 // Real input: a left click at a point of the widget, a key pressed and
 // released, the Qt key of a virtual-key code (0 for none) and its text.
 void clickAt(QWidget* w, QPoint at);

@@ -2,6 +2,7 @@
 #include <plat/ui/about_box.h>
 #include <plat/ui/application.h>
 #include <plat/ui/cursors.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/pump_messages.h>
@@ -97,30 +98,38 @@ TEST_F(Boxes, BoxesWithoutTheirAnswerFailLoudlyAndCancel) {
   EXPECT_EQ(failures.size(), 1u);
 }
 
+// A program whose SIGTERM (a logout) closes its marked main window, shown.
+struct SignalledProgram {
+  SignalledProgram() {
+    EXPECT_EQ(app.start(), plat::ui::Application::Start::First);
+    app.closeOnSignals();
+    // The signal closes the main window (without one it would end the
+    // program's event loops, the later tests' too).
+    window.show();
+    app.markMainWindow(&window);
+  }
+  ~SignalledProgram() { app.markMainWindow(nullptr); }
+  testkit::TempRoot root;
+  int argc = 1;
+  char arg0[6] = "probe";
+  char* argv[2] = {arg0, nullptr};
+  plat::ui::Application app{
+      argc, argv, {.name = "ForcedEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}}};
+  QWidget window;
+};
+
 // At a forced end (a logout) no one is there to answer a box: it is not
 // shown and takes no scripted answer; its caption and text go to stderr at
 // once, and it answers as a closed box.  With the end over, boxes ask the
 // script again.
 TEST_F(Boxes, AtAForcedEndABoxTellsStderrAndAnswersAsClosed) {
-  testkit::TempRoot root;
-  static int argc = 1;
-  static char arg0[] = "probe";
-  static char* argv[] = {arg0, nullptr};
   {
-    plat::ui::Application app(argc, argv,
-                              {.name = "ForcedEndBoxProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-    ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
-    app.closeOnSignals();
-    // The signal closes the main window (without one it would end the
-    // program's event loops, the later tests' too).
-    QWidget window;
-    app.markMainWindow(&window);
+    SignalledProgram program;
     ::raise(SIGTERM);
     ASSERT_TRUE(testkit::waitUntil([] {
       QCoreApplication::processEvents();
       return plat::ui::Application::endForced();
     }));
-    app.markMainWindow(nullptr);
     sc::Script script;
     script.messageBox(id::Yes);
     testing::internal::CaptureStderr();
@@ -134,6 +143,81 @@ TEST_F(Boxes, AtAForcedEndABoxTellsStderrAndAnswersAsClosed) {
   sc::Script script;
   script.messageBox(id::Yes);
   EXPECT_EQ(messageBox(nullptr, "Quit?", "Porter", mb::YesNo), id::Yes);
+  EXPECT_TRUE(failures.empty());
+}
+
+namespace {
+
+// A dialog of the program's own over `parent`: `whenUp` runs inside its
+// modal loop; its cancel is noted and ends it with `cancelCode` (0: the
+// cancel refuses, as over a value that fails its check).
+class AskingDialog : public plat::ui::Dialog {
+ public:
+  AskingDialog(const char* title, QWidget* parent, std::vector<std::string>& cancels, int cancelCode)
+      : Dialog(parent), cancels_(cancels), cancelCode_(cancelCode) {
+    setWindowTitle(title);
+  }
+  std::function<void()> whenUp;
+  bool initialised = false;
+
+ protected:
+  bool OnInitDialog() override {
+    initialised = true;
+    if (whenUp) QTimer::singleShot(0, this, whenUp);
+    return true;
+  }
+  void OnCancel() override {
+    cancels_.push_back(windowTitle().toStdString());
+    if (cancelCode_) EndDialog(cancelCode_);
+  }
+
+ private:
+  std::vector<std::string>& cancels_;
+  int cancelCode_;
+};
+
+}  // namespace
+
+// A logout while the program's own dialogs stand open, one over the other:
+// each ends, the topmost first, with its own cancel (here "Options" ends
+// with code 9), or with IDCANCEL when that cancel refuses; the main window
+// closes.  A dialog opened after the end does not open (nor initialise)
+// and gives IDCANCEL at once.  Each title goes to stderr.  With the end
+// over, dialogs open again.
+TEST_F(Boxes, AtAForcedEndTheProgramsOwnDialogsEndWithTheirCancel) {
+  std::vector<std::string> cancels;
+  testing::internal::CaptureStderr();
+  {
+    SignalledProgram program;
+    AskingDialog options("Options", &program.window, cancels, 9);
+    AskingDialog number("Fax Number", &options, cancels, 0);
+    int numberResult = 0;
+    options.whenUp = [&] { numberResult = number.DoModal(); };
+    number.whenUp = [] { ::raise(SIGTERM); };
+    EXPECT_EQ(options.DoModal(), 9);
+    EXPECT_EQ(numberResult, plat::ui::IDCANCEL);
+    EXPECT_EQ(cancels, (std::vector<std::string>{"Fax Number", "Options"}));
+    EXPECT_FALSE(options.isVisible() || number.isVisible());
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return !program.window.isVisible();
+    }));
+
+    AskingDialog later("Cover Sheet", &program.window, cancels, plat::ui::IDCANCEL);
+    later.whenUp = [&] { later.EndDialog(IDOK); };
+    EXPECT_EQ(later.DoModal(), plat::ui::IDCANCEL);
+    EXPECT_FALSE(later.initialised);
+    EXPECT_EQ(later.GetResult(), plat::ui::IDCANCEL);
+    EXPECT_EQ(cancels.size(), 2u);
+  }
+  const std::string told = testing::internal::GetCapturedStderr();
+  for (const char* line :
+       {"The session ends: \"Fax Number\" is cancelled.\n", "The session ends: \"Options\" is cancelled.\n",
+        "The session ends: \"Cover Sheet\" is not opened.\n"})
+    EXPECT_NE(told.find(line), std::string::npos) << told;
+  AskingDialog again("Cover Sheet", nullptr, cancels, plat::ui::IDCANCEL);
+  again.whenUp = [&] { again.EndDialog(IDOK); };
+  EXPECT_EQ(again.DoModal(), IDOK);
   EXPECT_TRUE(failures.empty());
 }
 
@@ -402,7 +486,8 @@ TEST(AboutBox, ShowsTheTextsAndTheIconAndEndsWithOk) {
   AboutBox plain({"Device Settings"}, QIcon());
   plain.Create();
   EXPECT_EQ(plain.GetDlgItem<QLabel>(AboutBox::kIconId), nullptr);
-  EXPECT_LT(plain.GetDlgItem<QWidget>(AboutBox::kFirstTextId)->x(), dlg.GetDlgItem<QWidget>(AboutBox::kFirstTextId)->x());
+  EXPECT_LT(plain.GetDlgItem<QWidget>(AboutBox::kFirstTextId)->x(),
+            dlg.GetDlgItem<QWidget>(AboutBox::kFirstTextId)->x());
   plain.EndDialog(IDOK);
 }
 

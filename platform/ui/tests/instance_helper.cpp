@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,7 +86,12 @@ int main(int argc, char** argv) {
   plat::message::Window box;
   if (std::getenv("NV_INSTANCE_BOX"))
     plat::message::Window::create("#32770", "InstanceHelper", plat::message::defWindowProc, box);
-  if (std::getenv("NV_CLOSE_ON_SIGNALS")) app.closeOnSignals();
+  if (std::getenv("NV_CLOSE_ON_SIGNALS")) {
+    // Hang-ups reach it as they reach a program of a terminal or a
+    // session, even when whoever ran the tests ignores them.
+    ::signal(SIGHUP, SIG_DFL);
+    app.closeOnSignals();
+  }
   if (std::getenv("NV_START_BOX")) {
     std::printf("box\n");
     std::fflush(stdout);

@@ -390,16 +390,20 @@ TEST(Application, AQuitMessageEndsTheProgramWithItsCode) {
   EXPECT_EQ(first.p.exitCode(), 7);
 }
 
+// SIGTERM, a terminal's or a session's SIGHUP, and the two one after the
+// other (as a session's end sends them): one close each time.
 TEST(Application, EndSignalsCloseTheMarkedWindowAsTheUserDoes) {
   testkit::qtApp();
-  {
+  for (const std::vector<int>& sent : {std::vector<int>{SIGTERM}, {SIGHUP}, {SIGTERM, SIGHUP}}) {
+    SCOPED_TRACE(sent.size() == 2 ? "SIGTERM, SIGHUP" : sent[0] == SIGHUP ? "SIGHUP" : "SIGTERM");
     Helper first("handover", {{"NV_CLOSE_ON_SIGNALS", "1"}});
     first.startFirst();
-    ASSERT_EQ(::kill(pid_t(first.p.processId()), SIGTERM), 0);
+    for (const int signal : sent) ASSERT_EQ(::kill(pid_t(first.p.processId()), signal), 0);
     EXPECT_EQ(first.nextLine(), "closed");
     ASSERT_TRUE(first.p.waitForFinished(10000));
     EXPECT_EQ(first.p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.p.exitCode(), 0);
+    EXPECT_EQ(first.p.readAll().toStdString(), "");
   }
   // Without a marked window the event loop ends.
   Helper unmarked("handover", {{"NV_CLOSE_ON_SIGNALS", "1"}, {"NV_INSTANCE_UNMARKED", "1"}});

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QTest>
 
 #include <algorithm>
 #include <ctime>
@@ -182,21 +183,31 @@ TEST_F(EditorFixture, ALogoutKeepsTheEditsNotSentInANewFileOfItsOwn) {
 }
 
 // A logout while a command's question stands open and no one answers it
-// (FILE READ's, or a page change's send question): the question is
-// cancelled (No), the command returns, and the editor ends without a send,
-// keeping the edit not sent in a file only the user may read.  The page
-// change is refused, or the next page's read would clear the edit.
+// (FILE READ's, a page change's send question, or service mode's password
+// dialog): the question is cancelled (No, Cancel), the command returns,
+// and the editor ends without a send, keeping the edit not sent in a file
+// only the user may read.  The page change is refused, or the next page's
+// read would clear the edit.
 TEST_F(EditorFixture, ALogoutWhileAQuestionIsOpenCancelsItAndKeepsTheEditsForTheUserAlone) {
   ASSERT_NO_FATAL_FAILURE(startService());
   const std::string unsent = toollib::CMfpEditorApp::UnsentEditsFolder();
-  for (const bool pageChange : {false, true}) {
-    SCOPED_TRACE(pageChange ? "a page change" : "FILE READ");
+  enum class Asker { FileRead, PageChange, ServiceMode };
+  for (const Asker asker : {Asker::FileRead, Asker::PageChange, Asker::ServiceMode}) {
+    SCOPED_TRACE(asker == Asker::FileRead     ? "FILE READ"
+                 : asker == Asker::PageChange ? "a page change"
+                                              : "service mode");
     sc::Script script;
     runEditedAndLoggedOut(script, [&](sc::DialogDriver& d) {
-      testkit::logOutWhileItAsks(script, d, [&] {
-        if (pageChange) plat::ui::script::ControlDriver(d.dialog(), CPrefsDlg::kTreeId).clickTreeItem({0, 1});
-        else d.click(CPrefsDlg::kReadFileId);
-      });
+      const auto asks = asker == Asker::ServiceMode ? testkit::Asks::OwnDialog : testkit::Asks::Box;
+      testkit::logOutWhileItAsks(
+          script, d,
+          [&] {
+            if (asker == Asker::PageChange)
+              plat::ui::script::ControlDriver(d.dialog(), CPrefsDlg::kTreeId).clickTreeItem({0, 1});
+            else if (asker == Asker::FileRead) d.click(CPrefsDlg::kReadFileId);
+            else QTest::mouseDClick(d.dialog()->GetDlgItem(CPrefsDlg::kModelIconId), Qt::RightButton);
+          },
+          asks);
     });
     EXPECT_FALSE(sent(deviceCommands()));
     testkit::expectEditsKeptForTheUserAlone(unsent, "\r\nRINGS=5\r\n");

@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -384,6 +385,17 @@ class SessionOnlyEditor : public toollib::CMfpEditorApp {
   toollib::CExchangeLog log_;
 };
 
+// Ignores the window's closes while `held`, as an editor holds its close
+// while a command runs.
+struct CloseHold : QObject {
+  bool held = true;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (!held || e->type() != QEvent::Close) return false;
+    e->ignore();
+    return true;
+  }
+};
+
 }  // namespace
 
 // A logout while the session's own box stands open inside an exchange (no
@@ -414,19 +426,24 @@ TEST_F(SessionBytes, ALogoutCancelsTheSessionsOwnBoxInAnExchangeAndTheEditorEnds
     testkit::SignalledProgram program;
     QWidget window;
     window.show();
-    // Without the editor's guard nothing cancels the box: the click answers it.
+    // Without the editor's guard a close held by the window leaves the box
+    // open: the click answers it.
+    CloseHold hold;
     if (box != Box::RetryAfterTheLogout) editor.MarkMainWindow(&window);
+    else window.installEventFilter(&hold);
     program.application.markMainWindow(&window);
     sc::Script script;
     script.show();  // the box is shown for real
-    const auto logout = testkit::logOutOnceABoxIsUp();
+    const auto logout = testkit::logOutOnceAskedOver(&window);
     QTimer retry;
     if (box == Box::RetryAfterTheLogout) {
-      QObject::connect(&retry, &QTimer::timeout, &retry, [&retry] {
+      QObject::connect(&retry, &QTimer::timeout, &retry, [&] {
         auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!open || !plat::ui::Application::endForced()) return;
         retry.stop();
         if (QAbstractButton* b = open->button(QMessageBox::Retry)) b->click();
+        hold.held = false;
+        window.close();
       });
       retry.start(10);
     }

@@ -9,6 +9,7 @@
 
 #include <plat/path.h>
 #include <plat/profile.h>
+#include <plat/ui/application.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/control_drag.h>
 #include <plat/ui/cursors.h>
@@ -684,7 +685,9 @@ void DesignerWindow::pageFocused() {
 }
 
 bool DesignerWindow::mayClose() {
-  if (!model_.sheetSaved) {
+  if (!model_.sheetSaved && plat::ui::Application::endSignalled()) {
+    keepUnsavedSheet();
+  } else if (!model_.sheetSaved) {
     plat::ui::messageBeep();
     const int answer = plat::ui::messageBox(this, program_.labels.get(151), program_.labels.get(1),
                                             plat::ui::mb::YesNoCancel | plat::ui::mb::IconWarning);

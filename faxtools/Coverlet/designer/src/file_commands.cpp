@@ -7,10 +7,17 @@
 #include <coverlet/designer/sheet_dialogs.h>
 #include <coverlet/designer/sheet_register.h>
 
+#include <plat/file.h>
 #include <plat/path.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
 
 namespace coverlet::designer {
 
@@ -124,6 +131,32 @@ bool DesignerWindow::registerAndWrite() {
       pu::messageBox(this, l.get(165) + "\r" + l.get(180), l.get(1), pu::mb::Ok | pu::mb::IconWarning);
       return false;
   }
+}
+
+void DesignerWindow::keepUnsavedSheet() {
+  const std::string folder = plat::path::suiteFolder("unsent");
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string sheet = plat::path::fileNameOf(model_.sheetName);
+  if (const size_t dot = sheet.rfind('.'); dot != std::string::npos && dot > 0) sheet.resize(dot);
+  const std::string stem = "Unsent-Coverlet-" + (sheet.empty() ? std::string("Untitled") : sheet) + "-" + stamp;
+  // Made exclusively, so that no file already there is replaced.
+  std::string path;
+  plat::file::File file;
+  const auto nameOf = [&](int n) { return stem + (n > 0 ? "-" + std::to_string(n + 1) : "") + ".psf"; };
+  const bool made = !folder.empty() && plat::path::ensureFolder(folder) &&
+                    plat::file::createFirstFree(folder, nameOf, path, file, 0600) == plat::file::Status::Ok &&
+                    file.close() == plat::file::Status::Ok;
+  // The writer replaces the file: the kept sheet is the user's alone again.
+  const bool kept = made && writePsfFile(model_, path, services()) && ::chmod(path.c_str(), 0600) == 0;
+  if (made && !kept) plat::file::remove(path);
+  const std::string where = made ? path : "a new file of " + (folder.empty() ? std::string("the suite root") : folder);
+  std::fprintf(stderr, "The cover sheet not saved %s %s\n", kept ? "was kept in" : "could not be kept in",
+               where.c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace coverlet::designer

@@ -13,6 +13,7 @@
 #include <plat/message.h>
 #include <plat/path.h>
 #include <plat/process.h>
+#include <plat/ui/application.h>
 #include <plat/profile.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
@@ -30,10 +31,12 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -168,6 +171,58 @@ TEST_F(WindowTest, ExitAsksAboutAChangedSheet) {
       w.close();
     }
   }
+}
+
+// A logout while the group list stands open over a changed sheet:
+// the dialog is cancelled, no one is asked to save, and the window closes
+// with the changed sheet kept in a new file of the user's unsent-edits
+// folder that only the user may read.  The sheet's own file stays as it
+// was; the hand-off flags are written as at any exit.
+TEST_F(WindowTest, ALogoutAtTheGroupListKeepsTheChangedSheetInANewFileOfItsOwn) {
+  int argc = 1;
+  char arg0[] = "Coverlet";
+  char* argv[] = {arg0, nullptr};
+  plat::ui::Application app(argc, argv,
+                            {.name = "CoverletLogoutProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
+  app.closeOnSignals();
+  DesignerWindow& w = open();
+  app.markMainWindow(&w);
+  w.model().paperCommand(2);  // a change: Letter
+  const std::string sheetFile = plat::path::join(common, kSheetName);
+  const std::string before = testkit::readFile(sheetFile);
+  // The logout comes once the dialog stands open over the window.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+    const QWidget* asking = QApplication::activeModalWidget();
+    if (!asking || asking == &w) return;
+    watch.stop();
+    ::raise(SIGTERM);
+  });
+  watch.start(10);
+  Script script;  // no answers: a box or question would fail the test
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(w.command(DesignerWindow::IdFile + 5));  // the group list
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return !w.isVisible();
+  }));
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  app.markMainWindow(nullptr);
+  EXPECT_NE(told.find("The session ends: \"" + program.labels.get(84) + "\" is cancelled.\n"), std::string::npos)
+      << told;
+  const QStringList kept = QDir(QString::fromStdString(plat::path::suiteFolder("unsent"))).entryList(QDir::Files);
+  ASSERT_EQ(kept.size(), 1) << told;
+  const std::string path = plat::path::join(plat::path::suiteFolder("unsent"), kept.front().toStdString());
+  EXPECT_TRUE(kept.front().startsWith("Unsent-Coverlet-my sheet-")) << path;
+  EXPECT_NE(told.find("The cover sheet not saved was kept in " + path + "\n"), std::string::npos) << told;
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  const ReadResult read = readCoverSheet(path);
+  ASSERT_EQ(read.status, ReadStatus::Ok);
+  EXPECT_EQ(read.sheet.paper, Paper::Letter);
+  EXPECT_EQ(testkit::readFile(sheetFile), before);
+  EXPECT_EQ(handoff("US_Flg"), "0");
+  EXPECT_EQ(script.unanswered(), 0u);
 }
 
 TEST_F(WindowTest, YesSavesTheSheetAndAFailedSaveKeepsTheWindowOpen) {

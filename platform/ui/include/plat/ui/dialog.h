@@ -22,6 +22,9 @@ class PLAT_EXPORT Dialog : public QDialog, public DialogForm {
   ~Dialog() override;
 
   // Runs OnInitDialog (once), then the modal loop; the code EndDialog gave.
+  // Once the program's end is forced (Application::endForced) the dialog
+  // does not open and gives IDCANCEL at once; one open when a signal ends
+  // the program is cancelled (OnCancel, then IDCANCEL if that refuses).
   int DoModal();
   // Runs OnInitDialog (once) and shows the dialog without a modal loop.
   void Create();

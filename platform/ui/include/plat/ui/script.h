@@ -12,8 +12,9 @@
 // The program's own dialogs (<plat/ui/dialog.h>) are shown and driven: a
 // scripted function for a dialog's title runs when that dialog opens, and
 // works it with real input events through a DialogDriver (clicks by
-// control number, typed texts, chosen items) and reads its states.
-// Thread-safe; one script per process.
+// control number, typed texts, chosen items) and reads its states.  At a
+// forced end they do not open (Dialog::DoModal gives IDCANCEL) and ask no
+// script.  Thread-safe; one script per process.
 #include <plat/export.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/print_dialog.h>

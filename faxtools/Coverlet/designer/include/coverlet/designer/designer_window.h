@@ -124,6 +124,11 @@ class DesignerWindow : public plat::ui::Frame {
   void storePlacement();
   bool mayClose();
   bool registerAndWrite();
+  // At a logout, where no one answers the save question: the changed sheet
+  // written to a new file of the user's unsent-edits folder (the open sheet
+  // and the fax database are left as they were), and where it went said on
+  // stderr.
+  void keepUnsavedSheet();
   void bindFileCommands();
   // LookupSheetRecord for the open sheet's group and kind; a database that
   // cannot be read says so and leaves group 0 and no kind.
