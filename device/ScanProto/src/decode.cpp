@@ -655,18 +655,12 @@ int GetScanData(State& s, const PtlScanPara& para, PtlScanData& data) {
   }
 
   // The end of the job (or a failure): the job's status decides.  A
-  // transfer that failed keeps why it failed (a device gone silent, the
-  // exchange broken off) when the job's status tells no error code of its
-  // own (none, or it could not be asked: the transfer's worker may still
-  // wait on the link), so that the status names the failure and not a
-  // job without fault.
-  const int32_t failure = t.LinkFailure;
-  const uint16_t failureCode = t.sys.port.ErrorCode;
+  // transfer the link failed keeps why (a device gone silent, the exchange
+  // broken off; the transfer's worker may still wait on the link), so that
+  // the status names the failure and not a job without fault.
+  const mfp::StepFailure failure = mfp::stepFailureOf(t);
   s.api.JobStatus(0, &t);
-  if (result == -1 && (t.sys.port.ErrorCode == 0 || t.sys.port.ErrorCode == 0xFFFF)) {
-    t.LinkFailure = failure;
-    t.sys.port.ErrorCode = failureCode;
-  }
+  if (result == -1) mfp::keepStepFailure(t, failure);
   Trace("ErrorCode " + std::to_string(t.sys.port.ErrorCode));
   if (t.sys.port.ErrorCode != 0) result = -1;
   else if (result != -1 && t.ScanType == 2 && t.sys.port.EraseFileSetting != 0) s.api.EraseFile(0, &t);

@@ -176,7 +176,7 @@ TEST_F(DecodeEdgeTest, ShorterAreaDropsTheRestOfThePage) {
     para.Area.Length = 10;
     const PageRead r = ReadPage(para, 4, 32, 4);
     EXPECT_EQ(r.result, endsAt < 200000 ? 1 : -1) << endsAt;
-    EXPECT_EQ(r.lineCount, 12u) << endsAt;  // the call that passes the length stores what it decoded
+    EXPECT_EQ(r.lineCount, 12u) << endsAt;                    // the call that passes the length stores what it decoded
     EXPECT_EQ(fake.page, endsAt < 200000 ? 1 : 0) << endsAt;  // every piece of an ending page was fetched
     EXPECT_LE(fake.transfers, endsAt == 0 ? 100 : std::min(endsAt, 70000)) << endsAt;
     EXPECT_FALSE(state().decode.held);
@@ -237,6 +237,51 @@ TEST_F(DecodeEdgeTest, FailuresGiveMinusOneAndReleaseTheWorkAreas) {
     PtlScanPara para = ParaFor(setup);
     para.ImgType = b.paraType;
     EXPECT_EQ(ReadPage(para, 3, 1000, 3).result, -1) << b.paraType;
+    RemoveFake();
+  }
+}
+
+// A failed page leaves the status that names its cause: a transfer the
+// link failed keeps its failure through a job status that tells nothing of
+// its own; a page that failed here (a device that never ends it) leaves the
+// job status's own failure, not a job without fault.
+TEST_F(DecodeEdgeTest, AFailedPageKeepsTheStatusOfItsCause) {
+  struct Case {
+    const char* name;
+    bool localFailure;  // else a transfer fails on the link
+    int32_t transferLink;
+    uint16_t jobError;
+    int32_t jobLink;
+    int status;
+  };
+  const Case cases[] = {
+      {"SilentTransferThenAnsweredStatus", false, mfp::kLinkSilent, 0, mfp::kLinkCarried, -6},
+      {"SilentTransferThenSilentStatus", false, mfp::kLinkSilent, 0xFFFF, mfp::kLinkSilent, -6},
+      {"BrokenOffTransferThenDeviceCode", false, mfp::kLinkBrokenOff, 1033, mfp::kLinkCarried, -2},
+      {"LocalFailureThenSilentStatus", true, mfp::kLinkCarried, 0xFFFF, mfp::kLinkSilent, -6},
+      {"LocalFailureThenStackDown", true, mfp::kLinkCarried, 0xFFFF, mfp::kLinkStackDown, kPtlStatusStackDown},
+  };
+  for (const Case& c : cases) {
+    fake = FakeScan{};
+    setup = devsim::ScanSetup{};
+    setup.coding = ScanCoding::MH;
+    setup.width = 256;
+    setup.height = 30;
+    setup.chunks = {64};
+    if (c.localFailure) {
+      fake.endsAtTransfer = 200000;  // past the transfers a page's rest may take
+    } else {
+      fake.failTransferAt = 3;
+      fake.transferLink = c.transferLink;
+    }
+    fake.jobError = c.jobError;
+    fake.jobLink = c.jobLink;
+    install();
+    PtlScanPara para = ParaFor(setup);
+    para.Area.Length = 10;
+    EXPECT_EQ(ReadPage(para, 4, 32, 4).result, -1) << c.name;
+    EXPECT_EQ(fake.jobStatusCalls, 1) << c.name;
+    EXPECT_EQ(DevStatusOfTable(*state().table), c.status) << c.name;
     RemoveFake();
   }
 }

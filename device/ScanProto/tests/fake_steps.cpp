@@ -37,8 +37,10 @@ int fakeTransfer(uint32_t, mfp::ScanTable* t) {
   FakeScan& f = *g_fake;
   ++f.transfers;
   t->PageDataLength = 0;
+  t->LinkFailure = mfp::kLinkCarried;
   if (f.failTransferAt != 0 && f.transfers == f.failTransferAt) {
     t->sys.port.ErrorCode = 0xFFFF;
+    t->LinkFailure = f.transferLink;
     return -1;
   }
   if (f.page >= static_cast<int>(f.pages.size())) return -2;
@@ -75,6 +77,7 @@ int fakeTransfer(uint32_t, mfp::ScanTable* t) {
 int fakeJobStatus(uint32_t, mfp::ScanTable* t) {
   ++g_fake->jobStatusCalls;
   t->sys.port.ErrorCode = g_fake->jobError;
+  t->LinkFailure = g_fake->jobLink;
   return 0;
 }
 

@@ -31,6 +31,8 @@ struct FakeScan {
   int jobStatusCalls = 0;
   int eraseCalls = 0;
   uint16_t jobError = 0;
+  int32_t transferLink = mfp::kLinkCarried;  // why the failing transfer did not reach the device
+  int32_t jobLink = mfp::kLinkCarried;       // why the job status did not
 };
 
 // Makes a status table (command buffers of `bufferKilobytes` KB) and binds

@@ -174,9 +174,9 @@ int32_t seqScanCapaReq(mfp::ScanTable& t) {
 int32_t afterRefusal(mfp::ScanTable& t) {
   // A scan command that did not reach the device keeps its link failure
   // past the JobStatus that follows, whose answer would clear it.
-  const int32_t failure = t.LinkFailure;
+  const mfp::StepFailure failure = mfp::stepFailureOf(t);
   request(t, kReqJobStatus);
-  if (failure != mfp::kLinkCarried) t.LinkFailure = failure;
+  mfp::keepStepFailure(t, failure);
   if (t.sys.port.ErrorCode == 0) t.sys.port.ErrorCode = kRefusedJobCode;
   return -1;
 }

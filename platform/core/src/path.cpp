@@ -1,3 +1,4 @@
+#include <plat/folders.h>
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <plat/suite_root_check.h>
@@ -9,9 +10,9 @@
 #include <sys/auxv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -217,17 +218,29 @@ std::string suiteRootRefusalFor(std::string_view program, const std::string& roo
   return refused + whatToDo + ", or name another suite root in NORVALENT_ROOT, then start it again.";
 }
 
+int storeNoRoomError(uint64_t limit, uint64_t freeRoom, uint64_t needed) {
+  // Raising a limit helps only where it, and not the disk, stops the write.
+  const bool limitStops = limit != RLIM_INFINITY && limit < needed && limit < freeRoom;
+  return limitStops ? EFBIG : ENOSPC;
+}
+
 }  // namespace detail
 
 namespace {
-// True when the process may write smaller files than the disk has room for:
-// a store that found no room was refused by the limit, not by the disk.
-bool fileSizeLimitBelowFreeRoom(const std::string& root) {
+// The shared index a store's open makes anew: its first region.
+constexpr uint64_t kStoreIndexBytes = 32 * 1024;
+
+// Why the store at `root` found no room to open: the process's file size
+// limit, or the disk.
+int storeNoRoomErrorAt(const std::string& root) {
   struct ::rlimit limit {};
-  struct ::statvfs disk {};
-  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
-  if (::statvfs(root.c_str(), &disk) != 0) return false;
-  return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize > limit.rlim_cur;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return ENOSPC;
+  uint64_t freeRoom = 0;
+  folders::freeBytes(root, freeRoom);
+  struct ::stat store {};
+  const uint64_t storeBytes =
+      ::stat(join(root, registry::kStoreFileName).c_str(), &store) == 0 ? static_cast<uint64_t>(store.st_size) : 0;
+  return detail::storeNoRoomError(limit.rlim_cur, freeRoom, std::max(storeBytes, kStoreIndexBytes));
 }
 }  // namespace
 
@@ -246,7 +259,7 @@ std::string suiteRootRefusal(std::string_view program) {
   bool full = false;
   if (::access(join(root, registry::kStoreFileName).c_str(), F_OK) == 0 &&
       registry::storeReachable(&full) != registry::Result::Ok && full)
-    return detail::suiteRootRefusalFor(program, root, true, fileSizeLimitBelowFreeRoom(root) ? EFBIG : ENOSPC);
+    return detail::suiteRootRefusalFor(program, root, true, storeNoRoomErrorAt(root));
   return "";
 }
 

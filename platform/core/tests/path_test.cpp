@@ -8,6 +8,7 @@
 #include <testkit/suite_root.h>
 #include <testkit/without_suite_root.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,7 +109,8 @@ TEST_F(PathTest, TheDefaultRootIsInTheUsersOwnDataFolder) {
 // never one of the folder the process was started in, where "logs", "c" or
 // "unc" would otherwise be made.  Run in a child that has no home folder.
 TEST_F(PathTest, WithoutASuiteRootNoFolderOfItIsNamedOrMade) {
-  if (!testkit::canRunWithoutSuiteRoot()) GTEST_SKIP() << "only root can take a user id the user database does not know";
+  if (!testkit::canRunWithoutSuiteRoot())
+    GTEST_SKIP() << "only root can take a user id the user database does not know";
   const testkit::RunWithoutSuiteRoot run = testkit::runWithoutSuiteRoot([] {
     const std::string named[] = {plat::path::suiteFolder("unsent"),   plat::log::suiteLogFolder(),
                                  plat::path::fromWindows("C:\\x\\y"), plat::path::fromWindows("\\\\host\\share\\f"),
@@ -280,13 +282,37 @@ TEST(SuiteRoot, ARefusalSaysWhatToDoForItsCause) {
   }
 }
 
-// A full disk leaves no room to open the registry's store (its shared index
-// is made anew by the first process that opens it): the start says so,
-// rather than go on to tell every setting as missing.  Here a file size
-// limit leaves no room, in a child that no open store serves, while the
-// disk has room: the start names the limit, since freeing space would not
-// help.
-TEST(SuiteRoot, AStoreWithoutRoomToOpenIsAFullDisk) {
+// A store that found no room to open blames the file size limit only where
+// the limit, not the disk, stops what the store must write: a limit far
+// above the store's files on a disk that is short (or a quota the free
+// room does not show) is the disk's fault.
+TEST(SuiteRoot, AStoreWithoutRoomBlamesTheLimitOnlyBelowWhatItMustWrite) {
+  constexpr uint64_t kib = 1024;
+  constexpr uint64_t gib = kib * kib * kib;
+  struct Case {
+    uint64_t limit, freeRoom, needed;
+    int error;
+  };
+  const Case cases[] = {
+      {RLIM_INFINITY, 0, 64 * kib, ENOSPC},          // no limit: a full disk
+      {RLIM_INFINITY, 100 * gib, 64 * kib, ENOSPC},  // no limit, room shown: a quota
+      {16 * kib, 100 * gib, 64 * kib, EFBIG},        // the limit is below the store's file
+      {2 * gib, 100 * gib, 64 * kib, ENOSPC},        // a site's limit far above it: a quota
+      {2 * gib, 8 * kib, 64 * kib, ENOSPC},          // the disk is short
+      {16 * kib, 8 * kib, 64 * kib, ENOSPC},         // both short: the disk stops it first
+      {64 * kib, 100 * gib, 64 * kib, ENOSPC},       // a limit of just the size it needs
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::path::detail::storeNoRoomError(c.limit, c.freeRoom, c.needed), c.error)
+        << c.limit << " " << c.freeRoom << " " << c.needed;
+}
+
+// No room to open the registry's store (its shared index is made anew by
+// the first process that opens it) is told at the start, rather than every
+// setting as missing.  Here a file size limit below the index leaves no
+// room, in a child that no open store serves, while the disk has room: the
+// start names the limit, since freeing space would not help.
+TEST(SuiteRoot, AStoreUnderASmallFileSizeLimitNamesTheLimit) {
   testkit::TempFolder folder;
   const std::string root = folder.at("root");
   const auto inChild = [&root](const std::function<int()>& body) {

@@ -107,6 +107,26 @@ struct ScanTable {
 
 inline MfpPortBlock& portOf(ScanTable& t) { return t.sys.port; }
 
+// What a failed step left in the table: why the link did not carry it, and
+// its ErrorCode.
+struct StepFailure {
+  int32_t link;
+  uint16_t code;
+};
+inline StepFailure stepFailureOf(const ScanTable& t) { return {t.LinkFailure, t.sys.port.ErrorCode}; }
+
+// Puts a failed step's link failure back after the JobStatus that follows
+// it, whose answer would clear it.  Only a step the link failed has one to
+// keep (a step that failed inside this process leaves the status's own
+// failure standing), and only while the status tells no error code of its
+// own (none, or 0xFFFF when it could not be asked).
+inline void keepStepFailure(ScanTable& t, StepFailure step) {
+  const uint16_t code = t.sys.port.ErrorCode;
+  if (step.link == kLinkCarried || (code != 0 && code != 0xFFFF)) return;
+  t.LinkFailure = step.link;
+  if (step.code != 0) t.sys.port.ErrorCode = step.code;
+}
+
 inline std::atomic_ref<int32_t> jobStateOf(ScanTable& t) { return std::atomic_ref<int32_t>(t.JobState); }
 inline std::atomic_ref<uint8_t> cancelRequestOf(ScanTable& t) {
   return std::atomic_ref<uint8_t>(t.sys.port.CancelRequest);
