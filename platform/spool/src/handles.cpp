@@ -74,9 +74,9 @@ std::unique_ptr<PrinterObject> unregisterHandle(Handle h) {
   return object;
 }
 
-Http connect() {
+Http connect(int timeoutMs) {
   if (!cupsLibraryPresent()) return Http(nullptr);
-  return Http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
+  return Http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr));
 }
 
 std::string printerUri(std::string_view queue) {

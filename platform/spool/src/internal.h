@@ -76,7 +76,12 @@ struct HttpCloser {
   void operator()(http_t* h) const { httpClose(h); }
 };
 using Http = std::unique_ptr<http_t, HttpCloser>;
-Http connect();
+// `timeoutMs` bounds the wait for the connection: a short one only tells
+// whether a server answers at all (a host that drops packets would hold
+// every report behind it for the full wait).
+inline constexpr int kConnectTimeoutMs = 30000;
+inline constexpr int kProbeTimeoutMs = 3000;
+Http connect(int timeoutMs = kConnectTimeoutMs);
 std::string printerUri(std::string_view queue);
 // An IPP request with the printer's URI and the user, sent; true when the
 // status is a success.

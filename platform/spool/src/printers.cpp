@@ -29,8 +29,10 @@ struct QueueRow {
   int jobs = 0;
 };
 
-std::vector<QueueRow> listQueues() {
+// The server's queues; `answered` false when it could not be asked.
+std::vector<QueueRow> listQueues(bool* answered = nullptr) {
   std::vector<QueueRow> rows;
+  if (answered) *answered = false;
   detail::Http http = detail::connect();
   if (!http) return rows;
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
@@ -39,6 +41,7 @@ std::vector<QueueRow> listQueues() {
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 7, nullptr, wanted);
   ipp_t* response = cupsDoRequest(http.get(), request, "/");
   if (!response) return rows;
+  if (answered) *answered = detail::ippOk() || cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
   QueueRow row;
   auto flush = [&] {
     if (!row.name.empty()) rows.push_back(row);
@@ -217,6 +220,13 @@ FormInfo formOf(const StandardForm& f) {
 }
 
 }  // namespace
+
+uint32_t queueDevices(std::vector<std::pair<std::string, std::string>>& out) {
+  out.clear();
+  bool answered = false;
+  for (const QueueRow& q : listQueues(&answered)) out.emplace_back(q.name, q.deviceUri);
+  return answered ? error::Ok : error::ServerUnavailable;
+}
 
 bool printSystemRuns() { return detail::connect() != nullptr; }
 

@@ -49,7 +49,13 @@ QueueNamer rootNamingQueue(const std::string& queue, const std::vector<std::stri
 // line each: a queue whose device is no longer the suite's stays, so does
 // one that prints into another root not known to be gone, and one that
 // names no root (an earlier build's) while one of `otherRoots` names it.
-void removePrinters(const std::string& root, bool withDocuments, const std::vector<std::string>& otherRoots);
+// The root's records are read from `storeRoot` (the root's folder, or a
+// path to it through a descriptor opened before it could be moved); when
+// its store cannot be read, the server's queues whose device names `root`
+// are taken as its printers.  The count of the root's queues that may
+// still be on the server (not reached, or not removed).
+size_t removePrinters(const std::string& root, const std::string& storeRoot, bool withDocuments,
+                      const std::vector<std::string>& otherRoots);
 // SuiteSetup --remove [--with-documents]: the exit status.  `installing`,
 // the installers' mutex this run holds, is released and closed before the
 // root's named objects go, so that its release does not make them anew.

@@ -45,7 +45,7 @@ constexpr const char* kSuiteSchemes[] = {plat::spool::backend::kScheme, plat::sp
                                          plat::spool::kGatewayBackendScheme};
 
 struct SuiteQueue {
-  std::string printer;  // the printer's name, as the programs know it
+  std::string printer;  // the printer's name, as the programs know it ("" when its records cannot be read)
   std::string queue;    // its CUPS queue
   std::string record;   // its spooler record's key under kPrintersKey ("" for none)
   bool fax = false;     // the fax printer, whose key names it and its queue
@@ -54,12 +54,11 @@ struct SuiteQueue {
 // The queues a suite root's records name (its spooler's printers, and the
 // fax printer the fax tools' key names, only when the root has that key,
 // so that a folder that is no suite root names no queue), read from the
-// store in `storeRoot` as it stands: a registry session on it would make a
+// store and settings in `storeRoot` as they stand: a registry session on it would make a
 // store where none is (a root moved away meanwhile) and bring an earlier
 // build's store up to this build's form under that root's running
 // programs.  `why` says why a store that is there cannot be read.
-std::vector<SuiteQueue> queuesOfRoot(const std::string& root, const std::string& storeRoot, reg::Result& read,
-                                     std::string& why) {
+std::vector<SuiteQueue> queuesOfRoot(const std::string& storeRoot, reg::Result& read, std::string& why) {
   std::vector<SuiteQueue> queues;
   reg::StoreView store;
   if ((read = reg::StoreView::open(storeRoot, store, &why)) != reg::Result::Ok) return queues;
@@ -76,7 +75,8 @@ std::vector<SuiteQueue> queuesOfRoot(const std::string& root, const std::string&
     queues.push_back(q);
   }
   const std::string faxKey =
-      mfp::ReadInitializationKeys(plat::path::join(root, std::string("c/Norvalent/Program/") + mfp::kPtlCtrlFileName))
+      mfp::ReadInitializationKeys(
+          plat::path::join(storeRoot, std::string("c/Norvalent/Program/") + mfp::kPtlCtrlFileName))
           .faxSubkey;
   SuiteQueue q;
   q.fax = true;
@@ -96,7 +96,7 @@ QueueNamer rootNamingQueue(const std::string& queue, const std::vector<std::stri
   for (const std::string& r : roots) {
     reg::Result read = reg::Result::Ok;
     std::string why;
-    const std::vector<SuiteQueue> named = queuesOfRoot(r, r, read, why);
+    const std::vector<SuiteQueue> named = queuesOfRoot(r, read, why);
     if (std::ranges::any_of(named, [&](const SuiteQueue& q) { return q.queue == queue; })) return {r, false, {}};
     if (read == reg::Result::StoreError && unread.root.empty()) unread = {r, true, why};
   }
@@ -128,30 +128,65 @@ bool suiteDevice(const std::string& device) {
          std::ranges::any_of(kSuiteSchemes, [&](const char* s) { return scheme == s; });
 }
 
-std::string named(const SuiteQueue& q) { return "Printer: the CUPS queue " + q.queue + " of \"" + q.printer + "\""; }
+std::string named(const SuiteQueue& q) {
+  return "Printer: the CUPS queue " + q.queue + (q.printer.empty() ? "" : " of \"" + q.printer + "\"");
+}
+
+// The server's queues whose device is the suite's and names `root`: this
+// root's printers when its own records cannot be read.  False when the
+// server did not tell its queues.
+bool queuesNamingRoot(const std::string& root, std::vector<SuiteQueue>& queues) {
+  std::vector<std::pair<std::string, std::string>> devices;
+  if (plat::spool::queueDevices(devices) != plat::spool::error::Ok) return false;
+  const std::string here = plat::spool::backend::comparableFolder(root);
+  for (const auto& [queue, device] : devices) {
+    const std::string owner = plat::spool::backend::suiteRootOfUri(device);
+    if (suiteDevice(device) && !owner.empty() && plat::spool::backend::comparableFolder(owner) == here)
+      queues.push_back({{}, queue, {}, false});
+  }
+  return true;
+}
 
 }  // namespace
 
-void removePrinters(const std::string& root, bool withDocuments, const std::vector<std::string>& otherRoots) {
-  const std::string storeRoot = plat::path::suiteRoot();
+size_t removePrinters(const std::string& root, const std::string& storeRoot, bool withDocuments,
+                      const std::vector<std::string>& otherRoots) {
   reg::Result read = reg::Result::Ok;
   std::string unread;
-  const std::vector<SuiteQueue> queues = queuesOfRoot(root, storeRoot, read, unread);
-  if (read == reg::Result::StoreError)
-    std::printf(
-        "Printer: the CUPS queues of the printers of %s are not removed: its registry store cannot be read "
-        "(%s); remove them with lpadmin -x\n",
-        root.c_str(), unread.c_str());
-  if (queues.empty()) return;
+  std::vector<SuiteQueue> queues = queuesOfRoot(storeRoot, read, unread);
   std::string server;
-  const bool reachable = cupsReachable(server);
+  const bool reachable = (read == reg::Result::StoreError || !queues.empty()) && cupsReachable(server);
+  if (read == reg::Result::StoreError) {
+    // The store does not say which queues are this root's, and it goes with
+    // the root: the queues are told by their device, which names the root.
+    queues.clear();
+    if (!reachable || !queuesNamingRoot(root, queues)) {
+      std::printf(
+          "Printer: the CUPS queues of the printers of %s are not removed: its registry store cannot be read "
+          "(%s), and the CUPS server (%s) did not say which of its queues print into %s (%s); remove those with "
+          "lpadmin -x once it answers (lpstat -v shows each queue's device)\n",
+          root.c_str(), unread.c_str(), server.c_str(), root.c_str(), cupsLastErrorString());
+      return 1;
+    }
+    if (queues.empty())
+      std::printf("Printer: the registry store of %s cannot be read (%s); no CUPS queue of %s prints into it\n",
+                  root.c_str(), unread.c_str(), server.c_str());
+    else
+      std::printf(
+          "Printer: the registry store of %s cannot be read (%s), so the CUPS queues that print into it are taken "
+          "as its printers\n",
+          root.c_str(), unread.c_str());
+  }
+  if (queues.empty()) return 0;
   const std::string later = withDocuments ? "; remove it there with lpadmin -x "
                                           : "; SuiteSetup --remove takes it once the server answers, or remove it "
                                             "there with lpadmin -x ";
+  size_t left = 0;
   for (const SuiteQueue& q : queues) {
     if (!reachable) {
       std::printf("%s, if the server has it, is not removed: no CUPS server is reachable (%s)%s%s\n", named(q).c_str(),
                   server.c_str(), later.c_str(), q.queue.c_str());
+      ++left;
       continue;
     }
     std::string device, why;
@@ -160,6 +195,7 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
     if (found == Found::Unknown) {
       std::printf("%s is not removed: the CUPS server (%s) did not say what it is (%s)%s%s\n", named(q).c_str(),
                   server.c_str(), why.c_str(), later.c_str(), q.queue.c_str());
+      ++left;
       continue;
     }
     if (!suiteDevice(device)) {
@@ -196,10 +232,12 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
             "%s is not removed: the CUPS server (%s) lets only its administrators delete printers (error %u, "
             "%s); run SuiteSetup --remove again as root or as a member of the group lpadmin\n",
             named(q).c_str(), server.c_str(), err, cupsLastErrorString());
+        ++left;
         continue;
       }
       std::printf("%s is not removed: the CUPS server (%s) refused it (%s)%s%s\n", named(q).c_str(), server.c_str(),
                   cupsLastErrorString(), later.c_str(), q.queue.c_str());
+      ++left;
       continue;
     }
     // The printer's record goes with its queue: a later install of this
@@ -208,13 +246,15 @@ void removePrinters(const std::string& root, bool withDocuments, const std::vect
     // Only a store that is still there is opened: a session would make
     // one in a root moved away meanwhile.
     std::error_code ec;
-    if (!q.record.empty() && std::filesystem::is_regular_file(plat::path::join(storeRoot, reg::kStoreFileName), ec)) {
+    if (!q.record.empty() &&
+        std::filesystem::is_regular_file(plat::path::join(plat::path::suiteRoot(), reg::kStoreFileName), ec)) {
       reg::Key printers;
       if (reg::Key::open(reg::Hive::LocalMachine, kPrintersKey, printers) == reg::Result::Ok)
         printers.deleteTree(q.record);
     }
     std::printf("%s removed from %s\n", named(q).c_str(), server.c_str());
   }
+  return left;
 }
 
 }  // namespace suitesetup

@@ -338,11 +338,13 @@ RootRemoval removeRoot(const std::string& root, const fs::path& folder, const pl
   if (!emptying.mounts.empty()) {
     // The root stays for its mounts, so its removal cannot tell of a write
     // since the look above: the root and the way to the mounts are read
-    // once more.
+    // once more.  The store is gone by now, so a store file there is a late
+    // write too (a suite program still running made a new, empty one).
     int reading = 0;
     std::string late;
+    const auto written = [&](const std::string& name) { return std::ranges::find(toMounts, name) == toMounts.end(); };
     if (namesIn(dir, names, reading))
-      if (const auto other = std::ranges::find_if(names, leftOver); other != names.end()) late = *other;
+      if (const auto other = std::ranges::find_if(names, written); other != names.end()) late = *other;
     if (late.empty() && !(late = lateInLeads(emptying, reading)).empty() && reading) late.clear();
     if (!late.empty()) {
       // The store is gone, so a second removal would find no suite root.
@@ -414,12 +416,14 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
     std::printf("Desktop: %zu entries start the programs of the suite root %s again\n", count, other.c_str());
   for (const std::string& file : entries.failed)
     std::fprintf(stderr, "SuiteSetup: cannot write again or remove %s\n", file.c_str());
-  // With the documents, the printers' step reads the registry of the
-  // folder found above, not of whatever the root's link leads to by then;
-  // it reads the store only where it still is, and makes none where the
-  // folder was moved away from meanwhile.
+  // With the documents, the printers' step reads the records of the
+  // folder opened above, through that open folder, wherever it was moved
+  // meanwhile: not of whatever the root's link leads to by then.  A record
+  // is removed only where the store still is: no store is made where the
+  // folder was moved away from.
   if (suite && withDocuments) ::setenv("NORVALENT_ROOT", folder.c_str(), 1);
-  if (suite) removePrinters(root, withDocuments, otherRoots);
+  const std::string storeRoot = suite && withDocuments ? "/proc/self/fd/" + std::to_string(open.fd()) : root;
+  const size_t printersLeft = suite ? removePrinters(root, storeRoot, withDocuments, otherRoots) : 0;
   if (suite && withDocuments) ::setenv("NORVALENT_ROOT", root.c_str(), 1);
   if (withDocuments) {
     if (!suite) {
@@ -444,10 +448,14 @@ int removeInstallation(const std::string& root, bool withDocuments, plat::ipc::M
         kept = "; the suite root " + removal.kept + " is kept: SuiteSetup --remove --with-documents --root " +
                shellWord(removal.kept) + " removes it, SuiteSetup --root " + shellWord(removal.kept) +
                " makes its desktop entries and printers again";
+      const std::string gone = printersLeft == 0 ? "desktop entries and printers of " + root + " are gone already"
+                                                 : "desktop entries of " + root +
+                                                       " are gone already, and its printers but for the CUPS queues "
+                                                       "named above as not removed";
       std::fprintf(stderr,
                    "SuiteSetup: %s (changed while the removal ran), so nothing was removed with the documents; the "
-                   "desktop entries and printers of %s are gone already%s\n",
-                   removal.refused.c_str(), root.c_str(), kept.c_str());
+                   "%s%s\n",
+                   removal.refused.c_str(), gone.c_str(), kept.c_str());
       return 1;
     }
     if (!removal.stopped.empty()) {

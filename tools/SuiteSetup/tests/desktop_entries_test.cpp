@@ -5,6 +5,8 @@
 // and keeps the documents unless asked.
 #include <plat/ipc.h>
 #include <plat/path.h>
+#include <testkit/cupsd.h>
+#include <testkit/environment.h>
 #include <testkit/fixture.h>
 #include <testkit/program_folder.h>
 #include <testkit/tools.h>
@@ -374,6 +376,21 @@ TEST_F(DesktopEntriesTest, AFileWrittenBesideAMountInTheRootKeepsTheStore) {
   EXPECT_FALSE(fs::exists(suite + "/c/Norvalent/late.tif"));
   EXPECT_FALSE(fs::exists(suite + "/registry.sqlite"));
   EXPECT_EQ(read(share + "/contract.tif"), "signed");
+
+  // A store made anew after the store went (a program still running opened
+  // the registry) is a late write too: the root stays for the mount, and
+  // would be a suite root again with an empty store if that went unsaid.
+  ASSERT_TRUE(setup().ok());
+  const testkit::ToolRun remade =
+      removalHeldAfter(suite, suite + "/registry.sqlite", "echo page > '" + suite + "/registry.sqlite'",
+                       "registry.sqlite", "mount --bind '" + share + "' '" + suite + "/c/Norvalent/In'");
+  EXPECT_NE(remade.out.find("ended 1\n"), std::string::npos) << remade.out << remade.err;
+  EXPECT_NE(remade.err.find("SuiteSetup: " + suite + "/registry.sqlite was written into " + suite +
+                            " after its store went (is a suite program still running?); the suite's own files are "
+                            "removed, and what was written there stays"),
+            std::string::npos)
+      << remade.out << remade.err;
+  EXPECT_EQ(read(share + "/contract.tif"), "signed");
 }
 
 // The removal with the documents takes the folder the root names, however
@@ -452,6 +469,7 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsTakesTheFolderTheRootNames)
 // it is now, and the one made in its place is left alone.
 TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnderIt) {
   if (!testkit::runTool({"strace", "-o", "/dev/null", "true"}).ok()) GTEST_SKIP() << "no strace to hold a removal";
+  const testkit::EnvironmentVariable down("CUPS_SERVER", rootPath("no-cupsd.sock"));
   const std::string link = rootPath("link");
   const std::string documents = home + "/Documents";
   fs::create_directories(documents);
@@ -474,14 +492,16 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnde
       "keep it)\n";
   const std::string removed =
       "Suite root " + link + " (the folder " + suite + ") removed with its documents and journals";
+  // No CUPS server is reachable here: the queues of the root's printers are
+  // named as not removed, and the refusal does not call them gone.
+  const std::string gone = "the desktop entries of " + link +
+                           " are gone already, and its printers but for the CUPS queues named above as not removed";
   const Case cases[] = {
       {entry(kIds[0]), "", "ln -sfn '" + documents + "' '" + link + "'", 1,
        "SuiteSetup: " + link + " leads to " + documents + " now, no longer to the suite root " + suite +
-           " (changed while the removal ran), so nothing was removed with the documents; the desktop entries and "
-           "printers of " +
-           link + " are gone already; the suite root " + suite +
-           " is kept: SuiteSetup --remove --with-documents --root '" + suite + "' removes it, SuiteSetup --root '" +
-           suite + "' makes its desktop entries and printers again\n",
+           " (changed while the removal ran), so nothing was removed with the documents; " + gone +
+           "; the suite root " + suite + " is kept: SuiteSetup --remove --with-documents --root '" + suite +
+           "' removes it, SuiteSetup --root '" + suite + "' makes its desktop entries and printers again\n",
        documents + "/thesis.txt", ""},
       {suite + "/c", "c", late, 1,
        "SuiteSetup: " + suite + "/late scan.tif was written into " + link +
@@ -503,11 +523,8 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnde
       // folder is named where it is now, with how to finish or undo.
       {entry(kIds[0]), "", "mv '" + suite + "' '" + suite + ".moved'", 1,
        "SuiteSetup: the suite root " + suite + " was moved to " + suite + ".moved and " + link +
-           " leads nowhere now (changed while the removal ran), so nothing was removed with the documents; the "
-           "desktop entries "
-           "and printers of " +
-           link + " are gone already; the suite root " + suite +
-           ".moved is kept: SuiteSetup --remove --with-documents --root '" + suite +
+           " leads nowhere now (changed while the removal ran), so nothing was removed with the documents; " + gone +
+           "; the suite root " + suite + ".moved is kept: SuiteSetup --remove --with-documents --root '" + suite +
            ".moved' removes it, SuiteSetup --root '" + suite +
            ".moved' makes its desktop entries and printers "
            "again\n",
@@ -515,10 +532,9 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnde
       {entry(kIds[0]), "", "rm '" + link + "'", 1,
        "SuiteSetup: cannot find " + link +
            " any more: No such file or directory (changed while the removal ran), so nothing was removed with the "
-           "documents; the desktop entries and printers of " +
-           link + " are gone already; the suite root " + suite +
-           " is kept: SuiteSetup --remove --with-documents --root '" + suite + "' removes it, SuiteSetup --root '" +
-           suite + "' makes its desktop entries and printers again\n",
+           "documents; " +
+           gone + "; the suite root " + suite + " is kept: SuiteSetup --remove --with-documents --root '" + suite +
+           "' removes it, SuiteSetup --root '" + suite + "' makes its desktop entries and printers again\n",
        suite + "/c/Norvalent/Out/SndLogbook.mdb", ""},
       // The folder moved away and another made in its place: the one
       // emptied stays where it is now, the new one is left alone.
@@ -551,6 +567,30 @@ TEST_F(DesktopEntriesTest, TheRemovalWithTheDocumentsStopsWhenTheRootChangesUnde
   EXPECT_FALSE(fs::exists(suite + "/registry.sqlite"));
   EXPECT_EQ(read(documents + "/thesis.txt"), "years of work");
   EXPECT_EQ(std::distance(fs::directory_iterator(documents), fs::directory_iterator()), 1);
+}
+
+// The root moved away while the removal with the documents ran: its
+// printers' queues print into a folder that is no longer there, so they go
+// all the same, read through the folder opened when the removal began, and
+// the refusal says they are gone only when they are.
+TEST_F(DesktopEntriesTest, TheRootMovedWhileItIsRemovedLosesItsQueuesAndIsToldSo) {
+  if (!testkit::runTool({"strace", "-o", "/dev/null", "true"}).ok()) GTEST_SKIP() << "no strace to hold a removal";
+  testkit::Cupsd cupsd(testkit::suiteBackends(), "");
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(setup().ok());
+  ASSERT_NE(testkit::runTool({"lpstat", "-v"}).out.find("Norvalent_Fax:"), std::string::npos);
+  const testkit::ToolRun run = removalHeldAfter(suite, entry(kIds[0]), "mv '" + suite + "' '" + suite + ".moved'");
+  EXPECT_TRUE(run.out.ends_with("ended 1\n")) << run.out << run.err;
+  EXPECT_NE(run.out.find("Printer: the CUPS queue Norvalent_Fax of \"Norvalent Fax\" removed from "), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find("so nothing was removed with the documents; the desktop entries and printers of " + suite +
+                         " are gone already; the suite root " + suite + ".moved is kept"),
+            std::string::npos)
+      << run.err;
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_EQ(queues.find("Norvalent_"), std::string::npos) << queues;
+  EXPECT_TRUE(fs::exists(suite + ".moved/registry.sqlite"));
+  EXPECT_FALSE(fs::exists(suite));
 }
 
 // A suite root its user may enter but not list: the removal with the

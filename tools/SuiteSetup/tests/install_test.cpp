@@ -1065,6 +1065,49 @@ TEST_F(InstallTest, RemovalTakesTheRootsQueuesAndNamesThoseItCouldNot) {
   EXPECT_EQ(queues.find("Norvalent_Fax"), std::string::npos) << queues;
 }
 
+// A root whose own store cannot be read no longer says which queues are
+// its printers, and the removal with the documents takes that store with
+// the root: the server's queues whose device names the root are taken as
+// its printers and go, the user's own queue stays.  With no server to ask,
+// the line says how to tell them.
+TEST_F(InstallTest, RemovalOfARootWithADamagedStoreTakesTheQueuesThatPrintIntoIt) {
+  const OwnDataHome data(rootPath("data"));
+  testkit::Cupsd cupsd(testkit::suiteBackends(), root());
+  ASSERT_TRUE(cupsd.running()) << cupsd.failure();
+  ASSERT_TRUE(install().ok());
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", "Mine", "-v", "file:/dev/null", "-E"}).ok());
+  const std::string store = rootPath("registry.sqlite");
+  for (const char* journal : {"-wal", "-shm", "-journal"}) ASSERT_FALSE(fs::exists(store + journal)) << journal;
+  ASSERT_TRUE(testkit::writeFile(store, std::string(4096, 'x')));
+  {
+    const testkit::EnvironmentVariable down("CUPS_SERVER", rootPath("no-cupsd.sock"));
+    const testkit::ToolRun unasked = install({"--remove"});
+    EXPECT_NE(unasked.out.find("Printer: the CUPS queues of the printers of " + root() +
+                               " are not removed: its registry store cannot be read ("),
+              std::string::npos)
+        << unasked.out;
+    EXPECT_NE(unasked.out.find("did not say which of its queues print into " + root() + " ("), std::string::npos)
+        << unasked.out;
+    EXPECT_NE(unasked.out.find("remove those with lpadmin -x once it answers (lpstat -v shows each queue's device)"),
+              std::string::npos)
+        << unasked.out;
+  }
+  // The queues were not touched, and the root is as the damage left it.
+  EXPECT_NE(testkit::runTool({"lpstat", "-v"}).out.find("Norvalent_Fax:"), std::string::npos);
+  const testkit::ToolRun removed = install({"--remove", "--with-documents"});
+  EXPECT_TRUE(removed.ok()) << removed.out << removed.err;
+  EXPECT_NE(removed.out.find("Printer: the registry store of " + root() + " cannot be read ("), std::string::npos)
+      << removed.out;
+  EXPECT_NE(removed.out.find("so the CUPS queues that print into it are taken as its printers\n"), std::string::npos)
+      << removed.out;
+  for (const char* queue : {"Norvalent_MFP", "Norvalent_Fax"})
+    EXPECT_NE(removed.out.find(std::string("Printer: the CUPS queue ") + queue + " removed from "), std::string::npos)
+        << removed.out;
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_EQ(queues.find("Norvalent_"), std::string::npos) << queues;
+  EXPECT_NE(queues.find("Mine: /dev/null"), std::string::npos) << queues;
+}
+
 // A server whose answer names no device says neither that the queue is the
 // suite's nor that it is the user's: the queue is told as not known, and
 // is not removed.

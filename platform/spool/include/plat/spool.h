@@ -182,7 +182,9 @@ PLAT_EXPORT uint32_t addPrinter(const PrinterInfo& info, Handle* out);
 // it).  The queue refuses new jobs from the count on, and takes them again
 // when it stays.  A queue the server does not delete keeps the printer's
 // record too: AccessDenied when the server refuses, ServerUnavailable when
-// it cannot be reached or fails.
+// it cannot be reached or fails.  SharingViolation, and nothing deleted,
+// when the queue is still there and is the suite's but its device names no
+// suite root: it may be the one every root of an earlier build printed to.
 PLAT_EXPORT uint32_t deletePrinter(Handle printer);
 // A job the printer cannot send (its port does not open, the device goes
 // away) ends with its error and the printer takes the next one, where the

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace plat::spool {
 
@@ -105,6 +107,10 @@ PLAT_EXPORT std::string serverRefusal(std::string_view printer, uint32_t err, co
 // ServerUnavailable when there is no server or it did not answer
 // (cupsLastErrorString() says why).
 PLAT_EXPORT uint32_t queueDevice(std::string_view queue, std::string& device);
+// The server's CUPS queues, each with its device URI ("" when it names
+// none): Ok, or ServerUnavailable when there is no server or it did not
+// answer (cupsLastErrorString() says why).
+PLAT_EXPORT uint32_t queueDevices(std::vector<std::pair<std::string, std::string>>& out);
 // Deletes the CUPS queue `queue` (no printer record changes): Ok, also when
 // the server had none of that name; ServerUnavailable with no server,
 // AccessDenied when it refused (cupsLastErrorString() says why).
