@@ -1,8 +1,11 @@
 #include "viewer.h"
 
+#include <plat/text.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "codec_bench.h"
 
@@ -109,10 +112,12 @@ std::optional<PageFacts> Viewer::decodePageTo(int page, const std::string& raw) 
 
 void Viewer::updateCaption() {
   if (!hooks_.setCaption) return;
-  char text[512];
-  std::snprintf(text, sizeof text, "%s - Page Information = %d / %d", state_.fileTitle.c_str(), state_.pageNumber,
-                state_.pageCount);
-  hooks_.setCaption(text);
+  // The file's title holds its name's bytes, which need not be UTF-8: the
+  // caption shows their letters, cut between them.
+  const std::string title = plat::text::nameAsUtf8(state_.fileTitle, plat::text::Encoding::Windows1252);
+  char pages[64];
+  std::snprintf(pages, sizeof pages, " - Page Information = %d / %d", state_.pageNumber, state_.pageCount);
+  hooks_.setCaption(std::string(plat::text::cutAtBoundary(title, 511 - std::strlen(pages))) + pages);
 }
 
 bool Viewer::openPageFile() {

@@ -84,6 +84,15 @@ class Window : public ::testing::Test {
 
 }  // namespace
 
+// A file whose name is not UTF-8 opens by its bytes and is shown by its
+// letters.
+TEST_F(Window, TheCaptionShowsTheLettersOfANameThatIsNotUtf8) {
+  const std::string western = dir.at("caf\xe9.tif");
+  std::filesystem::copy_file(doc, western);
+  auto f = open(western);
+  EXPECT_EQ(caption(*f), "caf\xc3\xa9.tif - Page Information = 1 / 3");
+}
+
 TEST_F(Window, PagesThroughADocument) {
   pgtest::Boxes boxes;
   auto f = open(doc);

@@ -49,16 +49,22 @@ constexpr int kProgramStepMs = 100;
 
 enum AttachText { TCaption, TReadOnly, TOpen, TSave, TDetach, TDelete, TExit, TNameTitle, TPageTitle, TTypeTitle };
 constexpr const char* kAttachTexts[10][2] = {
-    {"Caption", "Attach file"},       {"ReadOnly", "(Read only)"},
-    {"OpenBtnName", "&Open"},         {"SaveBtnName", "&Save"},
-    {"DetachBtnName", "De&tach"},     {"DeleteBtnName", "&Delete"},
-    {"ExitBtnName", "&Exit"},         {"FileListNameColumnName", "Name"},
-    {"FileListAttachPageColumnName", "Attach page"}, {"FileListFileTypeColumnName", "Type"},
+    {"Caption", "Attach file"},
+    {"ReadOnly", "(Read only)"},
+    {"OpenBtnName", "&Open"},
+    {"SaveBtnName", "&Save"},
+    {"DetachBtnName", "De&tach"},
+    {"DeleteBtnName", "&Delete"},
+    {"ExitBtnName", "&Exit"},
+    {"FileListNameColumnName", "Name"},
+    {"FileListAttachPageColumnName", "Attach page"},
+    {"FileListFileTypeColumnName", "Type"},
 };
 
 void makeWritable(const std::string& path) {
   uint8_t a = 0;
-  if (fs::attributes(path, a) == fs::Status::Ok && (a & fs::kAttrReadOnly)) fs::setAttributes(path, a & ~fs::kAttrReadOnly);
+  if (fs::attributes(path, a) == fs::Status::Ok && (a & fs::kAttrReadOnly))
+    fs::setAttributes(path, a & ~fs::kAttrReadOnly);
 }
 
 void removeCopy(const std::string& path) {
@@ -67,7 +73,9 @@ void removeCopy(const std::string& path) {
   fs::remove(path);
 }
 
-bool newer(const timespec& a, const timespec& b) { return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec; }
+bool newer(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
 
 // The folder of the last saved copy, with a closing separator ("" for none).
 std::string rememberedSaveFolder() {
@@ -94,21 +102,7 @@ void rememberSaveFolder(const std::string& path) {
 }  // namespace
 
 bool copyAttachedFile(const std::string& from, const std::string& to, bool times, bool readOnly) {
-  removeCopy(to);
-  // Written afresh rather than copied with its permissions: the copy is
-  // never executable, whatever the stored file's mode.
-  if (!copyWholeFile(from, to)) return false;
-  std::error_code ec;
-  namespace sfs = std::filesystem;
-  sfs::permissions(to, sfs::perms::owner_read | sfs::perms::owner_write | sfs::perms::group_read |
-                           sfs::perms::others_read, sfs::perm_options::replace, ec);
-  fs::Times t;
-  if (times && fs::times(from, t) == fs::Status::Ok) fs::setTimes(to, t.written, t.accessed);
-  if (readOnly) {
-    uint8_t a = 0;
-    if (fs::attributes(to, a) == fs::Status::Ok) fs::setAttributes(to, a | fs::kAttrReadOnly);
-  }
-  return true;
+  return copyWholeFile(from, to, {times, readOnly ? ReadOnlyCopy::Yes : ReadOnlyCopy::No});
 }
 
 CAttachFileDlg::CAttachFileDlg(QWidget* parent) : Dialog(parent) {}
@@ -134,7 +128,8 @@ int CAttachFileDlg::OpenDialog(FolderNo folder, DocumentNo document, bool readOn
   entries_.resize(at);
   for (int i = 0; i < 10; ++i)
     if (i != TReadOnly || readOnly)
-      CPaperdeskApp::GetConfigString(kAttachSection, kAttachTexts[i][0], kAttachTexts[i][1], texts_[i], app.GetConfigFilePath());
+      CPaperdeskApp::GetConfigString(kAttachSection, kAttachTexts[i][0], kAttachTexts[i][1], texts_[i],
+                                     app.GetConfigFilePath());
   if (!entries_.empty()) DoModal();
   entries_.clear();
   return -1;
@@ -150,23 +145,24 @@ bool CAttachFileDlg::OnInitDialog() {
   setWindowTitle(QString::fromStdString(caption));
 
   list_ = static_cast<QTreeWidget*>(addItemAt(
-      *this, {Ctl::ListView, IdList, "", {}, plat::ui::lvs::SingleSel | plat::ui::lvs::ShowSelAlways | plat::ui::ws::TabStop},
+      *this,
+      {Ctl::ListView, IdList, "", {}, plat::ui::lvs::SingleSel | plat::ui::lvs::ShowSelAlways | plat::ui::ws::TabStop},
       QRect(0, 0, 1, 1), font));
-  const std::pair<int, int> buttons[] = {{IdOpen, TOpen}, {IdSave, TSave}, {IdDetach, TDetach},
-                                         {IdDelete, TDelete}, {IdExit, TExit}};
+  const std::pair<int, int> buttons[] = {
+      {IdOpen, TOpen}, {IdSave, TSave}, {IdDetach, TDetach}, {IdDelete, TDelete}, {IdExit, TExit}};
   int widest = 0;
   for (const auto& [id, text] : buttons) {
-    addItemAt(*this, {id == IdExit ? Ctl::DefPushButton : Ctl::PushButton, id, texts_[text].c_str(), {},
-                      plat::ui::ws::TabStop},
-              QRect(0, 0, 1, 1), font);
+    addItemAt(
+        *this,
+        {id == IdExit ? Ctl::DefPushButton : Ctl::PushButton, id, texts_[text].c_str(), {}, plat::ui::ws::TabStop},
+        QRect(0, 0, 1, 1), font);
     widest = std::max(widest, gui.width(texts_[text]));
   }
   const int BW = widest + 3 * W;
-  const int LW =
-      (std::max({gui.width(texts_[TNameTitle], true), gui.width(texts_[TPageTitle], true),
-                 gui.width(texts_[TTypeTitle], true)}) +
-       2 * W) *
-      5;
+  const int LW = (std::max({gui.width(texts_[TNameTitle], true), gui.width(texts_[TPageTitle], true),
+                            gui.width(texts_[TTypeTitle], true)}) +
+                  2 * W) *
+                 5;
   setFixedSize(QSize(LW + BW + 6 * W, m::systemMetric(m::SM_CYMINTRACK) + 8 * H + H / 4) - captionedFrame());
   const QRect listPlace(W + W / 2, H / 2, LW, 7 * H + H / 4);
   placeItem(IdList, listPlace);
@@ -280,7 +276,8 @@ void CAttachFileDlg::SortBy(int column) {
   const AttachFileItem* current = selected();
   while (list_->topLevelItemCount() > 0) {
     QTreeWidgetItem* item = list_->takeTopLevelItem(0);
-    rows.push_back({item, reinterpret_cast<const AttachFileItem*>(item->data(NameColumn, Qt::UserRole).value<quintptr>()),
+    rows.push_back({item,
+                    reinterpret_cast<const AttachFileItem*>(item->data(NameColumn, Qt::UserRole).value<quintptr>()),
                     item->text(NameColumn), item->text(TypeColumn)});
   }
   const auto order = [this](const Keyed& a, const Keyed& b) {
@@ -289,12 +286,12 @@ void CAttachFileDlg::SortBy(int column) {
     int keys[4] = {};
     switch (sortColumn_) {
       case NameColumn:
-        keys[0] = text(a.name, b.name), keys[1] = number(a.e->page, b.e->page), keys[2] = number(a.e->index, b.e->index),
-        keys[3] = text(a.type, b.type);
+        keys[0] = text(a.name, b.name), keys[1] = number(a.e->page, b.e->page),
+        keys[2] = number(a.e->index, b.e->index), keys[3] = text(a.type, b.type);
         break;
       case PageColumn:
-        keys[0] = number(a.e->page, b.e->page), keys[1] = number(a.e->index, b.e->index), keys[2] = text(a.name, b.name),
-        keys[3] = text(a.type, b.type);
+        keys[0] = number(a.e->page, b.e->page), keys[1] = number(a.e->index, b.e->index),
+        keys[2] = text(a.name, b.name), keys[3] = text(a.type, b.type);
         break;
       default:
         keys[0] = text(a.type, b.type), keys[1] = text(a.name, b.name), keys[2] = number(a.e->page, b.e->page),
@@ -350,8 +347,8 @@ void CAttachFileDlg::OnOpen() {
     return;
   }
   plat::shell::OpenedFile opened = plat::shell::openFile(copy, app.tempPath());
-  const bool started = opened.status == plat::shell::OpenStatus::Started ||
-                       opened.status == plat::shell::OpenStatus::HandedOver;
+  const bool started =
+      opened.status == plat::shell::OpenStatus::Started || opened.status == plat::shell::OpenStatus::HandedOver;
   if (opened.status == plat::shell::OpenStatus::Started) {
     // The program's window is not ours: wait on this thread until it ends,
     // the windows kept painted and the dialog taking no input meanwhile.

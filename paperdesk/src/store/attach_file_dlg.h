@@ -34,7 +34,8 @@ std::pair<std::string, std::string> splitFileName(const std::string& name);
 // Copies `from` to `to` (replacing it) as a plain file that nobody may run:
 // the copy has read and write permissions only.  With `times`, the copy
 // gets `from`'s last-write and last-access times; with `readOnly` it is
-// made read-only.  false when the copy failed (no copy is left).
+// made read-only.  false when the copy failed: no part of it is left and
+// `to` is as it was.
 bool copyAttachedFile(const std::string& from, const std::string& to, bool times, bool readOnly);
 
 class CAttachFileDlg : public plat::ui::Dialog {

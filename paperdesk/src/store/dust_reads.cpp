@@ -226,7 +226,9 @@ int CDustDocCtrl::ImportOriginalDataFile(const std::string& displayName, const s
   std::memcpy(e.name, displayName.data(), std::min<size_t>(displayName.size(), 299));
   std::string stored;
   GetStoredFileNameOfOriginalData(stored, e, list->count + 1);
-  if (!copyWholeFile(source, stored)) {
+  // The copy keeps the source's times and its read-only attribute, as the
+  // folder's own import does.
+  if (!copyWholeFile(source, stored, {true, ReadOnlyCopy::AsSource})) {
     std::memset(&e, 0, sizeof e);
     return 0;
   }

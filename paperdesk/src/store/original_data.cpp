@@ -174,28 +174,22 @@ int AttachedOriginalData::ImportOriginalDataFile(const std::string& source, uint
   std::memset(&e, 0, sizeof e);
   const size_t slash = source.rfind('/');
   // The source keeps its bytes to be copied; the name shown is their text.
-  putDisplayName(
-      e, textOfName(displayName ? std::string_view(displayName)
-                                  : std::string_view(source).substr(slash == std::string::npos ? 0 : slash + 1)));
+  putDisplayName(e,
+                 textOfName(displayName ? std::string_view(displayName)
+                                        : std::string_view(source).substr(slash == std::string::npos ? 0 : slash + 1)));
   std::string stored;
   GetStoredFileNameOfOriginalData(stored, e, list->count + 1);
   removeFile(stored);
   // A copy the disk stopped goes again: nothing of it stays in the folder,
   // and the full disk stays the last error for the failure's box.
-  if (!copyWholeFile(source, stored)) {
+  // The copy keeps the source's times and its read-only attribute.
+  if (!copyWholeFile(source, stored, {true, ReadOnlyCopy::AsSource})) {
     const uint32_t error = plat::GetLastError();
     tile_.failure("ImportOriginalDataFile", "copy " + stored);
     std::memset(&e, 0, sizeof e);
     plat::SetLastError(error);
     return 0;
   }
-  // The copy keeps the source's times and its read-only attribute.
-  fs::Times t;
-  uint8_t attributes = 0;
-  const bool readOnly = fs::attributes(source, attributes) == fs::Status::Ok && (attributes & fs::kAttrReadOnly);
-  if (fs::times(source, t) == fs::Status::Ok) fs::setTimes(stored, t.written, t.accessed);
-  if (readOnly && fs::attributes(stored, attributes) == fs::Status::Ok)
-    fs::setAttributes(stored, attributes | fs::kAttrReadOnly);
   e.page = page;
   ++list->count;
   return 1;

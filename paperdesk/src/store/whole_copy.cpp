@@ -31,19 +31,38 @@ fs::Status copyInto(fs::File& in, fs::File& out) {
   return s;
 }
 
+// The source's times and read-only attribute on the copy, as `keeps` asks.
+fs::Status keepAttributes(const std::string& from, const std::string& copy, CopyKeeps keeps) {
+  fs::Times t;
+  if (keeps.times && fs::times(from, t) == fs::Status::Ok) fs::setTimes(copy, t.written, t.accessed);
+  uint8_t a = 0;
+  bool readOnly = keeps.readOnly == ReadOnlyCopy::Yes;
+  if (keeps.readOnly == ReadOnlyCopy::AsSource)
+    readOnly = fs::attributes(from, a) == fs::Status::Ok && (a & fs::kAttrReadOnly);
+  if (!readOnly) return fs::Status::Ok;
+  fs::Status s = fs::attributes(copy, a);
+  return s == fs::Status::Ok ? fs::setAttributes(copy, a | fs::kAttrReadOnly) : s;
+}
+
 }  // namespace
 
-bool copyWholeFile(const std::string& from, const std::string& to) {
+bool copyWholeFile(const std::string& from, const std::string& to, CopyKeeps keeps) {
   fs::File in, out;
+  std::string copy;
   fs::Status s = in.openRead(from);
-  if (s == fs::Status::Ok) s = out.open(to, fs::kWrite, fs::kShareRead, fs::Create::Always);
+  if (s == fs::Status::Ok) {
+    const size_t slash = to.rfind('/');
+    s = fs::createTemp(slash == std::string::npos ? std::string() : to.substr(0, slash + 1), ".copy.", copy, out, 0644);
+  }
   const bool made = out.isOpen();
   if (s == fs::Status::Ok) s = copyInto(in, out);
   if (made && out.close() != fs::Status::Ok && s == fs::Status::Ok) s = fs::Status::IoError;
+  if (s == fs::Status::Ok) s = keepAttributes(from, copy, keeps);
+  if (s == fs::Status::Ok) s = fs::replace(copy, to);
   if (s == fs::Status::Ok) return true;
   // The removal keeps the copy's own error for the failure's box.
   const uint32_t error = plat::GetLastError();
-  if (made) fs::remove(to);
+  if (made) fs::remove(copy);
   plat::SetLastError(error);
   return false;
 }

@@ -1,15 +1,25 @@
 #pragma once
 // A file copied whole through the file layer, for the attached files the
 // store keeps and hands out: a full disk fails as a full disk (the file
-// layer leaves its error as the last error, whose words the failure's box
-// shows), not as the input/output error that a stream copy reports once the
-// disk stops it, and no part of a failed copy is left.
+// layer leaves its error as the last error, which the import's failure box
+// shows; the attached files dialog shows none), not as the input/output
+// error that a stream copy reports once the disk stops it.  The copy is
+// written beside its target and takes the target's place only when whole,
+// so a failed copy leaves no part of itself and the old target as it was.
 #include <string>
 
 namespace paperdesk {
 
+// What a copy takes from its source besides the bytes.
+enum class ReadOnlyCopy { No, Yes, AsSource };
+struct CopyKeeps {
+  bool times = false;                        // last-write and last-access times
+  ReadOnlyCopy readOnly = ReadOnlyCopy::No;  // made read-only, always or as the source is
+};
+
 // Copies `from` to `to`, replacing it, as a new file of mode 0644 (the
-// umask applies).  false, with `to` removed, when any step failed.
-bool copyWholeFile(const std::string& from, const std::string& to);
+// umask applies) that nobody may run, with what `keeps` asks.  false, with
+// `to` as it was, when any step failed.
+bool copyWholeFile(const std::string& from, const std::string& to, CopyKeeps keeps = {});
 
 }  // namespace paperdesk

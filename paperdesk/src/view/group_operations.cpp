@@ -10,6 +10,8 @@
 #include <paperdesk/document_undo.h>
 #include <paperdesk/page_buffers.h>
 
+#include <plat/text.h>
+
 #include <QWidget>
 
 #include <cstring>
@@ -43,8 +45,7 @@ void describe(CFdrDocCtrl& t, GroupingSubRecord& s, bool named) {
   if (named) {
     std::string name;
     t.GetDocumentName(name);
-    std::memset(s.name, 0, sizeof s.name);
-    std::memcpy(s.name, name.data(), std::min(name.size(), sizeof s.name - 1));
+    plat::text::putTerminated(s.name, name);
   }
 }
 

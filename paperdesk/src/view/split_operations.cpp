@@ -10,6 +10,8 @@
 #include <paperdesk/image_information.h>
 #include <paperdesk/page_buffers.h>
 
+#include <plat/text.h>
+
 #include <QWidget>
 
 #include <cstring>
@@ -67,7 +69,7 @@ int DocumentGrouping::UngroupingSelectedFolderDocument() {
     UngroupingEntry* entry = record ? newUngroupingEntry(pages) : nullptr;
     if (entry) {
       t->GetDocumentUpdateDate(entry->date);
-      std::memcpy(entry->name, name.data(), std::min(name.size(), sizeof entry->name - 1));
+      plat::text::putTerminated(entry->name, name);
       record->entries()[record->used++] = entry;
     }
     TileRect rect;
@@ -77,7 +79,8 @@ int DocumentGrouping::UngroupingSelectedFolderDocument() {
       // The page to split is always the first that is left; it is in the
       // new document or in its source, never in both (PagesOutOf).
       PagesOutOf out(*t);
-      CFdrDocCtrl* one = documentOutOf(pane_, out, *t, 1, 1, pageDocumentName(name, i), false, cascadePlace(rect, i - 1));
+      CFdrDocCtrl* one =
+          documentOutOf(pane_, out, *t, 1, 1, pageDocumentName(name, i), false, cascadePlace(rect, i - 1));
       // The last page goes with its document.
       ok = one && (i == pages || t->DeletePage(1, true) != 0);
       if (one && !ok) pane_.deleteDocument(one->GetDocumentNo());
@@ -129,8 +132,8 @@ int DocumentGrouping::CurrentPageUngroupingSelectedFolderDocument() {
       t->GetControlRect(rect);
       // The page is in the new document or in its source, never in both.
       PagesOutOf out(*t);
-      CFdrDocCtrl* one = documentOutOf(pane_, out, *t, c, c, pageDocumentName(documentName(*t), c), true,
-                                       cascadePlace(rect, 1));
+      CFdrDocCtrl* one =
+          documentOutOf(pane_, out, *t, c, c, pageDocumentName(documentName(*t), c), true, cascadePlace(rect, 1));
       ok = one && t->DeletePage(c, true);
       if (one && !ok) pane_.deleteDocument(one->GetDocumentNo());
       if (!ok) pane_.store.ShowOperationErrorMessage(t);
@@ -174,8 +177,8 @@ DocumentNo DocumentGrouping::MultiPageUngroupingFolderDocument(DocumentNo docume
   t->GetControlRect(rect);
   // The pages are in the new document or in their source, never in both.
   PagesOutOf out(*t);
-  CFdrDocCtrl* made = documentOutOf(pane_, out, *t, first, last, rangeDocumentName(documentName(*t), first, last),
-                                    true, cascadePlace(rect, 1));
+  CFdrDocCtrl* made = documentOutOf(pane_, out, *t, first, last, rangeDocumentName(documentName(*t), first, last), true,
+                                    cascadePlace(rect, 1));
   bool ok = made != nullptr;
   for (uint32_t q = first + 1; q <= last && ok; ++q) {
     II_PGINFO* page = readPage(*t, q);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <plat/crash_point.h>
 #include <plat/document_journal.h>
+#include <plat/file.h>
 #include <plat/process.h>
 #include <plat/bytes.h>
 #include <plat/ui/beep.h>
@@ -158,7 +159,7 @@ TEST_F(DustTest, DeletedImageDocumentComesBackEqualThroughUndo) {
 
   EXPECT_EQ(fileBytes(dust() + "dustbox.cfg"), (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
   const auto record = fileBytes(dust() + "dustdoc1.cfg");
-  ASSERT_EQ(record.size(), 580u + 512u * 4u);  // Bills is at depth 3 (the root is 0)
+  ASSERT_EQ(record.size(), 580u + 512u * 4u);            // Bills is at depth 3 (the root is 0)
   EXPECT_EQ(plat::bytes::le32(record.data() + 0), 1u);   // status
   EXPECT_EQ(plat::bytes::le32(record.data() + 8), 1u);   // type: attachments
   EXPECT_EQ(plat::bytes::le32(record.data() + 12), 1u);  // current page
@@ -204,15 +205,37 @@ TEST_F(DustTest, DeletedImageDocumentComesBackEqualThroughUndo) {
 }
 
 TEST_F(DustTest, AttachmentOnlyDocumentKeepsItsFilesAndComesBack) {
+  namespace fs = plat::file;
   const FolderNo letters = 1;
   const auto d = makeDocument(letters, "Notes", 0, {{0, "a.txt", "AAA"}, {0, "b.csv", "BBB"}});
   const Facts before = factsOf(letters, d);
   ASSERT_EQ(before.type, 1u);
+  // The first file is read-only, and stays so in the dust box and back.
+  auto readOnly = [](const std::string& path) {
+    uint8_t a = 0;
+    return fs::attributes(path, a) == fs::Status::Ok && (a & fs::kAttrReadOnly) != 0;
+  };
+  auto storedFile = [&](paperdesk::DocumentNo doc, uint32_t k) {
+    paperdesk::CFdrDocCtrl t;
+    t.SetFolder(letters, dirOf(letters));
+    t.SetDocumentNo(doc);
+    std::string file;
+    t.GetFileNameOfOriginalData(file, 0, k);
+    return file;
+  };
+  {
+    const std::string first = storedFile(d, 0);
+    uint8_t a = 0;
+    ASSERT_EQ(fs::attributes(first, a), fs::Status::Ok);
+    ASSERT_EQ(fs::setAttributes(first, a | fs::kAttrReadOnly), fs::Status::Ok);
+  }
   CDustBoxWnd box;
   ASSERT_EQ(box.Create(0, 0, 0, 0, &frame()), 1);
   ASSERT_EQ(box.AddDustDocument(letters, d, false, 0, 0), 1);
   EXPECT_TRUE(exists(dust() + "org1.00001.txt"));
   EXPECT_TRUE(exists(dust() + "org1.00002.csv"));
+  EXPECT_TRUE(readOnly(dust() + "org1.00001.txt"));
+  EXPECT_FALSE(readOnly(dust() + "org1.00002.csv"));
   EXPECT_FALSE(exists(dust() + "dustdoc1." + paperdesk::CFdrDocCtrl::originalExtension()));
   EXPECT_EQ(fileBytes(dust() + "org1.cfg").size(), 8u + 2 * 308u);
   CDustDocCtrl* copy = box.tile(0);
@@ -225,6 +248,8 @@ TEST_F(DustTest, AttachmentOnlyDocumentKeepsItsFilesAndComesBack) {
   EXPECT_EQ(after.pages, 0u);
   EXPECT_EQ(after.name, "Notes");
   EXPECT_EQ(after.attachments, before.attachments);
+  EXPECT_TRUE(readOnly(storedFile(now[1], 0)));
+  EXPECT_FALSE(readOnly(storedFile(now[1], 1)));
   box.DestroyWindow();
 }
 
@@ -345,8 +370,13 @@ TEST_F(DustTest, WhatACrashLeftOfAnUnlistedCopyGoesAtTheNextOpen) {
   std::sort(listedFiles.begin(), listedFiles.end());
   // Left an hour ago, and number 8 a moment ago; another process (the
   // parent, alive) is making a copy of number 3 and deleting number 4.
-  const std::vector<std::string> left{"dustdoc2.cfg", "dustdoc2.pdk", "dustdoc2.00001.tif", "org2.cfg",
-                                      "org2.00001.txt", "org2_00001.txt", ".dustdoc7.00001.tif.0000002A.tmp",
+  const std::vector<std::string> left{"dustdoc2.cfg",
+                                      "dustdoc2.pdk",
+                                      "dustdoc2.00001.tif",
+                                      "org2.cfg",
+                                      "org2.00001.txt",
+                                      "org2_00001.txt",
+                                      ".dustdoc7.00001.tif.0000002A.tmp",
                                       "dustdoc8.cfg"};
   const auto now = std::filesystem::file_time_type::clock::now();
   for (const std::string& name : left) {
@@ -356,7 +386,7 @@ TEST_F(DustTest, WhatACrashLeftOfAnUnlistedCopyGoesAtTheNextOpen) {
   const std::string atWork = " " + std::to_string(::getppid()) + " " + plat::process::computerName();
   std::ofstream(dust() + ".journal-dustdoc3") << "new 3" << atWork;
   std::ofstream(dust() + ".journal-dustdoc4") << "delete 4" << atWork;
-  const std::vector<std::string> others{"dustdoc.txt",  "dustdoc12x.cfg",    "notes.txt",         "dustdoc3.cfg",
+  const std::vector<std::string> others{"dustdoc.txt",  "dustdoc12x.cfg",    "notes.txt",        "dustdoc3.cfg",
                                         "dustdoc4.pdk", ".journal-dustdoc3", ".journal-dustdoc4"};
   for (const std::string& name : others)
     if (!name.starts_with(".")) std::ofstream(dust() + name) << "other";
@@ -467,7 +497,8 @@ TEST_F(DustTest, ARestoreKilledAtEachStepLeavesNoDocumentOrAWholeOne) {
     for (const auto& e : sfs::directory_iterator(folders[0])) {
       const std::string name = e.path().filename().string();
       const bool temporary = (name.starts_with(".") || name.starts_with("~")) && name.ends_with(".tmp");
-      if (!temporary && (name.starts_with(stem) || name.starts_with(org) || name.starts_with(".") || name.starts_with("~")))
+      if (!temporary &&
+          (name.starts_with(stem) || name.starts_with(org) || name.starts_with(".") || name.starts_with("~")))
         names.push_back(name);
     }
     std::sort(names.begin(), names.end());
@@ -724,9 +755,7 @@ TEST_F(DustTest, AFolderDeleteKilledAtEachStepIsEndedAtTheNextStart) {
     copyFolders(folders, ".kept", "");
     closeFrame();
     frame();  // made here: a child cannot paint
-    return killedAtStep(step, [&] {
-      return view().DeleteFolder(2, 0, 1, 0, 1) == 1 ? 0 : 4;
-    });
+    return killedAtStep(step, [&] { return view().DeleteFolder(2, 0, 1, 0, 1) == 1 ? 0 : 4; });
   };
   ASSERT_EQ(deleteIn(0), 0);
   const std::string whole = afterAStart();
@@ -746,7 +775,8 @@ TEST_F(DustTest, AFolderMoveKilledAtEachStepEndsInExactlyOneOfTheFolders) {
   sharedFolder("Plans");
   ASSERT_GT(view().AddShareTopFolder("Team", share()), paperdesk::kSharedRoot);
   namespace sfs = std::filesystem;
-  const std::vector<std::string> folders{withoutSlash(app().desktopPath()), withoutSlash(dust()), withoutSlash(share())};
+  const std::vector<std::string> folders{withoutSlash(app().desktopPath()), withoutSlash(dust()),
+                                         withoutSlash(share())};
   closeFrame();
   copyFolders(folders, "", ".kept");
   const auto afterAStart = [&] {
@@ -803,7 +833,8 @@ TEST_F(DustTest, AFolderMoveKilledAtEachStepEndsInExactlyOneOfTheFolders) {
     };
     EXPECT_TRUE(inSource != inCopy && times(" Invoice") == 1 && times(" Plan") == 1 &&
                 now.find(" left\n") == std::string::npos)
-        << "step " << step << " left:\n" << now;
+        << "step " << step << " left:\n"
+        << now;
   }
   EXPECT_GT(step, 100);
   copyFolders(folders, ".kept", "");
@@ -843,7 +874,8 @@ TEST_F(DustTest, EveryFileOfACopyIsSyncedBeforeItsDocumentGoes) {
       copyFiles.push_back(std::filesystem::canonical(e.path()).string());
   }
   ASSERT_GE(copyFiles.size(), 5u);
-  for (auto& x: synced) fprintf(stderr, "SYNC %s\n", x.c_str());  // record, image file, pages, attachment list, attachment
+  for (auto& x : synced)
+    fprintf(stderr, "SYNC %s\n", x.c_str());  // record, image file, pages, attachment list, attachment
   for (std::string& p : syncedWhenTheSourceWent) p = std::filesystem::weakly_canonical(p).string();
   for (const std::string& f : copyFiles)
     EXPECT_NE(std::find(syncedWhenTheSourceWent.begin(), syncedWhenTheSourceWent.end(), f),
@@ -855,12 +887,13 @@ TEST_F(DustTest, EveryFileOfACopyIsSyncedBeforeItsDocumentGoes) {
 // opens (its document stayed in its folder), and the user is told so in
 // the start's recovery box, once.
 TEST_F(DustTest, AHalfMadeCopyTakenAwayWhenTheDustBoxOpensIsTold) {
-  ASSERT_EQ(killedAtStep(0, [&] {
-    // Begun and never ended: the child ends with the journal in place.
-    new plat::DocumentJournal(dust(), "dustdoc7", plat::DocumentJournal::Kind::NewDocument, 7);
-    std::ofstream(dust() + "dustdoc7.cfg") << "half";
-    return 0;
-  }),
+  ASSERT_EQ(killedAtStep(0,
+                         [&] {
+                           // Begun and never ended: the child ends with the journal in place.
+                           new plat::DocumentJournal(dust(), "dustdoc7", plat::DocumentJournal::Kind::NewDocument, 7);
+                           std::ofstream(dust() + "dustdoc7.cfg") << "half";
+                           return 0;
+                         }),
             0);
   ASSERT_TRUE(exists(dust() + "dustdoc7.cfg"));
   frame().show();
@@ -892,13 +925,14 @@ TEST_F(DustTest, AHalfMadeCopyTakenAwayWhenTheDustBoxOpensIsTold) {
 // as a delete to do again.
 TEST_F(DustTest, AFolderDeleteEndedAtTheStartTellsItsHalfMadeCopyAsDeleted) {
   makeDocument(2, "Memo", 1);
-  ASSERT_EQ(killedAtStep(0, [&] {
-    // Begun and never ended: the child ends with both journals in place.
-    new plat::FolderJournal(app().desktopPath() + ".folder-delete", "delete 2 0 0 ");
-    new plat::DocumentJournal(dust(), "dustdoc1", plat::DocumentJournal::Kind::NewDocument, 1);
-    std::ofstream(dust() + "dustdoc1.cfg") << "half";
-    return 0;
-  }),
+  ASSERT_EQ(killedAtStep(0,
+                         [&] {
+                           // Begun and never ended: the child ends with both journals in place.
+                           new plat::FolderJournal(app().desktopPath() + ".folder-delete", "delete 2 0 0 ");
+                           new plat::DocumentJournal(dust(), "dustdoc1", plat::DocumentJournal::Kind::NewDocument, 1);
+                           std::ofstream(dust() + "dustdoc1.cfg") << "half";
+                           return 0;
+                         }),
             0);
   closeFrame();
   frame().show();

@@ -12,6 +12,7 @@
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
 #include <testkit/repaint_while_waiting.h>
+#include <testkit/full_disk.h>
 #include <testkit/suite_root.h>
 #include <testkit/tools.h>
 
@@ -65,12 +66,12 @@ class TestDesktop : public ::testing::Environment {
     // saying it is ready, until the file $NV_STAY is made (for 8 s at
     // most), and records whether it was.
     const std::string rec = "'" + d + "/record.txt'";
-    writeAll(d + "/bin/nv-edit",
-             "#!/bin/sh\nprintf '%s %s\\n' \"$1\" \"$(stat -c %a \"$1\")\" >> " + rec +
-                 "\n[ -n \"$NV_EDIT\" ] && printf 'edited\\n' >> \"$1\"\n"
-                 "if [ -n \"$NV_STAY\" ]; then\n  i=0\n"
-                 "  while [ ! -e \"$NV_STAY\" ] && [ $i -lt 80 ]; do sleep 0.1; i=$((i+1)); done\n"
-                 "  if [ -e \"$NV_STAY\" ]; then echo released; else echo 'gave up'; fi >> " + rec + "\nfi\nexit 0\n");
+    writeAll(d + "/bin/nv-edit", "#!/bin/sh\nprintf '%s %s\\n' \"$1\" \"$(stat -c %a \"$1\")\" >> " + rec +
+                                     "\n[ -n \"$NV_EDIT\" ] && printf 'edited\\n' >> \"$1\"\n"
+                                     "if [ -n \"$NV_STAY\" ]; then\n  i=0\n"
+                                     "  while [ ! -e \"$NV_STAY\" ] && [ $i -lt 80 ]; do sleep 0.1; i=$((i+1)); done\n"
+                                     "  if [ -e \"$NV_STAY\" ]; then echo released; else echo 'gave up'; fi >> " +
+                                     rec + "\nfi\nexit 0\n");
     fs::permissions(d + "/bin/nv-edit", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     writeAll(d + "/data/applications/nvtest-editor.desktop",
              "[Desktop Entry]\nType=Application\nName=Test Editor\nExec=nv-edit %f\n");
@@ -86,16 +87,13 @@ class TestDesktop : public ::testing::Environment {
   std::string dir_;
 };
 
-TestDesktop* const theTestDesktop =
-    static_cast<TestDesktop*>(::testing::AddGlobalTestEnvironment(new TestDesktop));
+TestDesktop* const theTestDesktop = static_cast<TestDesktop*>(::testing::AddGlobalTestEnvironment(new TestDesktop));
 
 const std::string& testDesktop() { return theTestDesktop->dir(); }
 
 class AttachFile : public pdtest::ViewTest {
  protected:
-  void configure() override {
-    replaceLine("ExpandFunction=0", "ExpandFunction=1");
-  }
+  void configure() override { replaceLine("ExpandFunction=0", "ExpandFunction=1"); }
   void SetUp() override {
     ViewTest::SetUp();
     ASSERT_FALSE(HasFatalFailure());
@@ -315,11 +313,13 @@ TEST_F(AttachFile, TheDialogPaintsWhileTheOpenedProgramRunsAndACloseWaitsForIt) 
   bool repainted = false, stayedOpen = false, endedAfter = false;
   EXPECT_TRUE(run(d, false, [&](CAttachFileDlg& dlg, script::DialogDriver& dd) {
     // The program has started once it recorded its file.
-    const testkit::RepaintWhileWaiting during(dlg, [] { return fs::exists(record()); }, [&] {
-      dlg.close();
-      stayedOpen = dlg.isVisible();
-      writeAll(released, "");
-    });
+    const testkit::RepaintWhileWaiting during(
+        dlg, [] { return fs::exists(record()); },
+        [&] {
+          dlg.close();
+          stayedOpen = dlg.isVisible();
+          writeAll(released, "");
+        });
     dd.click(CAttachFileDlg::IdOpen);
     repainted = during.repainted();
     endedAfter = !dd.isOpen();
@@ -389,6 +389,31 @@ TEST_F(AttachFile, SaveRemembersTheFolderAndDetachMakesADocument) {
   EXPECT_EQ(attachments(all[1]), (std::vector<std::string>{"0:README=read me\n"}));
   EXPECT_EQ(attachments(d), (std::vector<std::string>{"0:notes.txt=plain words\n"}));
   EXPECT_FALSE(fs::exists(app().tempPath() + "README(2)"));
+}
+
+// A Save that the disk stops leaves the file it was to replace as it was,
+// and no part of the copy beside it.
+TEST_F(AttachFile, ASaveOnAFullDiskKeepsTheFileItWasToReplace) {
+  const DocumentNo d = filesDocument({{"big.txt", std::string(64 * 1024, 'b')}});
+  ASSERT_NE(d, 0u);
+  const std::string out = at("full");
+  fs::create_directories(out);
+  writeAll(out + "/big.txt", "old words\n");
+  script::Script s;
+  s.saveFile(out + "/big.txt");
+  {
+    testkit::FullDisk full(4096);
+    ASSERT_TRUE(full.ok());
+    EXPECT_TRUE(run(d, true, [&](CAttachFileDlg& dlg, script::DialogDriver& dd) {
+      chooseRow(dlg, 0);
+      dd.click(CAttachFileDlg::IdSave);
+    }));
+  }
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(readAll(out + "/big.txt"), "old words\n");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(out)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"big.txt"});
 }
 
 // The Attach file command opens the dialog of the selected document; a

@@ -175,6 +175,32 @@ TEST_F(GroupingTest, ThreeDocumentsGroupInSelectionOrderAndUndoSplitsThemBack) {
   EXPECT_FALSE(app().undo().valid);
 }
 
+// An old document's name in the Western encoding reads as twice its bytes
+// of UTF-8; what the undo keeps of it is cut between letters, so the name
+// that comes back is its letters (before, the cut inside the last letter
+// made the whole name read as Western bytes).
+TEST_F(GroupingTest, AnUndoBringsBackAWesternNameCutBetweenLetters) {
+  const std::string western(200, '\xe9');
+  std::string letters;
+  for (int i = 0; i < 127; ++i) letters += "\xc3\xa9";  // 254 bytes of "é": the field's 255 less the cut letter
+  const DocumentNo a = make(kDesk, "A", {11}, 40, 40);
+  const DocumentNo b = make(kDesk, western, {21, 22}, 400, 40);
+  open(kDesk);
+  select({a, b});
+  ASSERT_EQ(area().GroupingSelectedFolderDocument(1), 1);
+  ASSERT_EQ(undo(), 1);
+  const DocumentNo back = named(letters);
+  ASSERT_NE(back, 0u) << testing::PrintToString(names());
+  EXPECT_EQ(widths(back), (std::vector<uint32_t>{21, 22}));
+  area().AllUnselectionOfFolderDocument(0);
+  select({back});
+  ASSERT_EQ(area().UngroupingSelectedFolderDocument(), 1);
+  ASSERT_EQ(undo(), 1);
+  const DocumentNo whole = named(letters);
+  ASSERT_NE(whole, 0u) << testing::PrintToString(names());
+  EXPECT_EQ(widths(whole), (std::vector<uint32_t>{21, 22}));
+}
+
 // A grouping killed at each step (in a child process that opens the
 // folder, selects and groups): the next open finds the base with none of
 // the source's pages or with all of them, never some (before, a kill
@@ -265,12 +291,20 @@ TEST_F(GroupingTest, PageOperationsKilledAtEachStepNeverDoubleOrLoseAPage) {
       {"trump grouping", {}, trump(0), start, "A 11 21 12 22 23\n", true},
       {"page reverse trump grouping", {}, trump(1), start, "A 11 23 12 22 21\n", true},
       {"current page split", {}, splitSecond, start, "A 11 12\nB 21 23\nB-2 22\n", true},
-      {"page range split", {}, [this, b] { return area().MultiPageUngroupingFolderDocument(b, 2, 3) != 0 ? 1 : 0; },
-       start, "A 11 12\nB 21\nB 2-3 22 23\n", true},
-      {"ungrouping", {}, [this, b] { return select({b}), area().UngroupingSelectedFolderDocument(); }, start,
-       "A 11 12\nB-1 21\nB-2 22\nB-3 23\n", false},
-      {"undo of a current page split", splitSecond, [this] { return undo(); }, "A 11 12\nB 21 23\nB-2 22\n",
-       start, true},
+      {"page range split",
+       {},
+       [this, b] { return area().MultiPageUngroupingFolderDocument(b, 2, 3) != 0 ? 1 : 0; },
+       start,
+       "A 11 12\nB 21\nB 2-3 22 23\n",
+       true},
+      {"ungrouping",
+       {},
+       [this, b] { return select({b}), area().UngroupingSelectedFolderDocument(); },
+       start,
+       "A 11 12\nB-1 21\nB-2 22\nB-3 23\n",
+       false},
+      {"undo of a current page split", splitSecond, [this] { return undo(); }, "A 11 12\nB 21 23\nB-2 22\n", start,
+       true},
       {"undo of a trump grouping", trump(0), [this] { return undo(); }, "A 11 21 12 22 23\n", start, false},
   };
   for (const auto& c : cases) {
@@ -328,10 +362,20 @@ TEST_F(GroupingTest, AJournalThatCannotBeWrittenStopsTheOperationWithABox) {
     std::function<int()> run;
     const char* box;
   } cases[] = {
-      {"grouping onto A", a, [&] { return select({a, b}), area().GroupingSelectedFolderDocument(1); }, "'B'"},
-      {"trump grouping onto A", a, [&] { return select({a, b}), area().TrumpGroupingSelectedFolderDocument(1, 0); },
+      {"grouping onto A", a,
+       [&] {
+         return select({a, b}), area().GroupingSelectedFolderDocument(1);
+       },
+       "'B'"},
+      {"trump grouping onto A", a,
+       [&] {
+         return select({a, b}), area().TrumpGroupingSelectedFolderDocument(1, 0);
+       },
        "."},
-      {"trump grouping of B", b, [&] { return select({a, b}), area().TrumpGroupingSelectedFolderDocument(1, 0); },
+      {"trump grouping of B", b,
+       [&] {
+         return select({a, b}), area().TrumpGroupingSelectedFolderDocument(1, 0);
+       },
        "."},
       {"ungrouping B", b, [&] { return select({b}), area().UngroupingSelectedFolderDocument(); }, "'B'"},
       {"page range of B", b, [&] { return int(area().MultiPageUngroupingFolderDocument(b, 2, 3)); }, "'B'"},
@@ -472,8 +516,8 @@ TEST_F(GroupingTest, TrumpGroupingInterleavesAndUndoGivesEveryDocumentBack) {
       std::filesystem::remove_all(entry.path());
     std::vector<DocumentNo> docs;
     for (size_t i = 0; i < tc.documents.size(); ++i)
-      docs.push_back(make(kDesk, letters[i], tc.documents[i], 40 + 360 * int(i), 40,
-                          {uint16_t(2020 + i), 1, 1, 0, 0, 0, 0}));
+      docs.push_back(
+          make(kDesk, letters[i], tc.documents[i], 40 + 360 * int(i), 40, {uint16_t(2020 + i), 1, 1, 0, 0, 0, 0}));
     if (&tc == cases) open(kDesk);
     else reopen();
     area().AllUnselectionOfFolderDocument(0);
@@ -654,8 +698,8 @@ TEST_F(GroupingTest, AnotherComputersOpenDocumentAndLockAreRespected) {
   const DocumentNo c = make(kShared, "C", {31}, 40, 400);
   open(kShared);
   select({a, b, c});
-  const std::vector<std::string> env = {"env", "NORVALENT_COMPUTER_NAME=DESK-B", "NORVALENT_USER_NAME=bob", PEER,
-                                        programFolder(), folders[kShared].path};
+  const std::vector<std::string> env = {
+      "env", "NORVALENT_COMPUTER_NAME=DESK-B", "NORVALENT_USER_NAME=bob", PEER, programFolder(), folders[kShared].path};
   {
     testkit::ToolProcess peer;
     auto args = env;

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,41 @@ std::string asUtf8(std::string_view s, Encoding legacy) {
   std::string out;
   convert(s, legacy, Encoding::Utf8, out);
   return out;
+}
+
+namespace {
+
+// Where the incomplete UTF-8 sequence that ends `s` begins (a lead byte and
+// fewer continuation bytes than it needs, which some completion makes well
+// formed), or npos.
+size_t incompleteTailAt(std::string_view s) {
+  size_t at = s.size();
+  while (at > 0 && s.size() - at < 3 && (static_cast<unsigned char>(s[at - 1]) & 0xC0) == 0x80) --at;
+  if (at == 0) return std::string_view::npos;
+  --at;
+  const size_t need = utf8Length(static_cast<unsigned char>(s[at]));
+  if (need < 2 || s.size() - at >= need) return std::string_view::npos;
+  // The second byte's range depends on the lead (E0, ED, F0, F4): one of the
+  // two extreme continuation bytes completes every valid beginning.
+  for (char fill : {'\x80', '\xBF'}) {
+    std::string whole(s.substr(at));
+    whole.resize(need, fill);
+    if (utf8SequenceAt(whole, 0) == need) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string nameAsUtf8(std::string_view s, Encoding legacy) {
+  if (isUtf8(s)) return std::string(s);
+  const size_t tail = incompleteTailAt(s);
+  if (tail != std::string_view::npos) {
+    const std::string_view head = s.substr(0, tail);
+    const bool asciiHead = std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; });
+    if (isUtf8(head) && (!asciiHead || s.size() - tail > 1)) return std::string(head);
+  }
+  return asUtf8(s, legacy);
 }
 
 std::string_view cutAtBoundary(std::string_view s, size_t maxBytes) {

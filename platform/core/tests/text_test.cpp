@@ -15,8 +15,8 @@ TEST(Text, FieldsMeasuredInCharacters) {
   } cases[] = {
       {"Zoë", 5, "Zoë"},
       {"日本語", 2, "日本"},
-      {"a😀b", 2, "a😀"},                     // four bytes, one character
-      {"ab\xFF\xC3z", 3, "ab\xFF"},          // bytes that begin no character count one each
+      {"a😀b", 2, "a😀"},                         // four bytes, one character
+      {"ab\xFF\xC3z", 3, "ab\xFF"},             // bytes that begin no character count one each
       {"\xC3\xA9\xE6\x97", 2, "\xC3\xA9\xE6"},  // a cut sequence at the end: its bytes one by one
       {"", 3, ""},
   };
@@ -106,11 +106,11 @@ TEST(Text, RecognisesWellFormedUtf8) {
       {"", true},
       {"plain ASCII", true},
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xa0", true},  // café € and a 4-byte character
-      {"caf\xe9", false},                                    // Windows-1252 é
+      {"caf\xe9", false},                                   // Windows-1252 é
       {"\xc0\xaf", false},                                  // overlong '/'
-      {"\xe0\x80\xaf", false},                             // overlong, 3 bytes
-      {"\xed\xa0\x80", false},                             // a surrogate
-      {"\xf4\x90\x80\x80", false},                         // past U+10FFFF
+      {"\xe0\x80\xaf", false},                              // overlong, 3 bytes
+      {"\xed\xa0\x80", false},                              // a surrogate
+      {"\xf4\x90\x80\x80", false},                          // past U+10FFFF
       {"\xe2\x82", false},                                  // cut at the end
       {"\x80", false},                                      // lone continuation byte
   };
@@ -119,15 +119,44 @@ TEST(Text, RecognisesWellFormedUtf8) {
   EXPECT_EQ(plat::text::asUtf8("caf\xe9", plat::text::Encoding::Windows1252), "café");
 }
 
+TEST(Text, ReadsANameCutInsideItsLastCharacterAsUtf8) {
+  struct Case {
+    std::string bytes, text;
+  } cases[] = {
+      {"caf\xc3\xa9", "café"},                                             // whole UTF-8
+      {"caf\xc3\xa9\xe6\x97", "café"},                                     // cut inside 日
+      {"\xe6\x97\xa5\xe6\x9c", "日"},                                      // 日本 cut inside 本
+      {"caf\xc3\xa9\xf0\x9f\x93", "café"},                                 // cut inside a 4-byte one
+      {"ab\xe6\x97", "ab"},                                                // lead and one continuation
+      {"caf\xe9", "café"},                                                 // Western é, a lone lead
+      {"na\xefve caf\xe9", "naïve café"},                                  // not UTF-8 before the end
+      {"caf\xc3\xa9\xe0\x80", "caf\xc3\x83\xc2\xa9\xc3\xa0\xe2\x82\xac"},  // E0 80 begins no character
+      {"caf\xc3\xa9\xed\xa0", "caf\xc3\x83\xc2\xa9\xc3\xad\xc2\xa0"},      // a surrogate's beginning
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::text::nameAsUtf8(c.bytes, plat::text::Encoding::Windows1252), c.text) << c.bytes;
+}
+
 TEST(Text, CollatesInTheUserLocale) {
   // Letters first, their case after; the locale decides where accents go.
   const char* saved = std::getenv("LC_ALL");
   const std::string keep = saved ? saved : "";
-  struct Case { const char* locale; const char* a; const char* b; int order; };
+  struct Case {
+    const char* locale;
+    const char* a;
+    const char* b;
+    int order;
+  };
   const Case cases[] = {
-      {"C", "apple", "Banana", -1}, {"C", "a", "A", -1}, {"C", "A", "b", -1}, {"C", "Letters", "letters", 1},
-      {"C", "same", "same", 0},     {"de_DE.UTF-8", "\xc3\xa4", "b", -1}, {"sv_SE.UTF-8", "\xc3\xa4", "z", 1},
-      {"C", "Letter 10", "Letter 2", -1}, {"C", "\xf0\x9f\x93\x84 b", "\xf0\x9f\x93\x84 a", 1},
+      {"C", "apple", "Banana", -1},
+      {"C", "a", "A", -1},
+      {"C", "A", "b", -1},
+      {"C", "Letters", "letters", 1},
+      {"C", "same", "same", 0},
+      {"de_DE.UTF-8", "\xc3\xa4", "b", -1},
+      {"sv_SE.UTF-8", "\xc3\xa4", "z", 1},
+      {"C", "Letter 10", "Letter 2", -1},
+      {"C", "\xf0\x9f\x93\x84 b", "\xf0\x9f\x93\x84 a", 1},
       {"C", "a much longer name of a document, far past the first key's room", "a much longer name", 1},
       // Text that is not UTF-8 goes by its bytes.
       {"C", "\xff", "a", 1},
@@ -153,7 +182,15 @@ TEST(Text, ManyTextsKeysOrderAsTheirComparison) {
   const char* saved = std::getenv("LC_ALL");
   const std::string keep = saved ? saved : "";
   ::setenv("LC_ALL", "de_DE.UTF-8", 1);
-  const char* stems[] = {"apple", "Banana", "\xc3\xa4rger", "Zebra", "cherry", "\xc3\x85" "ngstr\xc3\xb6" "m", "Letter"};
+  const char* stems[] = {"apple",
+                         "Banana",
+                         "\xc3\xa4rger",
+                         "Zebra",
+                         "cherry",
+                         "\xc3\x85"
+                         "ngstr\xc3\xb6"
+                         "m",
+                         "Letter"};
   std::vector<std::string> texts;
   for (int i = 0; i < 9000; ++i) texts.push_back(std::string(stems[i % 7]) + " " + std::to_string(i * 7919 % 9001));
   const std::vector<std::string_view> views(texts.begin(), texts.end());

@@ -22,12 +22,12 @@
 #include <zelmain/pan_ctrl.h>
 #include <zelmain/record_handles.h>
 
-#include <QFileInfo>
 #include <unistd.h>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "cfg_texts.h"
@@ -51,7 +51,9 @@ RECT visibleOf(QWidget* view) {
 }
 
 // (x × r1 × 10 / r2 + 5) / 10: the product rounded to the nearest integer.
-int32_t rescaled(int64_t x, int64_t r1, int64_t r2) { return r2 > 0 ? int32_t((x * r1 * 10 / r2 + 5) / 10) : int32_t(x); }
+int32_t rescaled(int64_t x, int64_t r1, int64_t r2) {
+  return r2 > 0 ? int32_t((x * r1 * 10 / r2 + 5) / 10) : int32_t(x);
+}
 
 }  // namespace
 
@@ -110,8 +112,8 @@ bool FrameDocument::AskToSave(bool onlyWithPages) {
   std::string notice;
   frame_.Texts().GetNoticeText("Close", &notice);
   const std::string text = "[ " + std::string(title) + " ] " + notice;
-  const int answer = plat::ui::messageBox(&frame_, text, frame_.AppName(),
-                                          plat::ui::mb::YesNoCancel | plat::ui::mb::IconWarning);
+  const int answer =
+      plat::ui::messageBox(&frame_, text, frame_.AppName(), plat::ui::mb::YesNoCancel | plat::ui::mb::IconWarning);
   if (answer == plat::ui::id::Cancel) return false;
   if (answer != plat::ui::id::Yes) return true;
   // A save that fails keeps the document: going on would lose the changes.
@@ -203,7 +205,9 @@ void FrameDocument::NoteDocumentFolder(ZelImgHandle* image) const {
   // nothing is to be saved by hand.
   char path[1024] = {};
   if (m_nFileFormat == 100 || ZelILGetImgFilePath(image, path) != 0 || !path[0]) return;
-  if (QFileInfo(QString::fromUtf8(path)).isFile()) plat::ui::noteFileDialogFolder(path);
+  // The path's own bytes, which need not be UTF-8, find the file.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) plat::ui::noteFileDialogFolder(path);
 }
 
 const char* FrameDocument::SaveRefusalKey(int32_t result) const {
@@ -211,12 +215,12 @@ const char* FrameDocument::SaveRefusalKey(int32_t result) const {
   // document manager's document is saved into the manager's store.
   char path[1024] = {};
   if (m_nFileFormat == 100 || ZelILGetImgFilePath(m_hImg, path) != 0 || !path[0]) return "SaveImg";
-  const QFileInfo file(QString::fromUtf8(path));
+  std::error_code ec;
   const char* key = "SaveImg";
   // 1007: the file is no longer the one read or written here: changed by
   // another program, or gone from its folder.
   if (result == 1007) {
-    const char* why = file.exists() ? "SaveChangedElsewhere" : "SaveFileGone";
+    const char* why = std::filesystem::exists(path, ec) ? "SaveChangedElsewhere" : "SaveFileGone";
     if (frame_.Texts().GetErrorText(why, nullptr) > 0) return why;
   }
   uint8_t attributes = 0;
@@ -224,7 +228,7 @@ const char* FrameDocument::SaveRefusalKey(int32_t result) const {
                         ((attributes & plat::file::kAttrReadOnly) || ::access(path, W_OK) != 0);
   if (readOnly) {
     key = "SaveReadOnly";
-  } else if (::access(file.absolutePath().toUtf8().constData(), W_OK) != 0) {
+  } else if (::access(std::filesystem::absolute(path, ec).parent_path().c_str(), W_OK) != 0) {
     key = "SaveFolderReadOnly";
   }
   return frame_.Texts().GetErrorText(key, nullptr) > 0 ? key : "SaveImg";
@@ -419,8 +423,8 @@ int FrameDocument::SaveArea(const RECT& area) {
   const int32_t rect[4] = {area.left, area.top, area.right, area.bottom};
   const std::string title = frame_.FileDialogTitle("SaveAsArea");
   plat::SetLastError(0);
-  const int32_t r = ZelILSaveAreaPageImageWithCmnDialog(title.c_str(), m_hImg, int32_t(m_nCurPage), rect, nullptr,
-                                                        ProgressCallback);
+  const int32_t r =
+      ZelILSaveAreaPageImageWithCmnDialog(title.c_str(), m_hImg, int32_t(m_nCurPage), rect, nullptr, ProgressCallback);
   if (r != 0 && r != 1311) frame_.SaveErrorBox("SaveAsArea");
   return r == 0 ? 1 : 0;
 }
@@ -455,7 +459,8 @@ void FrameDocument::Register() {
   frame_.onCommand(32881, [this] { StopAutoPaging(); });
   frame_.onCommand(kEscapeCommand, [this] { StopAutoPaging(); });
   const auto thumbSize = [this] {
-    return std::pair<int32_t, int32_t>{int32_t(frame_.Settings().Reg.ThumbnailWidth), int32_t(frame_.Settings().Reg.ThumbnailHeight)};
+    return std::pair<int32_t, int32_t>{int32_t(frame_.Settings().Reg.ThumbnailWidth),
+                                       int32_t(frame_.Settings().Reg.ThumbnailHeight)};
   };
   frame_.onCommand(32773, [this, thumbSize] {
     StopAutoPaging();
@@ -512,15 +517,16 @@ void FrameDocument::Register() {
   });
   frame_.onMessage(frame_msg::AreaDrawn, [this](uint64_t, int64_t l) {
     const RECT* area = reinterpret_cast<const RECT*>(intptr_t(l));
-    if (area && RefreshPageInfo()) SaveArea(AreaInPagePixels(*area, cache_.xDpi, cache_.yDpi, cache_.width, cache_.height));
+    if (area && RefreshPageInfo())
+      SaveArea(AreaInPagePixels(*area, cache_.xDpi, cache_.yDpi, cache_.width, cache_.height));
     return int64_t(0);
   });
-  frame_.onUpdate(32865, [this](plat::ui::CommandUi& ui) {
-    ui.enable(m_hImg && m_nCurPage && ZelILIsImgUpdated(m_hImg) == 1);
-  });
+  frame_.onUpdate(
+      32865, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage && ZelILIsImgUpdated(m_hImg) == 1); });
   frame_.onUpdate(32773, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage); });
   frame_.onUpdate(32776, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage && PageCount() > 1); });
-  frame_.onUpdate(32780, [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage && frame_.EditMode() != 1); });
+  frame_.onUpdate(32780,
+                  [this](plat::ui::CommandUi& ui) { ui.enable(m_hImg && m_nCurPage && frame_.EditMode() != 1); });
 }
 
 }  // namespace zelmain

@@ -1,6 +1,8 @@
 // The status panes' and the title's formats.
 #include "status_texts.h"
 
+#include <plat/text.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -18,6 +20,12 @@ std::string format(const char* f, Args... args) {
   return out;
 }
 
+// A document's title or keyword as text: a title taken from a file name
+// holds that name's bytes, which need not be UTF-8.
+std::string nameText(const std::string& bytes) {
+  return plat::text::nameAsUtf8(bytes, plat::text::Encoding::Windows1252);
+}
+
 }  // namespace
 
 std::string DocumentText(int32_t zoomMode, const std::string& title, uint32_t page, uint32_t count, int32_t zoom) {
@@ -25,13 +33,13 @@ std::string DocumentText(int32_t zoomMode, const std::string& title, uint32_t pa
                                          " %s [%ld / %ld] (%ld%% :H)", " %s [%ld / %ld] (%ld%% :A)",
                                          " %s [%ld / %ld] (%ld%% :O)"};
   if (zoomMode < 0 || zoomMode > 4) return {};
-  return format(kFormats[zoomMode], title.c_str(), long(page), long(count), long(zoom / 100));
+  return format(kFormats[zoomMode], nameText(title).c_str(), long(page), long(count), long(zoom / 100));
 }
 
 const char* AntKindKey(int32_t kind) {
-  static const char* const kKeys[] = {"TextAnnotation",   "LineAnnotation",  "RectAnnotation",    "CircleAnnotation",
-                                      "WhiteAnnotation",  "BlackAnnotation", "TagAnnotation",     "MarkerAnnotation",
-                                      "StampAnnotation",  "DateAnnotation",  "PageNoAnnotation",  "BookmarkAnnotation",
+  static const char* const kKeys[] = {"TextAnnotation",  "LineAnnotation",  "RectAnnotation",   "CircleAnnotation",
+                                      "WhiteAnnotation", "BlackAnnotation", "TagAnnotation",    "MarkerAnnotation",
+                                      "StampAnnotation", "DateAnnotation",  "PageNoAnnotation", "BookmarkAnnotation",
                                       "ActiveAnnotation"};
   return kind >= 1 && kind <= 13 ? kKeys[kind - 1] : nullptr;
 }
@@ -63,7 +71,8 @@ std::string WindowTitle(const TitleParts& p) {
   std::string caption = p.caption;
   if (p.readOnly) caption += "(" + p.label + ")";
   if (!p.document) return caption;
-  const std::string name = p.keyword.empty() ? p.title : p.keyword + " - " + p.title;
+  const std::string title = nameText(p.title);
+  const std::string name = p.keyword.empty() ? title : nameText(p.keyword) + " - " + title;
   return caption + " - [" + name + (p.modified ? " *]" : "]");
 }
 

@@ -27,8 +27,13 @@ TEST(StatusTexts, PaneZeroFormatsByZoomMode) {
     int32_t mode;
     const char* text;
   } cases[] = {
-      {0, " scan.tif [3 / 12] (66%)"},   {1, " scan.tif [3 / 12] (66% :W)"}, {2, " scan.tif [3 / 12] (66% :H)"},
-      {3, " scan.tif [3 / 12] (66% :A)"}, {4, " scan.tif [3 / 12] (66% :O)"}, {5, ""}, {-1, ""},
+      {0, " scan.tif [3 / 12] (66%)"},
+      {1, " scan.tif [3 / 12] (66% :W)"},
+      {2, " scan.tif [3 / 12] (66% :H)"},
+      {3, " scan.tif [3 / 12] (66% :A)"},
+      {4, " scan.tif [3 / 12] (66% :O)"},
+      {5, ""},
+      {-1, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(status::DocumentText(c.mode, "scan.tif", 3, 12, 6650), c.text) << c.mode;
   EXPECT_STREQ(status::AntKindKey(9), "StampAnnotation");
@@ -49,7 +54,9 @@ TEST(StatusTexts, PaneOneAndTwoFormats) {
   struct Kb {
     uint32_t bytes;
     const char* text;
-  } kbs[] = {{500, " 216 x 279 mm , 0.49KB "}, {3, " 216 x 279 mm , 0.01KB "}, {0, " 216 x 279 mm , 0.01KB "},
+  } kbs[] = {{500, " 216 x 279 mm , 0.49KB "},
+             {3, " 216 x 279 mm , 0.01KB "},
+             {0, " 216 x 279 mm , 0.01KB "},
              {2048, " 216 x 279 mm , 2.00KB "}};
   for (const Kb& k : kbs)
     EXPECT_EQ(status::PageSizeText(false, true, "A4", " 216 x 279 mm", status::Kilobytes(k.bytes)), k.text);
@@ -69,6 +76,9 @@ TEST(StatusTexts, WindowTitle) {
       {{"Viewer", "R", "", "Scan", true, true, false}, "Viewer(R) - [Scan]"},
       {{"Viewer", "R", "", "", false, false, false}, "Viewer"},
       {{"Viewer", "R", "", "", true, false, false}, "Viewer(R)"},
+      // A title from a file name keeps its letters whatever their encoding.
+      {{"Viewer", "R", "", "caf\xe9", false, true, false}, "Viewer - [café]"},
+      {{"Viewer", "R", "Box", "caf\xc3\xa9", false, true, false}, "Viewer - [Box - café]"},
   };
   for (const Case& c : cases) EXPECT_EQ(status::WindowTitle(c.parts), c.title);
   // Titles and keywords of any length are kept whole.
@@ -143,16 +153,20 @@ TEST(CommandProtocol, PageItemsIgnoreCaseAndTakeAPageAfterTheUnderscore) {
     const char* item;
     const char* name;
     int64_t page;
-  } cases[] = {{"GetPageDib", "GetPageDib", 0},       {"GetPageDib_3", "GetPageDib", 3},
-               {"getthumbdib_2", "GetThumbDib", 2},   {"GETPAGEDIBTMP", "GetPageDibTmp", 0},
-               {"GetThumbDibTmp_0004", "GetThumbDibTmp", 4}, {"GetPageDib_x", "GetPageDib", 0}};
+  } cases[] = {{"GetPageDib", "GetPageDib", 0},
+               {"GetPageDib_3", "GetPageDib", 3},
+               {"getthumbdib_2", "GetThumbDib", 2},
+               {"GETPAGEDIBTMP", "GetPageDibTmp", 0},
+               {"GetThumbDibTmp_0004", "GetThumbDibTmp", 4},
+               {"GetPageDib_x", "GetPageDib", 0}};
   for (const Case& c : cases) {
     const auto p = ParsePageItem(c.item);
     ASSERT_TRUE(p) << c.item;
     EXPECT_EQ(p->name, c.name);
     EXPECT_EQ(p->page, c.page);
   }
-  for (const char* other : {"GetTotalPageCount_2", "GetPageDibs", "Get", ""}) EXPECT_FALSE(ParsePageItem(other)) << other;
+  for (const char* other : {"GetTotalPageCount_2", "GetPageDibs", "Get", ""})
+    EXPECT_FALSE(ParsePageItem(other)) << other;
 }
 
 TEST(CommandProtocol, TheTemporaryCommandLineTakesNoModesAndNoService) {

@@ -111,6 +111,13 @@ PLAT_EXPORT bool isUtf8(std::string_view s);
 // `s` itself when it is UTF-8, else `s` read in `legacy` and converted.
 PLAT_EXPORT std::string asUtf8(std::string_view s, Encoding legacy);
 
+// The same for a name that may have been cut to a byte field: a text that is
+// UTF-8 up to an incomplete last character is UTF-8 with that tail dropped,
+// so "caf\xc3\xa9\xe6\x97" (a cut "café日") reads "café".  A lone lead byte
+// after text that is all ASCII is no sign of UTF-8 ("caf\xe9" is "café" in
+// the Western encoding), so that text is read in `legacy`.
+PLAT_EXPORT std::string nameAsUtf8(std::string_view s, Encoding legacy);
+
 inline std::string fromShiftJis(std::string_view s) {
   std::string r;
   convert(s, Encoding::ShiftJis, Encoding::Utf8, r);
