@@ -108,16 +108,25 @@ TEST(MostUsedDialogs, AreCheckedUnderTheirNames) {
   }
 }
 
-// Every window, at either font, fits the smallest screen with its frame.
+// Every window, at either font, fits the smallest screen with its frame;
+// a window larger on purpose only by the room it was let have.
 TEST(ScreenFit, AWindowLargerThanTheSmallestScreenIsAFault) {
+  const std::string designer = "Coverlet/Designer window";
   const struct {
+    std::string name;
     QSize framed;
     bool fault;
   } cases[] = {
-      {{800, 600}, false}, {{640, 480}, false}, {{801, 600}, true}, {{800, 601}, true}, {{941, 740}, true},
+      {"", {800, 600}, false},       {"", {640, 480}, false},
+      {"", {801, 600}, true},        {"", {800, 601}, true},
+      {"", {941, 740}, true},        {"Paperdesk/Document properties", {656, 602}, true},
+      {designer, {656, 602}, false}, {designer + "/Larger", {800, 602}, false},
+      {designer, {656, 603}, true},  {designer, {801, 580}, true},
+      {designer, {1000, 900}, true}, {"Coverlet/Designer windows", {656, 602}, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(!suite::screenFault(c.framed).empty(), c.fault) << c.framed.width() << "x" << c.framed.height();
+    EXPECT_EQ(!suite::screenFault(c.framed, c.name).empty(), c.fault)
+        << c.name << " " << c.framed.width() << "x" << c.framed.height();
 }
 
 }  // namespace
