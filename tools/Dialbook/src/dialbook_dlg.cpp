@@ -306,7 +306,8 @@ void CDialbookDlg::fitToGrids() {
   // the buttons under it stay whole on the screen.
   const QSize room = plat::ui::screenRoom(*this);
   const int over = height() + needed - shown - room.height();
-  if (!room.isEmpty() && over > 0) needed = std::max(needed - over, std::min(needed, GridAreaHeight(logicalDpiY(), 3, 0)));
+  if (!room.isEmpty() && over > 0)
+    needed = std::max(needed - over, std::min(needed, GridAreaHeight(logicalDpiY(), 3, 0)));
   const int grow = needed - shown;
   area_ = QRect(bar.left(), bar.bottom() + 1, bar.width(), needed);
   if (!frame_) frame_ = new QFrame(this);
