@@ -75,14 +75,21 @@ constexpr OnPurpose kSharedLetters[] = {
     {"Adjunct/Sending place", "Alt+D", "its configuration's \"Up&date\" and \"Close  &detail\""},
 };
 
-// Windows that open taller than the smallest screen leaves below a title
-// bar's room, and why (the fault starts "the window is").
-constexpr OnPurpose kTallerThanTheRoom[] = {
-    {"Coverlet/Designer window", "the",
+// Windows that open past the smallest screen on purpose, by no more than
+// the framed size given (width, height), and why.
+struct LargerOnPurpose {
+  const char* dialog;
+  int width;
+  int height;
+  const char* why;
+};
+constexpr LargerOnPurpose kLargerThanTheScreen[] = {
+    {"Coverlet/Designer window", 800, 602,
      "its placement is the outer rectangle, 8640 twips high with its frame, which "
      "the frame keeps to once a window manager has framed it: the client area "
      "here is that rectangle less a bare border, a title bar's room less on a "
-     "real one (framed at 656x576 on an 800x600 screen)"},
+     "real one (framed at 656x576 on an 800x600 screen); the check measures "
+     "602: that client area, 572, under the title bar's room it adds"},
 };
 
 // Dialogs that open on their row of tabs on purpose: the annotation
@@ -121,9 +128,13 @@ std::string installSuite(std::string root) {
   return root + "/c/Norvalent/Program";
 }
 
-std::string screenFault(QSize framed) {
+std::string screenFault(QSize framed, const std::string& name) {
   const plat::ui::ScreenSize smallest = plat::ui::kSmallestScreen;
   if (framed.width() <= smallest.width && framed.height() <= smallest.height) return "";
+  for (const LargerOnPurpose& o : kLargerThanTheScreen)
+    if ((name == o.dialog || name.starts_with(std::string(o.dialog) + '/')) && framed.width() <= o.width &&
+        framed.height() <= o.height)
+      return "";
   return "the window is " + std::to_string(framed.width()) + "x" + std::to_string(framed.height()) +
          " with its frame, more than an " + std::to_string(smallest.width) + "x" + std::to_string(smallest.height) +
          " screen";
@@ -143,8 +154,7 @@ void checkFit(const std::string& name, double scale, QWidget& dialog, bool check
   const QSize frame = dialog.frameGeometry().size() - dialog.size();
   const QSize framed = dialog.size() + QSize(frame.width(), std::max(frame.height(), plat::ui::kTitleBarRoom));
   if (dialog.isWindow())
-    if (std::string f = screenFault(framed); !f.empty() && !onPurpose(kTallerThanTheRoom, name, f))
-      faults.push_back(std::move(f));
+    if (std::string f = screenFault(framed, name); !f.empty()) faults.push_back(std::move(f));
   const std::string picture = plainName(name) + (scale > 1.0 ? "_larger_font" : "");
   testkit::keepScreenshot("dialogs/" + picture, dialog);
   const std::vector<std::string>& most = mostUsed();

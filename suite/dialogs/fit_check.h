@@ -34,9 +34,10 @@ std::string plainName(const std::string& name);
 // fails the test).
 std::string installSuite(std::string root = {});
 
-// The fault of a window of `framed` size (its frame included), "" for
-// none: larger than an 800x600 screen.
-std::string screenFault(QSize framed);
+// The fault of the window `name` of `framed` size (its frame included), ""
+// for none: larger than an 800x600 screen, past what a window larger on
+// purpose is allowed.
+std::string screenFault(QSize framed, const std::string& name = {});
 
 // Checks `dialog` (shown) as `name` at `scale` times the desktop's font;
 // with `checkFocus` (a window as it opens) also that a window with a

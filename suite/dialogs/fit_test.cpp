@@ -9,10 +9,15 @@
 #include <testkit/own_process.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 
 #include <QDialog>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -42,28 +47,75 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
   return suite::plainName(info.param.entry->name) + (info.param.scale > 1.0 ? "_larger_font" : "");
 }
 
+// Set in the process that runs the catalogue on the smallest screen.
+constexpr const char* kOnTheSmallestScreen = "NORVALENT_DIALOG_FIT_SMALL_SCREEN";
+
+// The windows that keep to their screen keep to the one the check measures
+// them against, the smallest (the offscreen platform's own screen is
+// higher, and a test run before may have started the application on it):
+// the catalogue runs in a process of its own on that screen, started once
+// for the tests of it this run chose, and each test here takes its result
+// from that process's output.
 class DialogFit : public testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() {
-    // The windows that keep to their screen keep to the smallest one the
-    // check measures them against (the offscreen platform's own screen is
-    // higher).
-    if (!QCoreApplication::instance()) {
-      static const testkit::TempFolder folder;
-      const plat::ui::ScreenSize s = plat::ui::kSmallestScreen;
-      const std::string platform = testkit::offscreenPlatformOnScreen(folder.at("screen.json"), s.width, s.height);
-      ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    if (std::getenv(kOnTheSmallestScreen)) {
+      testkit::qtApp();
+      // A box a dialog raises while it opens (a missing database, say) is
+      // answered with Cancel and noted; the dialog is checked all the same.
+      plat::ui::script::setFailureHandler([](const std::string& what) { std::cout << "  (noted) " << what << "\n"; });
+      return;
     }
-    testkit::qtApp();
-    // A box a dialog raises while it opens (a missing database, say) is
-    // answered with Cancel and noted; the dialog is checked all the same.
-    plat::ui::script::setFailureHandler([](const std::string& what) { std::cout << "  (noted) " << what << "\n"; });
+    std::string chosen;
+    const testing::TestSuite* suite = testing::UnitTest::GetInstance()->current_test_suite();
+    for (int i = 0; i < suite->total_test_count(); ++i)
+      if (const testing::TestInfo* t = suite->GetTestInfo(i); t->should_run())
+        chosen += (chosen.empty() ? "" : ":") + std::string(t->test_suite_name()) + "." + t->name();
+    const testkit::TempFolder folder;
+    const plat::ui::ScreenSize s = plat::ui::kSmallestScreen;
+    const char* was = std::getenv("QT_QPA_PLATFORM");
+    const std::string platform = was ? was : "";
+    ::setenv("QT_QPA_PLATFORM", testkit::offscreenPlatformOnScreen(folder.at("screen.json"), s.width, s.height).c_str(),
+             1);
+    ::setenv(kOnTheSmallestScreen, "1", 1);
+    run_ = testkit::runTool({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + chosen});
+    ::unsetenv(kOnTheSmallestScreen);
+    if (was) ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+    else ::unsetenv("QT_QPA_PLATFORM");
   }
 
-  testkit::TempRoot root_;
+  void SetUp() override {
+    if (!std::getenv(kOnTheSmallestScreen)) return;
+    root_.emplace();
+    const plat::ui::ScreenSize screen = plat::ui::primaryScreenSize();
+    ASSERT_EQ(QSize(screen.width, screen.height),
+              QSize(plat::ui::kSmallestScreen.width, plat::ui::kSmallestScreen.height));
+  }
+
+  // Whether the test runs here; else it passes as it did in the process on
+  // the smallest screen, whose output for it a failure shows.
+  bool here() const {
+    if (std::getenv(kOnTheSmallestScreen)) return true;
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(t->test_suite_name()) + "." + t->name();
+    const size_t begin = run_.out.find("[ RUN      ] " + name + "\n");
+    if (begin == std::string::npos) {
+      ADD_FAILURE() << name << " did not run on the smallest screen:\n" << run_.out << run_.err;
+      return false;
+    }
+    const size_t end = std::min(run_.out.find("[ RUN      ] ", begin + 1), run_.out.find("\n[----------]", begin));
+    const std::string own = run_.out.substr(begin, end == std::string::npos ? end : end - begin);
+    if (own.find("[       OK ] " + name + " (") == std::string::npos)
+      ADD_FAILURE() << "on the smallest screen:\n" << own;
+    return false;
+  }
+
+  inline static testkit::ToolRun run_;
+  std::optional<testkit::TempRoot> root_;
 };
 
 TEST_P(DialogFit, ControlsFitTheirTextsAndEachOther) {
+  if (!here()) return;
   const Case& c = GetParam();
   const suite::ScaledFont font(c.scale);
   const std::string& name = c.entry->name;
@@ -108,16 +160,25 @@ TEST(MostUsedDialogs, AreCheckedUnderTheirNames) {
   }
 }
 
-// Every window, at either font, fits the smallest screen with its frame.
+// Every window, at either font, fits the smallest screen with its frame;
+// a window larger on purpose only by the room it was let have.
 TEST(ScreenFit, AWindowLargerThanTheSmallestScreenIsAFault) {
+  const std::string designer = "Coverlet/Designer window";
   const struct {
+    std::string name;
     QSize framed;
     bool fault;
   } cases[] = {
-      {{800, 600}, false}, {{640, 480}, false}, {{801, 600}, true}, {{800, 601}, true}, {{941, 740}, true},
+      {"", {800, 600}, false},       {"", {640, 480}, false},
+      {"", {801, 600}, true},        {"", {800, 601}, true},
+      {"", {941, 740}, true},        {"Paperdesk/Document properties", {656, 602}, true},
+      {designer, {656, 602}, false}, {designer + "/Larger", {800, 602}, false},
+      {designer, {656, 603}, true},  {designer, {801, 580}, true},
+      {designer, {1000, 900}, true}, {"Coverlet/Designer windows", {656, 602}, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(!suite::screenFault(c.framed).empty(), c.fault) << c.framed.width() << "x" << c.framed.height();
+    EXPECT_EQ(!suite::screenFault(c.framed, c.name).empty(), c.fault)
+        << c.name << " " << c.framed.width() << "x" << c.framed.height();
 }
 
 }  // namespace

@@ -264,8 +264,9 @@ void CDialbookDlg::fitToScreenWidth() {
   // in, the texts beside them end before them, and each row of buttons is
   // laid out across the narrower window.  The tab row keeps three fifths of
   // its width and its tabs whole, and each row of buttons its texts whole.
-  const int over = width() - plat::ui::screenRoom(*this).width();
-  if (over <= 0) return;
+  const QSize room = plat::ui::screenRoom(*this);
+  const int over = width() - room.width();
+  if (room.isEmpty() || over <= 0) return;
   QWidget* tabs = GetDlgItem(kTabId);
   const QRect bar = tabs->geometry();
   const QRect first = GetDlgItem(kRowOfButtons[0])->geometry();
@@ -303,8 +304,10 @@ void CDialbookDlg::fitToGrids() {
   // On a screen too low for the window the display area gives up the
   // height, down to three rows: its grids scroll to the rows below, and
   // the buttons under it stay whole on the screen.
-  const int over = height() + needed - shown - plat::ui::screenRoom(*this).height();
-  if (over > 0) needed = std::max(needed - over, std::min(needed, GridAreaHeight(logicalDpiY(), 3, 0)));
+  const QSize room = plat::ui::screenRoom(*this);
+  const int over = height() + needed - shown - room.height();
+  if (!room.isEmpty() && over > 0)
+    needed = std::max(needed - over, std::min(needed, GridAreaHeight(logicalDpiY(), 3, 0)));
   const int grow = needed - shown;
   area_ = QRect(bar.left(), bar.bottom() + 1, bar.width(), needed);
   if (!frame_) frame_ = new QFrame(this);

@@ -224,7 +224,7 @@ void CPrefsDlg::FitToScreen() {
   // three fifths of its size, so that a page's items still have their
   // room; the pages are then laid out in the smaller area.
   const QSize room = plat::ui::screenRoom(*this);
-  if (width() <= room.width() && height() <= room.height()) return;
+  if (room.isEmpty() || (width() <= room.width() && height() <= room.height())) return;
   QWidget* tree = GetDlgItem(kTreeId);
   QWidget* area = GetDlgItem(kPageAreaId);
   const std::vector<int> row{kReadMfpId, kSendMfpId, kReadFileId, kSaveFileId, kHelpId, kExitId};

@@ -25,12 +25,14 @@ inline constexpr int kTitleBarRoom = 30;
 // The smallest screen the suite's windows fit whole, their frames included.
 inline constexpr ScreenSize kSmallestScreen{800, 600};
 
-// The room for `window` inside its frame on its screen's free area (the
-// primary screen's before it has one; empty without a screen).  The frame
-// is the window manager's once the window has it, never less than a few
-// pixels of border and a title bar's room: before the window is framed,
-// and on a platform that draws a border but no title bar, the window is
-// given the room a title bar will take.
+// The room for `window` inside its frame on its screen's free area: the
+// screen less the panels and docks a desktop keeps on it (the primary
+// screen's before the window has one).  The frame is the window manager's
+// once the window has it, never less than a few pixels of border and a
+// title bar's room: before the window is framed, and on a platform that
+// draws a border but no title bar, the window is given the room a title
+// bar will take.  Empty without a screen: a caller then leaves the window
+// as it is, having no room to fit it to.
 PLAT_EXPORT QSize screenRoom(const QWidget& window);
 
 // The width a window needs for `caption` (UTF-8) whole in a window
