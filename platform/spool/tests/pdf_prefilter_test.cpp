@@ -18,10 +18,10 @@
 namespace {
 
 // A one-page PDF drawn by `draw` (cairo gives every page a group).
-std::string drawPdf(const testkit::TempFolder& dir, const std::string& name,
-                    const std::function<void(cairo_t*)>& draw) {
+std::string drawPdf(const testkit::TempFolder& dir, const std::string& name, const std::function<void(cairo_t*)>& draw,
+                    double width = 300, double height = 200) {
   const std::string path = dir.at(name);
-  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 300, 200);
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), width, height);
   cairo_t* cr = cairo_create(surface);
   draw(cr);
   cairo_destroy(cr);
@@ -226,17 +226,16 @@ TEST(PdfPrefilter, ALandscapePrintKeepsPdftopdfsScaling) {
   } cases[] = {{"400 x 600", 400, 600}, {"Letter", 612, 792}, {"A4", 595, 842}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string in = dir.at("page.pdf");
-    cairo_surface_t* surface = cairo_pdf_surface_create(in.c_str(), c.width, c.height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_rectangle(cr, 20, 20, 100, 60);
-    cairo_rectangle(cr, c.width - 120, 20, 100, 60);
-    cairo_rectangle(cr, c.width / 2 - 20, c.height - 30, 40, 10);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
+    const std::string in = drawPdf(
+        dir, "page.pdf",
+        [&](cairo_t* cr) {
+          cairo_set_source_rgb(cr, 0, 0, 0);
+          cairo_rectangle(cr, 20, 20, 100, 60);
+          cairo_rectangle(cr, c.width - 120, 20, 100, 60);
+          cairo_rectangle(cr, c.width / 2 - 20, c.height - 30, 40, 10);
+          cairo_fill(cr);
+        },
+        c.width, c.height);
     const std::string sheet = dir.at("sheet.pdf"), out = dir.at("sheet.out.pdf");
     const std::string options = "landscape fit-to-page";
     ASSERT_TRUE(testkit::runTool({"env", "PPD=" CAPTURE_PPD, pdftopdf, "1", "u", "t", "1", options, in}, sheet).ok());
