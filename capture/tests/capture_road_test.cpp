@@ -255,7 +255,8 @@ TEST_F(CaptureRoadTest, AnAskedOrientationTurnsThePageTheWayItIsRead) {
 // The backend killed in the middle of another program's job (here while
 // its start program runs): the job ends in error, and its state says that
 // the job was cut off on its way, not that the driver's filter before it,
-// which lost its reader, could not send a page.
+// which lost its reader, could not send a page.  The stopped job stays in
+// its queue and reads paused.
 TEST_F(CaptureRoadTest, AJobWhoseBackendIsKilledSaysItWasCutOff) {
   const std::string started = rootPath("start.pid"), start = rootPath("start.sh");
   // The start program names its parent, the backend, and waits for ever.
@@ -287,8 +288,16 @@ TEST_F(CaptureRoadTest, AJobWhoseBackendIsKilledSaysItWasCutOff) {
       ::kill(std::stoi(pid), SIGKILL);
   }
   std::string message;
-  EXPECT_EQ(waitForJob(h, jobs[0].jobId, &message) & plat::spool::kJobError, plat::spool::kJobError);
+  const uint32_t status = waitForJob(h, jobs[0].jobId, &message);
+  EXPECT_EQ(status & plat::spool::kJobError, plat::spool::kJobError);
   EXPECT_EQ(message, plat::spool::backend::kCutOffJobMessage);
+  // CUPS stops such a job: it still waits in the queue and prints again
+  // once resumed, so it reads paused as well.
+  const testkit::ToolRun waiting = testkit::runTool({"lpstat", "-o", queue_});
+  ASSERT_TRUE(waiting.ok()) << waiting.err;
+  const bool queued = waiting.out.find(queue_ + "-" + std::to_string(jobs[0].jobId) + " ") != std::string::npos;
+  EXPECT_TRUE(queued) << waiting.out;
+  EXPECT_EQ((status & plat::spool::kJobPaused) != 0, queued) << status;
   plat::spool::closePrinter(h);
 }
 

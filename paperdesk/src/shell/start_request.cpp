@@ -180,9 +180,11 @@ namespace {
 // killed mid-way and is ended first (capture::endJobOfGoneWriter), under
 // the output folder's lock, which the capture printer takes before a job
 // of the same name writes the file: such a job's live status is neither
-// removed nor marked finished here.
+// removed nor marked finished here.  A folder that cannot be locked now
+// leaves the file as it is for the next look.
 bool endedJob(const std::string& sts) {
   const plat::file::FolderLock lock(std::filesystem::path(sts).parent_path().string());
+  if (!lock.ok()) return false;
   return capture::endJobOfGoneWriter(sts).status == 2;
 }
 

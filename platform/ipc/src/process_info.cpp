@@ -119,7 +119,8 @@ std::vector<ProcessEntry> enumerate() {
 
 std::string ownerMark() {
   const pid_t self = ::getpid();
-  return std::to_string(self) + "@" + std::to_string(ipc::detail::processStartTime(self));
+  return std::to_string(self) + "@" + std::to_string(ipc::detail::processStartTime(self)) + "@" +
+         std::to_string(::getuid());
 }
 
 bool ownerRunning(std::string_view mark) {
@@ -127,17 +128,23 @@ bool ownerRunning(std::string_view mark) {
   const size_t at = text.find('@');
   if (at == std::string::npos) return false;
   const auto pid = static_cast<pid_t>(std::strtol(text.c_str(), nullptr, 10));
-  const uint64_t start = std::strtoull(text.c_str() + at + 1, nullptr, 10);
+  char* end = nullptr;
+  const uint64_t start = std::strtoull(text.c_str() + at + 1, &end, 10);
   if (start == 0 || pid <= 0) return false;
+  // The writer's user, where the mark names it (older marks do not).
+  const bool ownUser = *end == '@' && std::isdigit(static_cast<unsigned char>(end[1])) &&
+                       std::strtoull(end + 1, nullptr, 10) == ::getuid();
   // Gone only when that is certain: no process of the pid, or one whose
   // start differs.  A process whose /proc entry this one may not read
-  // (hidden by the mount's hidepid, another user's) still runs.
+  // (hidden by the mount's hidepid, another user's) still runs, unless the
+  // mark's writer was of this process's user: hidepid hides only other
+  // users' processes, so the writer would be readable.
   const auto exists = [pid] { return ::kill(pid, 0) == 0 || errno != ESRCH; };
   if (!exists()) return false;
   bool unreadable = false;
   const uint64_t now = ipc::detail::processStartTime(pid, &unreadable);
   // Asked again: one that ended between the two looks unreadable too.
-  if (unreadable) return exists();
+  if (unreadable) return !ownUser && exists();
   return now == start;
 }
 

@@ -17,6 +17,7 @@
 // (uprightOnLandscapeSheet).  Anything it cannot read goes through
 // unchanged.
 #include <plat/program_options.h>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -30,6 +31,8 @@
 #include <cstdlib>
 #include <string_view>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,44 +157,78 @@ bool landscapeAsked(std::string_view options) {
   return false;
 }
 
+// Whether the page's content does nothing but draw the form `name`, once,
+// under pdftopdf's own q/Q and cm: the only page whose form may be turned.
+bool drawsOnlyForm(QPDFPageObjectHelper& page, const std::string& name) {
+  Pl_Buffer buffer("page content");
+  page.pipeContents(&buffer);
+  const std::shared_ptr<Buffer> data = buffer.getBufferSharedPointer();
+  const std::string_view content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+  int numbers = 0, draws = 0;
+  std::string_view last;
+  for (size_t at = 0; at < content.size();) {
+    const size_t start = content.find_first_not_of(" \t\r\n", at);
+    if (start == std::string_view::npos) break;
+    const size_t end = std::min(content.find_first_of(" \t\r\n", start), content.size());
+    const std::string_view token = content.substr(start, end - start);
+    at = end;
+    if (token.find_first_not_of("0123456789.+-") == std::string_view::npos) {
+      ++numbers;
+    } else if (token == "cm" && numbers == 6) {
+      numbers = 0;
+    } else if ((token == "q" || token == "Q") && numbers == 0) {
+    } else if (token[0] == '/' && numbers == 0) {
+    } else if (token == "Do" && last == name && numbers == 0) {
+      ++draws;
+    } else {
+      return false;
+    }
+    last = token;
+  }
+  return draws == 1 && numbers == 0;
+}
+
 // pdftopdf lays a page that is higher than wide onto the landscape sheet a
-// landscape print asks for by turning it a quarter, and then turns the
-// sheet onto the paper (the page's /Rotate): the two turns add up to a page
-// upside down.  A landscape print shows the page upright on the landscape
-// sheet, made smaller to fit whole about its middle; the sheet's own turn
-// stays.  Returns whether the page was changed.
+// landscape print asks for by turning it a quarter in the form's /Matrix,
+// and then turns the sheet onto the paper (the page's /Rotate): the two
+// turns add up to a page upside down.  A landscape print shows the page
+// upright on the landscape sheet: the form is turned back about its middle
+// and made smaller to fit whole where pdftopdf put it, so whatever scaling
+// pdftopdf chose (fit-to-page, another paper size) stays.  Only a page that
+// draws this one form is changed; the sheet's own turn stays.  Returns
+// whether the page was changed.
 bool uprightOnLandscapeSheet(QPDFPageObjectHelper& page) {
   Handle object = page.getObjectHandle();
   Handle rotate = object.getKey("/Rotate");
   if (!rotate.isInteger() || (rotate.getIntValue() % 180 + 180) % 180 != 90) return false;
   const QPDFObjectHandle::Rectangle media = page.getMediaBox().getArrayAsRectangle();
-  const double mediaWidth = media.urx - media.llx, mediaHeight = media.ury - media.lly;
-  if (mediaWidth <= mediaHeight) return false;
-  bool changed = false;
-  for (auto& [name, form] : page.getFormXObjects()) {
-    Handle dict = form.getDict();
-    Handle matrix = dict.getKey("/Matrix"), bbox = dict.getKey("/BBox");
-    if (!matrix.isArray() || matrix.getArrayNItems() != 6 || !bbox.isRectangle()) continue;
-    double m[6];
-    bool numbers = true;
-    for (int i = 0; i < 6; ++i) {
-      numbers = numbers && matrix.getArrayItem(i).isNumber();
-      if (numbers) m[i] = matrix.getArrayItem(i).getNumericValue();
-    }
-    // A quarter turn alone, of a form higher than wide.
-    if (!numbers || m[0] != 0 || m[3] != 0 || std::abs(m[1]) != 1 || m[2] != -m[1]) continue;
-    const QPDFObjectHandle::Rectangle box = bbox.getArrayAsRectangle();
-    const double width = box.urx - box.llx, height = box.ury - box.lly;
-    if (width <= 0 || height <= width) continue;
-    const double scale = std::min(mediaWidth / width, mediaHeight / height);
-    const double dx = media.llx + (mediaWidth - scale * width) / 2 - scale * box.llx;
-    const double dy = media.lly + (mediaHeight - scale * height) / 2 - scale * box.lly;
-    dict.replaceKey("/Matrix", Handle::newArray(std::vector<Handle>{Handle::newReal(scale, 6), Handle::newInteger(0),
-                                                                    Handle::newInteger(0), Handle::newReal(scale, 6),
-                                                                    Handle::newReal(dx, 3), Handle::newReal(dy, 3)}));
-    changed = true;
+  if (media.urx - media.llx <= media.ury - media.lly) return false;
+  std::map<std::string, QPDFObjectHandle> forms = page.getFormXObjects();
+  if (forms.size() != 1) return false;
+  auto& [name, form] = *forms.begin();
+  Handle dict = form.getDict();
+  Handle matrix = dict.getKey("/Matrix"), bbox = dict.getKey("/BBox");
+  if (!matrix.isArray() || matrix.getArrayNItems() != 6 || !bbox.isRectangle()) return false;
+  double m[6];
+  for (int i = 0; i < 6; ++i) {
+    if (!matrix.getArrayItem(i).isNumber()) return false;
+    m[i] = matrix.getArrayItem(i).getNumericValue();
   }
-  return changed;
+  // A quarter turn alone, of a form higher than wide.
+  if (m[0] != 0 || m[3] != 0 || std::abs(m[1]) != 1 || m[2] != -m[1]) return false;
+  const QPDFObjectHandle::Rectangle box = bbox.getArrayAsRectangle();
+  const double width = box.urx - box.llx, height = box.ury - box.lly;
+  if (width <= 0 || height <= width || !drawsOnlyForm(page, name)) return false;
+  // The turn back about the middle c, made smaller by `scale`, then the
+  // form's own Matrix: p -> scale (p - c) + c Matrix.  The turned box of
+  // height x width then holds the upright page of width x height.
+  const double scale = width / height;
+  const double cx = (box.llx + box.urx) / 2, cy = (box.lly + box.ury) / 2;
+  const double dx = cy * m[2] + m[4] - scale * cx, dy = cx * m[1] + m[5] - scale * cy;
+  dict.replaceKey("/Matrix", Handle::newArray(std::vector<Handle>{Handle::newReal(scale, 6), Handle::newInteger(0),
+                                                                  Handle::newInteger(0), Handle::newReal(scale, 6),
+                                                                  Handle::newReal(dx, 3), Handle::newReal(dy, 3)}));
+  return true;
 }
 
 int main(int argc, char** argv) {

@@ -81,6 +81,10 @@ bool cutOff(const cups_job_t& job) {
   return ended && noteOfJob(detail::jobNotePath(static_cast<uint32_t>(job.id)), job);
 }
 
+// A cut-off job failed; a stopped one still waits in its queue (paused)
+// and prints again when resumed, so it keeps that bit.
+uint32_t cutOffStatus(ipp_jstate_t state) { return (statusOf(state) & kJobPaused) | kJobError; }
+
 std::string jobStateMessage(http_t* http, int jobId) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   char uri[HTTP_MAX_URI];
@@ -300,7 +304,7 @@ uint32_t enumJobs(Handle printer, std::vector<JobInfo>& out) {
     info.datatype = "RAW";
     info.status = statusOf(jobs[i].state);
     if (cutOff(jobs[i])) {
-      info.status = kJobError;
+      info.status = cutOffStatus(jobs[i].state);
       info.statusText = backend::kCutOffJobMessage;
     } else {
       info.statusText = driverWordsOf(jobs[i]);

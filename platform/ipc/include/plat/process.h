@@ -118,15 +118,20 @@ PLAT_EXPORT std::string findProgram(std::string_view program);
 // left out (a child not yet reaped too).
 PLAT_EXPORT std::vector<ProcessEntry> enumerate();
 
-// This process as "<pid>@<start>" (its start in clock ticks since boot):
-// a mark a record can keep to say who is working on it, and that a later
-// process given the same pid does not match.
+// This process as "<pid>@<start>@<uid>" (its start in clock ticks since
+// boot, its real user): a mark a record can keep to say who is working on
+// it, and that a later process given the same pid does not match.  Older
+// marks are "<pid>@<start>"; both read alike, the user only where named.
 PLAT_EXPORT std::string ownerMark();
 // Whether the process of a mark (ownerMark's words, made on this computer)
 // still runs: false for one that ended, also while nobody has reaped it,
-// and for another process of its pid; true for a process of its pid whose
-// start this process may not read (/proc mounted with hidepid, another
-// user's), which may be the one of the mark.
+// and for another process of its pid.  A process of its pid whose start
+// this process may not read (/proc mounted with hidepid, another user's)
+// is gone when the mark names this process's own user (that user's
+// processes are never hidden from it), and otherwise counts as running:
+// it may be the one of the mark.  So a stale mark of another user whose
+// pid went to a third user's process reads as running for as long as that
+// process lives, where hidepid is on.
 PLAT_EXPORT bool ownerRunning(std::string_view mark);
 
 // Process::start hands the child the starter's ownerMark in this variable,
