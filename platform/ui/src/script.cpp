@@ -42,6 +42,9 @@ struct Shared {
   std::vector<Asked> asked;
   std::function<void(const std::string&)> failure;
   bool noDisplay = false;  // the toolkit runs off screen because no display is named
+  // The last box or dialog asked about has its own record: what the caller
+  // adds to asked.back() then belongs to it, not to an earlier one.
+  bool lastRecorded = false;
 };
 
 Shared& shared() {
@@ -93,6 +96,7 @@ Script::Script() {
     shared().answers.clear();
     shared().dialogs.clear();
     shared().asked.clear();
+    shared().lastRecorded = false;
   }
 }
 
@@ -263,6 +267,10 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
              int filterIndex) {
   Decision d;
   d.result = cancelResult(style);
+  {
+    std::lock_guard lock(shared().mutex);
+    shared().lastRecorded = false;
+  }
   if (noOneToAnswer(caption, text)) return d;
   std::string problem;
   {
@@ -279,6 +287,7 @@ Decision ask(Kind kind, std::string_view caption, std::string_view text, unsigne
     rec.style = style;
     rec.filterIndex = filterIndex;
     s.asked.push_back(std::move(rec));
+    s.lastRecorded = true;
     std::string asked = std::string(kindName(kind)) + " \"" + std::string(caption) + "\"" +
                         (text.empty() ? "" : ": \"" + std::string(text) + "\"");
     if (s.answers.empty() && s.noDisplay) {
@@ -336,6 +345,7 @@ std::function<void()> driverFor(Dialog& dialog) {
     rec.kind = Kind::Dialog;
     rec.caption = title;
     s.asked.push_back(std::move(rec));
+    s.lastRecorded = true;
   }
   return [driver = DialogDriver(&dialog), drive = std::move(drive)]() mutable {
     if (drive) drive(driver);
@@ -344,14 +354,14 @@ std::function<void()> driverFor(Dialog& dialog) {
 
 void askedFont(const FontChoice& start, const FontDialogLimits& limits) {
   std::lock_guard lock(shared().mutex);
-  if (shared().asked.empty() || shared().asked.back().kind != Kind::Font) return;
+  if (!shared().lastRecorded || shared().asked.back().kind != Kind::Font) return;
   shared().asked.back().startFont = start;
   shared().asked.back().fontLimits = limits;
 }
 
 void askedFile(const std::string& folder, const std::string& fileName) {
   std::lock_guard lock(shared().mutex);
-  if (shared().asked.empty()) return;
+  if (!shared().lastRecorded) return;
   Asked& rec = shared().asked.back();
   if (rec.kind != Kind::OpenFile && rec.kind != Kind::SaveFile) return;
   rec.folder = folder;
@@ -360,7 +370,7 @@ void askedFile(const std::string& folder, const std::string& fileName) {
 
 void askedOwner(const QWidget* owner) {
   std::lock_guard lock(shared().mutex);
-  if (shared().asked.empty() || shared().scripts == 0) return;
+  if (!shared().lastRecorded || shared().scripts == 0) return;
   Asked& rec = shared().asked.back();
   if (rec.kind == Kind::MessageBox) rec.owner = owner;
 }

@@ -146,6 +146,34 @@ TEST_F(Boxes, AtAForcedEndABoxTellsStderrAndAnswersAsClosed) {
   EXPECT_TRUE(failures.empty());
 }
 
+// What a box or file dialog at a forced end would add to its record (its
+// owner, where the dialog starts) has no record to go to: the record of the
+// box answered before the end keeps its own.
+TEST_F(Boxes, AtAForcedEndTheEarlierRecordsStayAsTheyWere) {
+  SignalledProgram program;
+  sc::Script script;
+  script.messageBox(id::Yes);
+  QWidget owner, other;
+  EXPECT_EQ(messageBox(&owner, "Send now?", "Porter", mb::YesNo), id::Yes);
+  ::raise(SIGTERM);
+  ASSERT_TRUE(testkit::waitUntil([] {
+    QCoreApplication::processEvents();
+    return plat::ui::Application::endForced();
+  }));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(messageBox(&other, "The device is busy.", "Porter", mb::OKCancel), id::Cancel);
+  plat::ui::FileDialog d;
+  d.caption = "Open";
+  d.folder = "/tmp";
+  d.fileName = "late.tif";
+  EXPECT_FALSE(plat::ui::openFileNames(&other, d));
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, "Send now?");
+  EXPECT_EQ(script.asked()[0].owner, &owner);
+  EXPECT_TRUE(script.asked()[0].folder.empty());
+}
+
 namespace {
 
 // A dialog of the program's own over `parent`: `whenUp` runs inside its
