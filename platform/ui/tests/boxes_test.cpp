@@ -161,7 +161,7 @@ TEST_F(Boxes, AtAForcedEndTheEarlierRecordsStayAsTheyWere) {
     return plat::ui::Application::endForced();
   }));
   testing::internal::CaptureStderr();
-  EXPECT_EQ(messageBox(&other, "The device is busy.", "Porter", mb::OKCancel), id::Cancel);
+  EXPECT_EQ(messageBox(&other, "The device is busy.", "Porter", mb::OkCancel), id::Cancel);
   plat::ui::FileDialog d;
   d.caption = "Open";
   d.folder = "/tmp";
