@@ -91,7 +91,10 @@ NorvalentFax::NorvalentFax(ClientState& state, QWidget* parent) : PropertySheet(
 NorvalentFax::~NorvalentFax() { plat::ui::detachWindowHandle(this); }
 
 void NorvalentFax::fitToScreen() {
-  const int over = sizeHint().height() - plat::ui::screenRoom(*this).height();
+  // Without a screen there is no room to fit to: the sheet stays as it is.
+  const QSize room = plat::ui::screenRoom(*this);
+  if (room.isEmpty()) return;
+  const int over = sizeHint().height() - room.height();
   if (over <= 0) return;
   // Each page keeps below its lowest control the margin it has above its
   // highest one.
