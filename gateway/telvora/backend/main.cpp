@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
        .arguments = "job-id user title copies options [file]",
        .about = "The gateway printer's CUPS backend: codes the printed pages as a fax TIFF for the send client.",
        .firstOnly = true});
+  // Its last words reach the server before its end does.
+  plat::spool::backend::awaitStatusReadAtExit();
   if (argc == 1) {
     std::printf("direct %s \"Unknown\" \"Telvora Fax Gateway\"\n", plat::spool::kGatewayBackendScheme);
     return 0;

@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
                          .arguments = "job-id user title copies options [file]",
                          .about = "The CUPS backend of the suite's printers.",
                          .firstOnly = true});
+  // Its last words reach the server before its end does.
+  plat::spool::backend::awaitStatusReadAtExit();
   if (argc == 1) {
     std::printf("direct %s \"Unknown\" \"Norvalent port\"\n", plat::spool::backend::kScheme);
     return CUPS_BACKEND_OK;

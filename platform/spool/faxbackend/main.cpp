@@ -225,6 +225,8 @@ int main(int argc, char** argv) {
                          .arguments = "job-id user title copies options [file]",
                          .about = "The fax printer's CUPS backend.",
                          .firstOnly = true});
+  // Its last words reach the server before its end does.
+  plat::spool::backend::awaitStatusReadAtExit();
   if (argc == 1) {
     std::printf("direct %s \"Unknown\" \"Norvalent fax printer\"\n", plat::spool::kFaxBackendScheme);
     return CUPS_BACKEND_OK;

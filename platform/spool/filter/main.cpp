@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
                          .arguments = "job user title copies options [file]",
                          .about = "The CUPS filter of the suite's queues: raster in, the device's job stream out.",
                          .firstOnly = true});
+  // Its last words reach the server before its end does.
+  plat::spool::backend::awaitStatusReadAtExit();
   namespace spool = plat::spool;
   if (argc < 6 || argc > 7) {
     std::fprintf(stderr, "ERROR: usage: %s job user title copies options [file]\n", argv[0]);

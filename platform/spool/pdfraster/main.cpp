@@ -200,6 +200,8 @@ int main(int argc, char** argv) {
                          .about = "The CUPS filter of the suite's queues for PDF: the pages rasterised, the "
                                   "device's job stream out.",
                          .firstOnly = true});
+  // Its last words reach the server before its end does.
+  plat::spool::backend::awaitStatusReadAtExit();
   if (argc < 6 || argc > 7) {
     std::fprintf(stderr, "ERROR: usage: %s job user title copies options [file]\n", argv[0]);
     return 1;

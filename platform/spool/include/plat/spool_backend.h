@@ -94,6 +94,12 @@ PLAT_EXPORT bool suiteRootGone(const std::string& root);
 // One form of a folder's path for comparing roots: links, "." and ".."
 // resolved as far as the folder is there.
 PLAT_EXPORT std::string comparableFolder(const std::string& folder);
+// Makes this program, which the print server runs for a job, wait at its
+// end (up to two seconds) until the server has read the lines it wrote to
+// its standard error.  The server takes the end of a filter that failed as
+// its own word that the filter failed, which a job keeps as its state when
+// it comes before the filter's ERROR line still in the pipe.
+PLAT_EXPORT void awaitStatusReadAtExit();
 // Makes the root that the job's DEVICE_URI names this backend's suite root
 // (NORVALENT_ROOT); a queue of an earlier install, which names none, keeps
 // the root of the environment.  "" when that root can be worked in, else
