@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <vector>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +68,20 @@ bool answers(int port) {
   return ok;
 }
 
-std::string logTail(const std::string& text) { return text.size() > 4000 ? text.substr(text.size() - 4000) : text; }
+// The end of the daemon's log without its lines about client connections,
+// which at the debug level bury what the jobs and printers did.
+std::string logTail(const std::string& text) {
+  std::string kept;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string_view line(text.data() + at, end - at);
+    if (line.find("] [Client ") == std::string_view::npos && line.find("cupsdSetBusyState") == std::string_view::npos)
+      kept += line;
+    at = end;
+  }
+  return kept.size() > 6000 ? kept.substr(kept.size() - 6000) : kept;
+}
 
 }  // namespace
 
