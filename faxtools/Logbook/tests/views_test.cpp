@@ -50,6 +50,19 @@ class LogbookViewsTest : public JournalTest {
     for (const JournalRow& r : v.rows(view)) out.push_back(r.cells.at(position - 1));
     return out;
   }
+  // Finished rows 1 to `count` of one computer, entered a second apart in
+  // the order of their ids, with the pages `pages` gives for id i.
+  void addFinishedRows(int count, const std::string& pages) {
+    execute("SndLogbook.mdb",
+            "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+            "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT i, 0, 16, 0, "
+            "'FaxDriver', 0, 2, printf('SND%05d.rqt', i), " +
+                pages +
+                ", printf('25/01/01 %02d:%02d:%02d', i / 3600, (i / 60) % 60, i % 60), '', 0, '', 'Doc', 'DESK1', "
+                "'Name ' || i, '0123', '', '', '', 0 FROM n",
+            {count});
+  }
   std::string time(const char* stored) { return entryTimeText(stored, 81, labels.get("DateFormat")); }
   std::string error;
 };
@@ -147,12 +160,7 @@ TEST_F(LogbookViewsTest, TenThousandFinishedRowsAllShowAndTheNextSendIsQueued) {
   addReceive();
   addSend({.status = 16});
   execute("SndLogbook.mdb", "DELETE FROM T_OutLog");
-  execute("SndLogbook.mdb",
-          "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
-          "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) "
-          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) SELECT i, 0, 16, 0, "
-          "'FaxDriver', 0, 2, printf('SND%05d.rqt', i), 1, printf('25/01/01 %02d:%02d:%02d', i / 3600, (i / 60) % 60, "
-          "i % 60), '', 0, '', 'Doc', 'DESK1', 'Name ' || i, '0123', '', '', '', 0 FROM n");
+  addFinishedRows(10000, "1");
   const int32_t next = addSend({.entryTime = "26/12/01 09:00:00", .status = 1, .name = "Next"});
   EXPECT_GE(next, 1);
   EXPECT_LE(next, 999);
@@ -188,12 +196,7 @@ TEST_F(LogbookViewsTest, ADamagedPageOfTheJournalHidesOnlyItsOwnRows) {
   addReceive();
   addSend({.status = 16});
   execute("SndLogbook.mdb", "DELETE FROM T_OutLog");
-  execute("SndLogbook.mdb",
-          "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
-          "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) "
-          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) SELECT i, 0, 16, 0, "
-          "'FaxDriver', 0, 2, printf('SND%05d.rqt', i), i % 7, printf('25/01/01 %02d:%02d:%02d', i / 3600, "
-          "(i / 60) % 60, i % 60), '', 0, '', 'Doc', 'DESK1', 'Name ' || i, '0123', '', '', '', 0 FROM n");
+  addFinishedRows(3000, "i % 7");
   execute("SndLogbook.mdb", "PRAGMA wal_checkpoint(TRUNCATE)");
   const std::string page = damageMiddleLeaf(s.sendLogPath);
   ASSERT_FALSE(page.empty());
