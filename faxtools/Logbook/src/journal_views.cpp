@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -422,6 +423,37 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
     reading.archive = {};
     if (r == db::Result::Ok && keeps) keep(memo.whole);
   }
+  if (r == db::Result::Corrupt && fill) {
+    // A damaged page of the file hides none of the rows that can still be
+    // read: the ids are read in ranges, each range that meets the damage
+    // halved until the ids that cannot be read stand alone, and the rows
+    // put in the view's order.  Nothing of it is kept for the next refresh,
+    // which reads the file whole again.
+    rows.clear();
+    reading = {};
+    db::Value top;
+    r = database.scalar(send ? "SELECT MAX(RecId) FROM T_OutLog" : "SELECT MAX(RecId) FROM T_InLog", {}, top);
+    std::function<db::Result(int64_t, int64_t)> readRange = [&](int64_t from, int64_t to) {
+      std::vector<JournalRow> part;
+      const db::Result got = readRows(" AND RecId BETWEEN ? AND ?", {from, to}, part);
+      if (got == db::Result::Ok) {
+        std::move(part.begin(), part.end(), std::back_inserter(rows));
+        return got;
+      }
+      if (got != db::Result::Corrupt) return got;
+      if (from == to) return db::Result::Ok;  // an id on the damage: left out
+      const int64_t half = from + (to - from) / 2;
+      const db::Result first = readRange(from, half);
+      return first == db::Result::Ok ? readRange(half + 1, to) : first;
+    };
+    if (r == db::Result::Ok && !top.isNull()) r = readRange(1, top.asInteger());
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const JournalRow& a, const JournalRow& b) { return comesBefore(order, a, b); });
+    if (r == db::Result::Ok) damaged_.insert(path);
+  } else if (r == db::Result::Ok && fill) {
+    damaged_.erase(path);
+    told_.erase(path);
+  }
   if (ownSnapshot) database.execute("COMMIT");
   if (r == db::Result::TableMissing) {
     rows.clear();
@@ -635,6 +667,14 @@ bool JournalViews::sortByColumn(int view, int position, std::string& error) {
   mark_[view] = position;
   descending_[view] = d == 1;
   return true;
+}
+
+std::string JournalViews::takeDamageNotice() {
+  // Each damaged journal is told once, until it reads whole again.
+  std::string files;
+  for (const std::string& path : damaged_)
+    if (told_.insert(path).second) files += (files.empty() ? "" : "\n") + path;
+  return files;
 }
 
 std::string JournalViews::caption(int view, int position) const {

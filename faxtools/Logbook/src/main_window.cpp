@@ -238,6 +238,7 @@ bool MainWindow::initWindow() {
   }
   for (int v = 0; v < kViewCount; ++v) fillList(v);
   showStartView();
+  reportDamage();
   const uint32_t seconds = settings_.readFaxSettingNumber("Update Timer");
   // 0: refreshed only on demand.
   if (seconds > 0) {
@@ -481,6 +482,7 @@ bool MainWindow::refreshJournal() {
   }
   for (int v = 0; v < kViewCount; ++v) fillList(v, true);
   showCurrentResult();
+  reportDamage();
   if (views_.takeJournalDeleted()) showDeletedTitle();
   if (ok) afterRefresh();
   return ok;
@@ -490,6 +492,12 @@ void MainWindow::afterRefresh() {
   count_->setText(q(views_.countText(current_)));
   states_.update(listState(current_));
   updateCommands();
+}
+
+void MainWindow::reportDamage() {
+  // The views show what could be read; the user learns once that rows are missing.
+  if (const std::string files = views_.takeDamageNotice(); !files.empty())
+    reportDatabaseError(files, "DatabaseDamaged");
 }
 
 void MainWindow::reportDatabaseError(const std::string& error, const char* key) {

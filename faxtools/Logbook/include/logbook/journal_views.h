@@ -92,6 +92,9 @@ class JournalViews {
   LoadResult load(int view, LoadOrder order, std::vector<JournalRow>& rows, std::string& error);
   // Whether the user had a broken journal deleted since the last call.
   bool takeJournalDeleted() { return std::exchange(journalDeleted_, false); }
+  // The journal files found damaged (rows that could not be read were left
+  // out of their views) and not told before, one a line; empty when none.
+  std::string takeDamageNotice();
 
   // RefreshJournal: views 0, 2 and 1, each in the order the user sorted
   // it in (the default order, with the sort mark on the time column, until
@@ -220,6 +223,8 @@ class JournalViews {
   // default order.
   std::vector<SortStep> sorts_[kViewCount];
   bool journalDeleted_ = false;
+  // The journals read around damage at their last read, and those told.
+  std::set<std::string> damaged_, told_;
 };
 
 }  // namespace logbook

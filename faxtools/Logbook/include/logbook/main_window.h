@@ -130,6 +130,8 @@ class MainWindow : public plat::ui::Frame {
   void layoutControls();
   void savePlacement();
   void reportDatabaseError(const std::string& error, const char* key = "DatabaseError");
+  // Names, once, each journal whose damaged rows the views left out.
+  void reportDamage();
   void showDeletedTitle();
 
   LogbookSettings& settings_;
