@@ -4,7 +4,9 @@
 // no printer is made.  A printer that cannot be made, or cannot be
 // removed, is told of in words: setup runs the switch and shows nothing
 // else, so a silent failure would leave the user without a gateway printer
-// and no reason.
+// and no reason.  So is a printer there whose queue the server would not
+// set up for this root, and one whose queue an earlier version made, which
+// is left to whichever root prints to it.
 #include <telvora/App.h>
 #include <telvora/Printing.h>
 
@@ -73,6 +75,81 @@ std::string printerRefused(uint32_t err, const std::string& folder) {
   }
 }
 
+// What the user is told when the printer is there but its queue was not
+// set up for this root: `what` the server did not do (its words are those
+// of the last request, `err` its error), `so` what that leaves.
+std::string queueNotSet(const std::string& what, uint32_t err, const std::string& so) {
+  const std::string said = "error " + std::to_string(err) + ", " + plat::spool::lastServerWords();
+  const std::string server = "the CUPS server (" + plat::spool::printServerName() + ")";
+  const std::string start = "The printer \"" + std::string(kGatewayPrinter) + "\" is there, but ";
+  if (plat::spool::refusedForRights())
+    return start + server + " lets only its administrators change printers (" + said + "): it did not " + what +
+           ", so " + so +
+           ". Run Telvora /REGSERVER again as root or as a member of the group lpadmin, or with a CUPS server of "
+           "your own (CUPS_SERVER).";
+  return start + server + " did not " + what + " (" + said + "), so " + so +
+         ". Run Telvora /REGSERVER again once the server answers; its error_log may say more.";
+}
+
+// The printer made or found, its queue is given this root's gateway
+// device and the job-error policy.  A queue that names no root (an
+// earlier version made it) is left as it is: every root of that version
+// that registered the printer named the same queue, so another root may
+// still print to it, and only the user knows whether one does.
+std::string setUpQueue() {
+  plat::spool::Handle handle = nullptr;
+  if (const uint32_t err = plat::spool::openPrinter(kGatewayPrinter, handle); err != plat::spool::error::Ok)
+    return "The printer \"" + std::string(kGatewayPrinter) +
+           "\" is there, but the print system does not open it (error " + std::to_string(err) +
+           "). Run Telvora /REGSERVER again.";
+  plat::spool::PrinterInfo info;
+  plat::spool::getPrinter(handle, 2, info);
+  const auto done = [&](std::string words) {
+    plat::spool::closePrinter(handle);
+    return words;
+  };
+  const std::string& queue = info.queue;
+  switch (plat::spool::queueOwner(queue)) {
+    case plat::spool::QueueOwner::Rootless:
+      return done("The printer \"" + std::string(kGatewayPrinter) + "\" is left as it is: its print queue " + queue +
+                  " was made by an earlier version and names no suite root, so another suite root may print to it, "
+                  "and a print server of the whole system faxes its jobs into no suite root. If no other suite root "
+                  "prints to it, remove the queue (lpadmin -x " +
+                  queue + "), then run Telvora /REGSERVER again, which makes it anew for this suite root.");
+    case plat::spool::QueueOwner::Unknown:
+      return done(queueNotSet("say which device its queue " + queue + " has", plat::spool::error::ServerUnavailable,
+                              "it was not set up to fax into this suite root"));
+    default: break;
+  }
+  // Its jobs go to the gateway's backend, which writes the fax TIFF into
+  // this suite root: a system-wide print server passes the backend no
+  // environment, so the device names the root (a printer registered
+  // earlier gets it too).  A queue that still prints into another living
+  // root (a record copied with that root, which was not made again here)
+  // is that root's and is left to it.
+  if (const uint32_t claim = plat::spool::claimQueue(kGatewayPrinter); claim == plat::spool::error::InvalidPrinterName)
+    return done("The printer \"" + std::string(kGatewayPrinter) + "\" is left as it is: its print queue " + queue +
+                " went away or came to print into another suite root while it was set up. Run Telvora /REGSERVER "
+                "again.");
+  const std::string device = plat::spool::backend::withSuiteRoot(kGatewayDevice, plat::path::suiteRoot());
+  std::string current;
+  if (plat::spool::queueDevice(queue, current) != plat::spool::error::Ok || current != device) {
+    if (const uint32_t err = plat::spool::setQueueDevice(kGatewayPrinter, device))
+      return done(queueNotSet("give its queue " + queue + " the gateway's device " + device, err,
+                              "what is printed to it does not become this suite root's fax pages"));
+  }
+  // A hand-off whose pages cannot be written fails its job.  Under the
+  // print system's usual policy that would stop the queue, and every later
+  // attachment would wait in it unrendered: a failed job is ended instead,
+  // the hand-off tells its own failure, and the next one gets through.  A
+  // printer made earlier, perhaps stopped by such a job, is set so and
+  // started again.
+  if (const uint32_t err = plat::spool::setAbortJobOnError(handle))
+    return done(queueNotSet("set its queue " + queue + " to end a failed job and start again when stopped", err,
+                            "one hand-off that fails may stop the queue and hold back every later attachment"));
+  return done({});
+}
+
 }  // namespace
 
 std::string InstallGatewayPrinter() {
@@ -109,29 +186,7 @@ std::string InstallGatewayPrinter() {
   // A printer made by an earlier run stays as it is, and is set up below.
   if (added != plat::spool::error::Ok && added != plat::spool::error::PrinterAlreadyExists)
     return printerRefused(added, folder);
-  // A hand-off whose pages cannot be written fails its job.  Under the
-  // print system's usual policy that would stop the queue, and every later
-  // attachment would wait in it unrendered: a failed job is ended instead,
-  // the hand-off tells its own failure, and the next one gets through.  A
-  // printer made earlier, perhaps stopped by such a job, is set so and
-  // started again.
-  if (plat::spool::openPrinter(kGatewayPrinter, handle) == plat::spool::error::Ok) {
-    // Its jobs go to the gateway's backend, which writes the fax TIFF into
-    // this suite root: a system-wide print server passes the backend no
-    // environment, so the device names the root (a printer registered
-    // earlier gets it too).  A queue that still prints into another living
-    // root (a record copied with that root, which was not made again here)
-    // is that root's and is left to it.
-    if (plat::spool::claimQueue(kGatewayPrinter) == plat::spool::error::InvalidPrinterName) {
-      plat::spool::closePrinter(handle);
-      return {};
-    }
-    plat::spool::setQueueDevice(kGatewayPrinter,
-                                plat::spool::backend::withSuiteRoot(kGatewayDevice, plat::path::suiteRoot()));
-    plat::spool::setAbortJobOnError(handle);
-    plat::spool::closePrinter(handle);
-  }
-  return {};
+  return setUpQueue();
 }
 
 std::string RemoveGatewayPrinter() {

@@ -440,6 +440,99 @@ TEST_F(GatewayPrinterSetup, RemovingAPrinterWhoseQueueNamesNoRootKeepsItAndSaysW
   EXPECT_EQ(accepting.find("not accepting"), std::string::npos) << accepting;
 }
 
+// Registering again where the queue names no suite root leaves it to
+// whichever root prints to it: its device stays, and the user is told how
+// to let this root make it anew, which then works.
+TEST_F(GatewayPrinterSetup, RegisteringAPrinterWhoseQueueNamesNoRootLeavesItAndSaysHowToTakeIt) {
+  plat::spool::PrinterInfo info;
+  ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
+  const std::string here = plat::spool::backend::withSuiteRoot(telvora::kGatewayDevice, plat::path::suiteRoot());
+  for (const std::string& rootless :
+       {telvora::kGatewayDevice, std::string(plat::spool::backend::uriOfPort(telvora::kGatewayPort))}) {
+    SCOPED_TRACE(rootless);
+    ASSERT_EQ(plat::spool::setQueueDevice(telvora::kGatewayPrinter, rootless), 0u);
+    const std::string words = telvora::InstallGatewayPrinter();
+    EXPECT_EQ(words.rfind("The printer \"Telvora Fax Gateway\" is left as it is: its print queue " + info.queue +
+                              " was made by an earlier version and names no suite root",
+                          0),
+              0u)
+        << words;
+    EXPECT_NE(words.find("remove the queue (lpadmin -x " + info.queue + "), then run Telvora /REGSERVER again"),
+              std::string::npos)
+        << words;
+    const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+    EXPECT_NE(queues.find(info.queue + ": " + rootless + "\n"), std::string::npos) << queues;
+  }
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-x", info.queue}).ok());
+  EXPECT_EQ(telvora::InstallGatewayPrinter(), "");
+  EXPECT_EQ(gatewayPrinters(), 1u);
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find(": " + here + "\n"), std::string::npos) << queues;
+}
+
+// A printer there already whose queue the server will not change (only
+// its administrators may) is not told as set up: the request it refused
+// is named, with the server's words and how to register with the rights.
+// A queue set up already needs no change, and nothing is told.
+TEST_F(GatewayPrinterSetup, AnExistingPrinterWhoseQueueTheServerWillNotChangeIsToldOf) {
+  plat::spool::PrinterInfo info;
+  ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
+  const std::string here = plat::spool::backend::withSuiteRoot(telvora::kGatewayDevice, plat::path::suiteRoot());
+  const std::string port = plat::spool::backend::withSuiteRoot(plat::spool::backend::uriOfPort(telvora::kGatewayPort),
+                                                               plat::path::suiteRoot());
+  const struct Case {
+    std::string device;   // the queue's device before
+    const char* policy;   // its job-error policy before
+    std::string refused;  // "": nothing told
+  } cases[] = {
+      {port, "abort-job",
+       "it did not give its queue " + info.queue + " the gateway's device " + here +
+           ", so what is printed to it does not become this suite root's fax pages."},
+      {here, "stop-printer",
+       "it did not set its queue " + info.queue +
+           " to end a failed job and start again when stopped, so one hand-off that fails may stop the queue"},
+      {here, "abort-job", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    ASSERT_TRUE(cupsd_->restart(true)) << cupsd_->failure();
+    ASSERT_EQ(plat::spool::setQueueDevice(telvora::kGatewayPrinter, c.device), 0u);
+    ASSERT_TRUE(
+        testkit::runTool({"lpadmin", "-p", info.queue, "-o", std::string("printer-error-policy=") + c.policy}).ok());
+    ASSERT_TRUE(cupsd_->restart(false)) << cupsd_->failure();
+    const std::string words = telvora::InstallGatewayPrinter();
+    if (c.refused.empty()) {
+      EXPECT_EQ(words, "");
+    } else {
+      EXPECT_EQ(
+          words.rfind("The printer \"Telvora Fax Gateway\" is there, but the CUPS server (127.0.0.1:" +
+                          std::to_string(cupsd_->port()) + ") lets only its administrators change printers (error ",
+                      0),
+          0u)
+          << words;
+      EXPECT_NE(words.find(c.refused), std::string::npos) << words;
+      EXPECT_NE(words.find("Run Telvora /REGSERVER again as root or as a member of the group lpadmin"),
+                std::string::npos)
+          << words;
+    }
+    const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+    EXPECT_NE(queues.find(info.queue + ": " + c.device + "\n"), std::string::npos) << queues;
+  }
+  // With the rights, the same registration sets the queue up and says nothing.
+  ASSERT_TRUE(cupsd_->restart(true)) << cupsd_->failure();
+  ASSERT_TRUE(testkit::runTool({"lpadmin", "-p", info.queue, "-o", "printer-error-policy=stop-printer"}).ok());
+  ASSERT_EQ(plat::spool::setQueueDevice(telvora::kGatewayPrinter, port), 0u);
+  EXPECT_EQ(telvora::InstallGatewayPrinter(), "");
+  const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
+  EXPECT_NE(queues.find(info.queue + ": " + here + "\n"), std::string::npos) << queues;
+  // The server keeps the policy it was given in its printers.conf.
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    const std::string conf = testkit::readFile(cupsd_->folder() + "/printers.conf");
+    return conf.find("ErrorPolicy abort-job") != std::string::npos &&
+           conf.find("ErrorPolicy stop") == std::string::npos;
+  }));
+}
+
 // While jobs wait in the printer, its removal keeps it and says why.
 TEST_F(GatewayPrinterSetup, ThePrinterWithWaitingJobsStaysAndTheUserIsToldWhy) {
   plat::spool::PrinterInfo info;

@@ -529,6 +529,29 @@ uint32_t deletePrinter(Handle printer) {
   return error::Ok;
 }
 
+namespace {
+
+// Whether the queue ends a failed job already, takes jobs and is not
+// stopped: then nothing is to change.
+bool abortsJobsAlready(http_t* http, const std::string& queue) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, detail::printerUri(queue).c_str());
+  static const char* const wanted[] = {"printer-error-policy", "printer-is-accepting-jobs", "printer-state"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  ipp_attribute_t* policy = response ? ippFindAttribute(response, "printer-error-policy", IPP_TAG_ZERO) : nullptr;
+  ipp_attribute_t* accepting =
+      response ? ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN) : nullptr;
+  ipp_attribute_t* state = response ? ippFindAttribute(response, "printer-state", IPP_TAG_ENUM) : nullptr;
+  const char* named = policy ? ippGetString(policy, 0, nullptr) : nullptr;
+  const bool already = named && std::strcmp(named, "abort-job") == 0 && accepting && ippGetBoolean(accepting, 0) &&
+                       state && ippGetInteger(state, 0) != IPP_PSTATE_STOPPED;
+  ippDelete(response);
+  return already;
+}
+
+}  // namespace
+
 uint32_t setAbortJobOnError(Handle printer) {
   detail::PrinterObject* p = detail::lookup(printer);
   if (!p) return error::InvalidHandle;
@@ -537,6 +560,9 @@ uint32_t setAbortJobOnError(Handle printer) {
   // The server would make a missing queue from this request alone, one
   // without driver or device whose jobs go nowhere.
   if (detail::queueGone(http.get(), p->queue)) return error::InvalidPrinterName;
+  // A queue set so already is not changed again: a server that lets only
+  // its administrators change printers has nothing to refuse.
+  if (abortsJobsAlready(http.get(), p->queue)) return error::Ok;
   const std::string uri = detail::printerUri(p->queue);
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());

@@ -327,6 +327,47 @@ TEST_F(SpoolTest, APrinterWhoseQueueTheServerKeepsKeepsItsRecord) {
   EXPECT_EQ(spool::openPrinter("Kept", h), spool::error::InvalidPrinterName);
 }
 
+// The job-error policy is set only where the queue is not so already: a
+// server that lets only its administrators change printers refuses the
+// queue that needs a change (another policy, stopped, refusing jobs) and
+// has nothing to refuse for one that is so; with the rights each is set so.
+TEST_F(SpoolTest, TheJobErrorPolicyIsSetOnlyWhereTheQueueIsNotSoAlready) {
+  addDriver();
+  addPrinter("Policy");
+  const struct Case {
+    std::vector<std::string> before;  // the command that puts the queue out of that state (none: it is so)
+    uint32_t refused;                 // what the change gets from the closed server
+  } cases[] = {
+      {{}, spool::error::Ok},
+      {{"lpadmin", "-p", "Policy", "-o", "printer-error-policy=stop-printer"}, spool::error::ServerUnavailable},
+      {{"cupsdisable", "Policy"}, spool::error::ServerUnavailable},
+      {{"cupsreject", "Policy"}, spool::error::ServerUnavailable},
+  };
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Policy", h), 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before.empty() ? "so already" : c.before.front());
+    ASSERT_TRUE(cupsd_->restart(true)) << cupsd_->failure();
+    ASSERT_EQ(spool::setAbortJobOnError(h), 0u);
+    if (!c.before.empty()) {
+      ASSERT_TRUE(testkit::runTool(c.before).ok());
+    }
+    ASSERT_TRUE(cupsd_->restart(false)) << cupsd_->failure();
+    EXPECT_EQ(spool::setAbortJobOnError(h), c.refused);
+    ASSERT_TRUE(cupsd_->restart(true)) << cupsd_->failure();
+    EXPECT_EQ(spool::setAbortJobOnError(h), 0u);
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      const std::string conf = testkit::readFile(cupsd_->folder() + "/printers.conf");
+      return conf.find("ErrorPolicy abort-job") != std::string::npos &&
+             conf.find("ErrorPolicy stop") == std::string::npos;
+    }));
+    const std::string state = testkit::runTool({"lpstat", "-p", "Policy", "-a", "Policy"}).out;
+    EXPECT_EQ(state.find("disabled"), std::string::npos) << state;
+    EXPECT_EQ(state.find("not accepting"), std::string::npos) << state;
+  }
+  spool::closePrinter(h);
+}
+
 // A printer removed while a job waits in its queue would lose the job with
 // the queue: the removal is refused while the job waits, also once the
 // server has started again, and goes through once the job has ended.

@@ -46,7 +46,9 @@ void ReleaseSession(const plat::registry::Key& key, plat::message::HWND ownPage)
 // The gateway printer's set-up, run by the two registration switches.
 // Each gives what the user is told when it could not do its work: the
 // printer not made (its driver's files missing, the print system not
-// answering), or the printer staying; empty when it was done.
+// answering), its queue not set up (the server refused, or the queue names
+// no suite root and is left to whichever root prints to it), or the
+// printer staying; empty when it was done.
 std::string InstallGatewayPrinter();
 std::string RemoveGatewayPrinter();
 

@@ -190,7 +190,8 @@ PLAT_EXPORT uint32_t deletePrinter(Handle printer);
 // away) ends with its error and the printer takes the next one, where the
 // print system's usual policy would stop the printer and keep the job
 // until someone starts it again.  A queue an earlier failed job stopped is
-// started and takes jobs again.  A printer whose queue the server no
+// started and takes jobs again; one that is so already gets no request
+// that changes it.  A printer whose queue the server no
 // longer has gets none (InvalidPrinterName): addPrinter makes it again.
 PLAT_EXPORT uint32_t setAbortJobOnError(Handle printer);
 
