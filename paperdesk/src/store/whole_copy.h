@@ -6,9 +6,15 @@
 // error that a stream copy reports once the disk stops it.  The copy is
 // written beside its target and takes the target's place only when whole,
 // so a failed copy leaves no part of itself and the old target as it was.
+// One stopped by a crash leaves its ".copy.<digits>.tmp" there, which the
+// next copy into the same folder removes once no running copy holds it.
 #include <string>
+#include <string_view>
 
 namespace paperdesk {
+
+// The prefix of the file a copy is written in beside its target.
+inline constexpr std::string_view kCopyPrefix = ".copy.";
 
 // What a copy takes from its source besides the bytes.
 enum class ReadOnlyCopy { No, Yes, AsSource };

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <plat/crash_point.h>
 #include <plat/file.h>
+#include <plat/folder_lock.h>
 #include <plat/last_error.h>
 #include <plat/regular_file.h>
 #include <sched.h>
@@ -774,6 +775,53 @@ TEST_F(FileTest, EndedFoldersGoAndHeldOrNewOnesStay) {
   for (const char* kept :
        {"job-mine/1.tmp", "job-held/1.tmp", "job-new", "other/page", "job-link", "elsewhere/1.tmp", "job-file"})
     EXPECT_TRUE(fs::exists(base + "/" + kept)) << kept;
+}
+
+// A folder lock is held once made, or says it is not: a signal that stops
+// its wait while another process holds the folder does not end the wait
+// without the lock, and a folder that cannot be opened is not held.
+TEST_F(FileTest, AFolderLockIsHeldOnceMadeOrSaysItIsNot) {
+  const std::string folder = root();
+  EXPECT_FALSE(plat::file::FolderLock(folder + "/missing").held());
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    const plat::file::FolderLock lock(folder);
+    const char held = lock.held() ? 'y' : 'n';
+    (void)!::write(ready[1], &held, 1);
+    char c;
+    (void)!::read(release[0], &c, 1);  // until the parent lets go
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(held, 'y');
+  struct sigaction interrupting = {}, previous = {};
+  interrupting.sa_handler = [](int) {};  // no SA_RESTART: the wait is stopped
+  ASSERT_EQ(::sigaction(SIGUSR1, &interrupting, &previous), 0);
+  std::atomic<bool> made{false}, heldHere{false};
+  std::thread waiter([&] {
+    const plat::file::FolderLock lock(folder);
+    heldHere = lock.held();
+    made = true;
+  });
+  for (int i = 0; i < 20 && !made; ++i) {
+    ::pthread_kill(waiter.native_handle(), SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(made) << "the lock was made while another process held the folder";
+  ::close(release[1]);
+  waiter.join();
+  ::waitpid(holder, nullptr, 0);
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_TRUE(heldHere);
 }
 
 TEST_F(FileTest, TimesAndAttributesRoundTrip) {
