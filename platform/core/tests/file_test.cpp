@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -37,11 +38,17 @@ std::vector<std::string> namesIn(const std::string& folder) {
   return names;
 }
 
-// A child process that opens `path` with the given modes, tells the parent
-// through a pipe, and holds the file until the parent closes its end.
+// A child process that opens `path` with the given modes (or takes what
+// `take` gives, nothing when that failed), tells the parent through a pipe
+// whether it succeeded, and holds it until the parent closes its end.
 class Holder {
  public:
-  Holder(const std::string& path, unsigned access, unsigned share) {
+  Holder(const std::string& path, unsigned access, unsigned share)
+      : Holder([&] {
+          auto f = std::make_shared<pf::File>();
+          return f->open(path, access, share, Create::OpenExisting) == Status::Ok ? std::shared_ptr<void>(f) : nullptr;
+        }) {}
+  explicit Holder(const std::function<std::shared_ptr<void>()>& take) {
     int ready[2], release[2];
     EXPECT_EQ(::pipe(ready), 0);
     EXPECT_EQ(::pipe(release), 0);
@@ -49,8 +56,8 @@ class Holder {
     if (pid_ == 0) {
       ::close(ready[0]);
       ::close(release[1]);
-      pf::File f;
-      char ok = f.open(path, access, share, Create::OpenExisting) == Status::Ok ? 'y' : 'n';
+      const std::shared_ptr<void> held = take();
+      char ok = held ? 'y' : 'n';
       (void)!::write(ready[1], &ok, 1);
       char c;
       (void)!::read(release[0], &c, 1);  // until the parent lets go
@@ -783,26 +790,11 @@ TEST_F(FileTest, EndedFoldersGoAndHeldOrNewOnesStay) {
 TEST_F(FileTest, AFolderLockIsHeldOnceMadeOrSaysItIsNot) {
   const std::string folder = root();
   EXPECT_FALSE(plat::file::FolderLock(folder + "/missing").held());
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    ::close(ready[0]);
-    ::close(release[1]);
-    const plat::file::FolderLock lock(folder);
-    const char held = lock.held() ? 'y' : 'n';
-    (void)!::write(ready[1], &held, 1);
-    char c;
-    (void)!::read(release[0], &c, 1);  // until the parent lets go
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  ::close(release[0]);
-  char held = 0;
-  ASSERT_EQ(::read(ready[0], &held, 1), 1);
-  ::close(ready[0]);
-  ASSERT_EQ(held, 'y');
+  Holder holder([&] {
+    auto lock = std::make_shared<plat::file::FolderLock>(folder);
+    return lock->held() ? std::shared_ptr<void>(lock) : nullptr;
+  });
+  ASSERT_TRUE(holder.opened());
   struct sigaction interrupting = {}, previous = {};
   interrupting.sa_handler = [](int) {};  // no SA_RESTART: the wait is stopped
   ASSERT_EQ(::sigaction(SIGUSR1, &interrupting, &previous), 0);
@@ -817,9 +809,8 @@ TEST_F(FileTest, AFolderLockIsHeldOnceMadeOrSaysItIsNot) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_FALSE(made) << "the lock was made while another process held the folder";
-  ::close(release[1]);
+  holder.release();
   waiter.join();
-  ::waitpid(holder, nullptr, 0);
   ::sigaction(SIGUSR1, &previous, nullptr);
   EXPECT_TRUE(heldHere);
 }
