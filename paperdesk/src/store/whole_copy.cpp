@@ -50,6 +50,8 @@ fs::Status keepAttributes(const std::string& from, const std::string& copy, Copy
 
 }  // namespace
 
+void removeLeftCopies(const std::string& folder) { fs::removeLeftTemps(folder, kCopyPrefix); }
+
 bool copyWholeFile(const std::string& from, const std::string& to, CopyKeeps keeps) {
   fs::File in, out;
   std::string copy;
@@ -57,9 +59,8 @@ bool copyWholeFile(const std::string& from, const std::string& to, CopyKeeps kee
   if (s == fs::Status::Ok) {
     const size_t slash = to.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string("./") : to.substr(0, slash + 1);
-    // What copies stopped by a crash left here goes first; one that a
-    // running copy holds stays (removeLeftTemps asks each file's lock).
-    fs::removeLeftTemps(folder, kCopyPrefix);
+    // What copies stopped by a crash left here goes first.
+    removeLeftCopies(folder);
     s = fs::createTemp(folder, std::string(kCopyPrefix), copy, out, 0644);
   }
   const bool made = out.isOpen();

@@ -23,6 +23,10 @@ struct CopyKeeps {
   ReadOnlyCopy readOnly = ReadOnlyCopy::No;  // made read-only, always or as the source is
 };
 
+// Removes the copies' files in `folder` that copies stopped by a crash left
+// there: those no running copy holds.
+void removeLeftCopies(const std::string& folder);
+
 // Copies `from` to `to`, replacing it, as a new file of mode 0644 (the
 // umask applies) that nobody may run, with what `keeps` asks.  false, with
 // `to` as it was, when any step failed.

@@ -290,6 +290,9 @@ TEST_F(ProcessTest, AnOwnerWhoseProcessCannotBeReadStillRuns) {
   EXPECT_TRUE(plat::process::ownerRunning(mine));
   EXPECT_FALSE(plat::process::ownerRunning(std::to_string(reaped) + "@1"));
   EXPECT_FALSE(plat::process::ownerRunning(self + "@1"));
+  // A mark without a start (its writer had no /proc) is any process of its pid.
+  EXPECT_TRUE(plat::process::ownerRunning(self + "@0"));
+  EXPECT_FALSE(plat::process::ownerRunning(std::to_string(reaped) + "@0"));
   const int answer = testhelp::runAsHiddenUser([&] {
     const std::string reused = mine.substr(0, mine.rfind('@')) + "@" + std::to_string(testhelp::kHiddenUser);
     if (!plat::process::ownerRunning(mine)) return 4;
