@@ -174,6 +174,11 @@ void keepUntakenStatus(const std::string& sts, const std::string& outputDir) {
   // and removes it: the check and the move are not done between its read
   // and its removal (the job would be imported twice).
   const plat::file::FolderLock lock(nativePath(outputDir));
+  if (!lock.held()) {
+    errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:The output folder %s could not be locked:System Last Error=%d", 12,
+             outputDir.c_str(), errno);
+    return;
+  }
   const LeftStatus left = endJobOfGoneWriter(sts);
   if (left.writerGone)
     errorLog("[Capdrvcmn]ccReadIniInfo():Error=%d:The job of %s ended without its end after %ld pages",

@@ -80,6 +80,12 @@ int AppConvertDriver::GetStatusOfConvertDriver(const std::string& statusFile, Co
   // and the removal here are not split by that move (the job would be
   // imported twice).
   const plat::file::FolderLock lock(fs::path(file).parent_path().string());
+  // Without the lock the file is neither read nor removed: a later look
+  // (the left conversions at the next start) takes it in.
+  if (!lock.held()) {
+    app_.WriteLog("CPaperdeskApp::GetStatusOfConvertDriver : ", "The output folder could not be locked: " + file);
+    return 0;
+  }
   // A missing file reads as an error that is not an abort.
   const int status = pr::getInt("Status", "Status", 3, file);
   // A file that says its job still runs is that job's (the next job of the

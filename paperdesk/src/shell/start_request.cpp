@@ -184,7 +184,7 @@ namespace {
 // leaves the file as it is for the next look.
 bool endedJob(const std::string& sts) {
   const plat::file::FolderLock lock(std::filesystem::path(sts).parent_path().string());
-  if (!lock.ok()) return false;
+  if (!lock.held()) return false;
   return capture::endJobOfGoneWriter(sts).status == 2;
 }
 

@@ -3,6 +3,10 @@
 #include <plat/file.h>
 #include <plat/last_error.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 namespace paperdesk {
@@ -46,25 +50,34 @@ fs::Status keepAttributes(const std::string& from, const std::string& copy, Copy
 
 }  // namespace
 
+void removeLeftCopies(const std::string& folder) { fs::removeLeftTemps(folder, kCopyPrefix); }
+
 bool copyWholeFile(const std::string& from, const std::string& to, CopyKeeps keeps) {
   fs::File in, out;
   std::string copy;
   fs::Status s = in.openRead(from);
   if (s == fs::Status::Ok) {
     const size_t slash = to.rfind('/');
-    s = fs::createTemp(slash == std::string::npos ? std::string() : to.substr(0, slash + 1), ".copy.", copy, out, 0644);
+    const std::string folder = slash == std::string::npos ? std::string("./") : to.substr(0, slash + 1);
+    // What copies stopped by a crash left here goes first.
+    removeLeftCopies(folder);
+    s = fs::createTemp(folder, std::string(kCopyPrefix), copy, out, 0644);
   }
   const bool made = out.isOpen();
   if (s == fs::Status::Ok) s = copyInto(in, out);
+  // A second descriptor keeps the copy's share mode once it is closed,
+  // until it has taken its place: another copy's sweep leaves it alone.
+  const int kept = made ? ::fcntl(out.fd(), F_DUPFD_CLOEXEC, 0) : -1;
+  if (made && kept < 0 && s == fs::Status::Ok) s = fs::statusFromErrno(errno);
   if (made && out.close() != fs::Status::Ok && s == fs::Status::Ok) s = fs::Status::IoError;
   if (s == fs::Status::Ok) s = keepAttributes(from, copy, keeps);
   if (s == fs::Status::Ok) s = fs::replace(copy, to);
-  if (s == fs::Status::Ok) return true;
   // The removal keeps the copy's own error for the failure's box.
   const uint32_t error = plat::GetLastError();
-  if (made) fs::remove(copy);
+  if (s != fs::Status::Ok && made) fs::remove(copy);
+  if (kept >= 0) ::close(kept);
   plat::SetLastError(error);
-  return false;
+  return s == fs::Status::Ok;
 }
 
 }  // namespace paperdesk

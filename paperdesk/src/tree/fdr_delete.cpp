@@ -17,6 +17,7 @@
 #include "fdr_view.h"
 #include "folder_documents.h"
 #include "folder_widget.h"
+#include "whole_copy.h"
 
 namespace paperdesk {
 
@@ -191,8 +192,11 @@ void CPaperdeskFdrView::removeDirectoryOf(const List& list, size_t index) {
   for (const List* l : {&lists_->desktop(), &lists_->shared()})
     for (const RecordFile& r : *l)
       if (r.isOpen() && r.record().number() != g.number() && tree::withoutSlash(r.record().directory()) == dir) return;
-  // rmdir removes only an empty directory.
-  if (reachedDirectly(dir)) ::rmdir(dir.c_str());
+  if (!reachedDirectly(dir)) return;
+  // What a copy stopped by a crash left would keep it; rmdir removes only an
+  // empty directory.
+  removeLeftCopies(dir);
+  ::rmdir(dir.c_str());
 }
 
 int CPaperdeskFdrView::deleteUnavailable(FolderNo folder, bool confirm, bool progress, bool rebuild) {

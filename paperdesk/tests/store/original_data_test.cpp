@@ -5,9 +5,18 @@
 #include <paperdesk/fdr_doc_ctrl.h>
 #include <testkit/qt_app.h>
 
+#include <plat/crash_point.h>
+#include <plat/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
+#include "whole_copy.h"
 #include "store_files.h"
 #include "tile_screen.h"
 
@@ -92,6 +101,59 @@ TEST_F(OriginalData, TheFirstAttachmentMakesAListOfOneAndStoresTheCopy) {
     EXPECT_EQ(path, at(row.stored));
     EXPECT_EQ(t.GetFileNameOfOriginalData(path, 2, 1), 0);
   }
+}
+
+// A copy killed (SIGKILL) at each of its steps leaves the old target or the
+// new one whole, and what it left beside it goes at the next copy into the
+// folder.  (An empty one made in the last two seconds may be a running
+// copy's about to be taken: it stays until it is older, and is cleared here
+// by hand before the next step.)  One that a running copy holds stays.
+TEST_F(OriginalData, ACopyKilledAtAnyStepLeavesNothingPastTheNextCopy) {
+  const std::string content(200000, 'n');
+  const std::string from = source("Report.doc", content), to = at("org3's12_00001.doc");
+  const auto leftCopies = [&](bool emptyToo) {
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir()))
+      if (e.path().filename().string().starts_with(paperdesk::kCopyPrefix) && (emptyToo || e.file_size() > 0))
+        left.push_back(e.path().string());
+    return left;
+  };
+  bool ended = false, sawLeft = false;
+  for (int step = 1; !ended && step < 100; ++step) {
+    ASSERT_TRUE(testkit::writeFile(to, "old"));
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv("NORVALENT_CRASH_AT", std::to_string(step).c_str(), 1);
+      plat::crashCountFromHere();
+      ::_exit(paperdesk::copyWholeFile(from, to) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ended = WIFEXITED(status);
+    if (ended) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "step " << step;
+    }
+    const std::string now = testkit::readFile(to);
+    EXPECT_TRUE(now == "old" || now == content) << "step " << step << ": " << now.size() << " bytes";
+    sawLeft = sawLeft || !leftCopies(false).empty();
+    if (!ended) {
+      EXPECT_TRUE(paperdesk::copyWholeFile(from, to)) << "step " << step;
+      EXPECT_EQ(testkit::readFile(to), content) << "step " << step;
+    }
+    EXPECT_EQ(leftCopies(false), std::vector<std::string>{}) << "step " << step;
+    for (const std::string& young : leftCopies(true)) std::filesystem::remove(young);
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(sawLeft) << "no step left a copy behind";
+  // One a running copy holds, sharing nothing, is not taken from it.
+  plat::file::File running;
+  ASSERT_EQ(
+      running.open(at(".copy.0000ABCD.tmp"), plat::file::kReadWrite, plat::file::kShareNone, plat::file::Create::New),
+      plat::file::Status::Ok);
+  ASSERT_EQ(running.writeAt(0, "part", 4), plat::file::Status::Ok);
+  EXPECT_TRUE(paperdesk::copyWholeFile(from, to));
+  EXPECT_TRUE(std::filesystem::exists(at(".copy.0000ABCD.tmp")));
 }
 
 TEST_F(OriginalData, RemovingAnEntryRenamesTheLaterCopiesDown) {

@@ -225,6 +225,8 @@ TEST_F(FolderOperations, DeleteRemovesOnlyDirectoriesNoOtherFolderNeeds) {
   writeRecord(6, 0, 0, "Linked", desk() + "link");
   writeDesktop({1, 2, 3, 5, 6}, 5);
   counted();
+  // What a copy stopped by a crash left in Bills' directory does not keep it.
+  ASSERT_TRUE(testkit::writeFile(desk() + "B/.copy.0A1B2C3D.tmp", "part of a copy"));
   // 2001 shares Letters' directory: its delete leaves the directory to Letters.
   EXPECT_EQ(view().DeleteFolder(2, 0, 0, 0, 1), 1);
   EXPECT_EQ(folderNamed("2001"), 0u);

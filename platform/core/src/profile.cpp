@@ -442,7 +442,7 @@ bool rewrite(std::string_view fileName, const std::function<void(Document&)>& ed
   if (!path::ensureFolder(folder.empty() ? "." : folder)) return false;
   // Writers in several processes take turns, and lose none of each other's changes.
   std::optional<plat::file::FolderLock> lock;
-  if (!locked && !lock.emplace(folder).ok()) return false;
+  if (!locked && !lock.emplace(folder).held()) return false;
   Document d;
   std::string content;
   if (readFile(file, content)) d = split(content);

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <plat/crash_point.h>
 #include <plat/file.h>
+#include <plat/folder_lock.h>
 #include <plat/last_error.h>
 #include <plat/regular_file.h>
 #include <sched.h>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -36,11 +38,17 @@ std::vector<std::string> namesIn(const std::string& folder) {
   return names;
 }
 
-// A child process that opens `path` with the given modes, tells the parent
-// through a pipe, and holds the file until the parent closes its end.
+// A child process that opens `path` with the given modes (or takes what
+// `take` gives, nothing when that failed), tells the parent through a pipe
+// whether it succeeded, and holds it until the parent closes its end.
 class Holder {
  public:
-  Holder(const std::string& path, unsigned access, unsigned share) {
+  Holder(const std::string& path, unsigned access, unsigned share)
+      : Holder([&] {
+          auto f = std::make_shared<pf::File>();
+          return f->open(path, access, share, Create::OpenExisting) == Status::Ok ? std::shared_ptr<void>(f) : nullptr;
+        }) {}
+  explicit Holder(const std::function<std::shared_ptr<void>()>& take) {
     int ready[2], release[2];
     EXPECT_EQ(::pipe(ready), 0);
     EXPECT_EQ(::pipe(release), 0);
@@ -48,8 +56,8 @@ class Holder {
     if (pid_ == 0) {
       ::close(ready[0]);
       ::close(release[1]);
-      pf::File f;
-      char ok = f.open(path, access, share, Create::OpenExisting) == Status::Ok ? 'y' : 'n';
+      const std::shared_ptr<void> held = take();
+      char ok = held ? 'y' : 'n';
       (void)!::write(ready[1], &ok, 1);
       char c;
       (void)!::read(release[0], &c, 1);  // until the parent lets go
@@ -774,6 +782,37 @@ TEST_F(FileTest, EndedFoldersGoAndHeldOrNewOnesStay) {
   for (const char* kept :
        {"job-mine/1.tmp", "job-held/1.tmp", "job-new", "other/page", "job-link", "elsewhere/1.tmp", "job-file"})
     EXPECT_TRUE(fs::exists(base + "/" + kept)) << kept;
+}
+
+// A folder lock is held once made, or says it is not: a signal that stops
+// its wait while another process holds the folder does not end the wait
+// without the lock, and a folder that cannot be opened is not held.
+TEST_F(FileTest, AFolderLockIsHeldOnceMadeOrSaysItIsNot) {
+  const std::string folder = root();
+  EXPECT_FALSE(plat::file::FolderLock(folder + "/missing").held());
+  Holder holder([&] {
+    auto lock = std::make_shared<plat::file::FolderLock>(folder);
+    return lock->held() ? std::shared_ptr<void>(lock) : nullptr;
+  });
+  ASSERT_TRUE(holder.opened());
+  struct sigaction interrupting = {}, previous = {};
+  interrupting.sa_handler = [](int) {};  // no SA_RESTART: the wait is stopped
+  ASSERT_EQ(::sigaction(SIGUSR1, &interrupting, &previous), 0);
+  std::atomic<bool> made{false}, heldHere{false};
+  std::thread waiter([&] {
+    const plat::file::FolderLock lock(folder);
+    heldHere = lock.held();
+    made = true;
+  });
+  for (int i = 0; i < 20 && !made; ++i) {
+    ::pthread_kill(waiter.native_handle(), SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(made) << "the lock was made while another process held the folder";
+  holder.release();
+  waiter.join();
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_TRUE(heldHere);
 }
 
 TEST_F(FileTest, TimesAndAttributesRoundTrip) {

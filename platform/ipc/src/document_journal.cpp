@@ -153,13 +153,14 @@ std::string journalOwner() { return process::ownerMark(); }
 // Whether the owner a journal names is another process still running on
 // this computer: not this one, not one that ended (also while nobody has
 // reaped it) and not another of its number.  Older builds wrote the pid
-// alone.
+// alone.  A process this one may not read still runs (process::ownerRunning).
 bool ownerAtWork(const std::string& owner) {
   const auto pid = pid_t(std::strtol(owner.c_str(), nullptr, 10));
   if (pid <= 0 || pid == ::getpid()) return false;
   if (owner.find('@') != std::string::npos) return process::ownerRunning(owner);
-  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
-  return ipc::detail::processStartTime(pid) != 0;  // 0: ended, not reaped yet
+  // Any process of the pid, also one whose /proc entry this process may not
+  // read: only a certain end gives its journal to another.
+  return ipc::detail::seeProcess(pid).state != ipc::detail::ProcessSeen::Gone;
 }
 
 // Puts one journal's document back; false when the journal says nothing usable.

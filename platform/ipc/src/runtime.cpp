@@ -296,6 +296,23 @@ uint64_t processStartTime(pid_t pid, bool* unreadable) {
   return std::strtoull(p, nullptr, 10);
 }
 
+ProcessSeen seeProcess(pid_t pid) {
+  ProcessSeen seen;
+  if (pid <= 0) return seen;
+  // kill's EPERM is a process of another user: it exists.
+  const auto exists = [pid, &seen] {
+    seen.signalable = ::kill(pid, 0) == 0;
+    return seen.signalable || errno != ESRCH;
+  };
+  if (!exists()) return seen;
+  bool unreadable = false;
+  seen.start = processStartTime(pid, &unreadable);
+  // Asked again: one that ended between the two looks unreadable too.
+  if (unreadable) seen.state = exists() ? ProcessSeen::Hidden : ProcessSeen::Gone;
+  else if (seen.start != 0) seen.state = ProcessSeen::Read;
+  return seen;
+}
+
 bool processAlive(pid_t pid, uint64_t startTime) {
   if (pid <= 0) return false;
   if (::kill(pid, 0) != 0 && errno == ESRCH) return false;

@@ -5,6 +5,7 @@
 #include <testkit/wait.h>
 
 #include "helper_process.h"
+#include "hidden_user.h"
 
 #include <plat/document_journal.h>
 #include <plat/file.h>
@@ -729,6 +730,46 @@ TEST(DocumentRecovery, ANewDocumentsJournalInEitherShapeIsFinished) {
     EXPECT_EQ(plat::path::exists(journal), c.journalStays) << c.what;
   }
   ::waitpid(unreaped, nullptr, 0);
+}
+
+// A journal whose owner this process cannot read is left to that owner:
+// seen by another user through a /proc that hides the owner (hidepid=2),
+// whether the journal names it by its pid alone (older builds) or by its
+// mark, and an undumpable owner of the looker's own user, hidden from that
+// user too.  One of an owner that is gone is put back, as a check that the
+// looker reaches the folder at all.
+TEST(DocumentRecovery, AJournalWhoseOwnerCannotBeReadIsLeftToIt) {
+  testkit::TempRoot root;
+  const std::string folder = root.at("Desktop");
+  ASSERT_TRUE(plat::path::ensureFolder(folder));
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  const testhelp::PassableTo reachable(folder);
+  const std::string mine = plat::process::ownerMark(), self = std::to_string(::getpid());
+  const int answer = testhelp::runAsHiddenUser([&] {
+    const testhelp::UndumpableProcess undumpable;
+    const struct {
+      std::string owner;
+      bool putBack;
+    } cases[] = {{"2147483646", true}, {self, false}, {mine, false}, {undumpable.mark, false}};
+    int failed = 1;
+    for (const auto& c : cases) {
+      const std::string kind = "new 3 " + c.owner + " " + plat::process::computerName();
+      const std::string journal = folder + "/.journal-doc3's1", record = folder + "/doc3's1.cfg";
+      if (plat::file::replaceContent(journal, std::span(reinterpret_cast<const uint8_t*>(kind.data()), kind.size())) !=
+              plat::file::Status::Ok ||
+          plat::file::replaceContent(record, std::span<const uint8_t>()) != plat::file::Status::Ok)
+        return 9;
+      if (plat::recoverDocumentJournals(folder, {}) != (c.putBack ? 1u : 0u) ||
+          plat::path::exists(journal) == c.putBack || plat::path::exists(record) == c.putBack)
+        return failed;
+      plat::file::remove(journal);
+      ++failed;
+    }
+    return 0;
+  });
+  if (answer == testhelp::kNoHiddenProc) GTEST_SKIP() << "no hidden /proc here";
+  EXPECT_EQ(answer, 0) << "1: a gone owner's journal kept; 2: the hidden pid's, 3: the hidden mark's, "
+                          "4: the undumpable own process's journal put back; 9: no journal made";
 }
 
 // A new document's journal is one file while the change lasts, and nothing

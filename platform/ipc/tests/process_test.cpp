@@ -6,6 +6,7 @@
 #include <testkit/wait.h>
 
 #include "helper_process.h"
+#include "hidden_user.h"
 
 #include <plat/cmdline.h>
 
@@ -275,9 +276,11 @@ TEST_F(ProcessTest, TheEnvironmentNamesAnotherUserAndComputer) {
 // A mark's process counts as gone only when that is certain: none of its
 // pid, or one of another start.  Seen from another user through a /proc
 // that hides other users' processes (hidepid=2), this test process still
-// runs; a reaped child and a mark of a later start are gone, and so is a
-// hidden process under a mark of the looking user's own (the writer of
-// such a mark is gone and its pid went to another user).
+// runs, and so does an undumpable process of the looking user's own, which
+// that /proc hides too; a reaped child and a mark of a later start are
+// gone, and so is a hidden process under a mark of the looking user's own
+// that may not be signalled (the writer of such a mark is gone and its pid
+// went to another user).
 TEST_F(ProcessTest, AnOwnerWhoseProcessCannotBeReadStillRuns) {
   const std::string mine = plat::process::ownerMark();
   const pid_t reaped = ::fork();
@@ -287,25 +290,21 @@ TEST_F(ProcessTest, AnOwnerWhoseProcessCannotBeReadStillRuns) {
   EXPECT_TRUE(plat::process::ownerRunning(mine));
   EXPECT_FALSE(plat::process::ownerRunning(std::to_string(reaped) + "@1"));
   EXPECT_FALSE(plat::process::ownerRunning(self + "@1"));
-  if (::geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // 2: no /proc of our own; 3: the hidden one does not hide; 4, 5, 6: the answers.
-    const std::string reused = mine.substr(0, mine.rfind('@')) + "@65534";
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("proc", "/proc", "proc", 0, "hidepid=2") != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-        ::setresuid(65534, 65534, 65534) != 0)
-      ::_exit(2);
-    if (::access(("/proc/" + self + "/stat").c_str(), F_OK) == 0) ::_exit(3);
-    if (!plat::process::ownerRunning(mine)) ::_exit(4);
-    if (plat::process::ownerRunning(std::to_string(reaped) + "@1")) ::_exit(5);
-    if (plat::process::ownerRunning(reused)) ::_exit(6);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 2 || WEXITSTATUS(status) == 3) GTEST_SKIP() << "no hidden /proc here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "4: the hidden process counted as gone; 5: the reaped one as running; "
-                                       "6: a hidden one under the looker's own mark as running";
+  // A mark without a start (its writer had no /proc) is any process of its pid.
+  EXPECT_TRUE(plat::process::ownerRunning(self + "@0"));
+  EXPECT_FALSE(plat::process::ownerRunning(std::to_string(reaped) + "@0"));
+  const int answer = testhelp::runAsHiddenUser([&] {
+    const std::string reused = mine.substr(0, mine.rfind('@')) + "@" + std::to_string(testhelp::kHiddenUser);
+    if (!plat::process::ownerRunning(mine)) return 4;
+    if (plat::process::ownerRunning(std::to_string(reaped) + "@1")) return 5;
+    if (plat::process::ownerRunning(reused)) return 6;
+    const testhelp::UndumpableProcess undumpable;
+    if (undumpable.mark.empty()) return 7;
+    if (::access(("/proc/" + std::to_string(undumpable.pid()) + "/stat").c_str(), F_OK) == 0) return 0;  // not hidden
+    return plat::process::ownerRunning(undumpable.mark) ? 0 : 8;
+  });
+  if (answer == testhelp::kNoHiddenProc) GTEST_SKIP() << "no hidden /proc here";
+  EXPECT_EQ(answer, 0) << "4: the hidden process counted as gone; 5: the reaped one as running; "
+                          "6: a hidden one under the looker's own mark as running; 7: no undumpable process; "
+                          "8: the looker's own undumpable process counted as gone";
 }

@@ -126,12 +126,14 @@ PLAT_EXPORT std::string ownerMark();
 // Whether the process of a mark (ownerMark's words, made on this computer)
 // still runs: false for one that ended, also while nobody has reaped it,
 // and for another process of its pid.  A process of its pid whose start
-// this process may not read (/proc mounted with hidepid, another user's)
-// is gone when the mark names this process's own user (that user's
-// processes are never hidden from it), and otherwise counts as running:
-// it may be the one of the mark.  So a stale mark of another user whose
-// pid went to a third user's process reads as running for as long as that
-// process lives, where hidepid is on.
+// this process may not read (/proc mounted with hidepid, another user's,
+// one that made itself undumpable, no /proc here) counts as running: it may
+// be the one of the mark.  Only where the mark names this process's own
+// user and the process of its pid may not be signalled from here (so it is
+// another user's) is it gone.  A mark without a start (its writer had no
+// /proc) is any process of its pid.  So a stale mark whose pid went to a
+// process this one cannot read reads as running for as long as that
+// process lives.
 PLAT_EXPORT bool ownerRunning(std::string_view mark);
 
 // Process::start hands the child the starter's ownerMark in this variable,
