@@ -154,8 +154,8 @@ size_t removePrinters(const std::string& root, const std::string& storeRoot, boo
   reg::Result read = reg::Result::Ok;
   std::string unread;
   std::vector<SuiteQueue> queues = queuesOfRoot(storeRoot, read, unread);
-  std::string server;
-  const bool reachable = (read == reg::Result::StoreError || !queues.empty()) && cupsReachable(server);
+  const std::string server = plat::spool::printServerName();
+  const bool reachable = (read == reg::Result::StoreError || !queues.empty()) && plat::spool::printServerReachable();
   if (read == reg::Result::StoreError) {
     // The store does not say which queues are this root's, and it goes with
     // the root: the queues are told by their device, which names the root.
