@@ -4,7 +4,6 @@
 #include "logs.h"
 
 #include <plat/crash_point.h>
-#include <plat/folder_lock.h>
 #include <plat/folders.h>
 #include <plat/path.h>
 #include <plat/process.h>
@@ -12,16 +11,13 @@
 #include <plat/registry.h>
 #include <testkit/fixture.h>
 #include <testkit/suite_root.h>
+#include <testkit/tools.h>
 #include <testkit/wait.h>
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <regex>
-#include <thread>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,10 +194,7 @@ TEST_F(IniTest, AFinishedStatusNotTakenYetIsKeptBesideTheNextJobs) {
 // writer's file, or one that names no writer, is left as it is.
 TEST_F(IniTest, AStatusOfAJobWhoseProcessIsGoneIsEndedByTheNextJob) {
   const std::string out = rootPath("out");
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  const std::string gone = std::to_string(child) + "@1";
+  const std::string gone = testkit::goneOwnerMark();
   struct Case {
     std::string writer;
     int pages;
@@ -259,19 +252,10 @@ TEST_F(IniTest, AStatusFileBeingTakenInIsNotKeptAgain) {
   const std::string out = rootPath("out");
   fs::create_directories(out);
   ASSERT_TRUE(testkit::writeFile(out + "/Job7.STS", "[Status]\nStatus=2\n[Store]\nOutput File=First.tif\n"));
-  std::promise<void> held;
-  std::thread taker([&] {
-    const int fd = ::open(out.c_str(), O_RDONLY | O_DIRECTORY);
-    ::flock(fd, LOCK_EX);
-    held.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    fs::remove(out + "/Job7.STS");
-    ::close(fd);
-  });
-  held.get_future().wait();
+  testkit::FolderLockHolder taker(out, [&] { fs::remove(out + "/Job7.STS"); });
   const uint32_t err =
       read({{"Store", {{"Output File", "Second"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "Job7"}}}});
-  taker.join();
+  EXPECT_TRUE(taker.awaited());
   EXPECT_EQ(err, 0u);
   EXPECT_TRUE(fs::is_empty(out));
 }
@@ -283,27 +267,15 @@ TEST_F(IniTest, AStatusFileBeingTakenInIsNotKeptAgain) {
 TEST_F(IniTest, AGoneWritersStatusIsReadUnderTheFolderLock) {
   const std::string out = rootPath("out"), sts = out + "/Job7.STS";
   fs::create_directories(out);
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  ASSERT_TRUE(testkit::writeFile(sts, "[Status]\nStatus=1\nWriter=" + std::to_string(child) +
-                                          "@1\n[Store]\nOutput File=First.tif\nPage Count=2\n"));
+  ASSERT_TRUE(testkit::writeFile(sts, "[Status]\nStatus=1\nWriter=" + testkit::goneOwnerMark() +
+                                          "\n[Store]\nOutput File=First.tif\nPage Count=2\n"));
   const std::string live =
       "[Status]\nStatus=1\nError Status=0\nWriter=" + plat::process::ownerMark() + "\n[Store]\nPage Count=0\n";
-  std::promise<void> held;
-  bool awaited = false;
-  std::thread other([&] {
-    const plat::file::FolderLock lock(out);
-    held.set_value();
-    awaited = testkit::waitUntil([&] { return testkit::lockAwaited(out); });
-    testkit::writeFile(sts, live);
-  });
-  held.get_future().wait();
+  testkit::FolderLockHolder other(out, [&] { testkit::writeFile(sts, live); });
   const uint32_t err =
       read({{"Store", {{"Output File", "Second"}, {"Output Dir", out}}}, {"Signal", {{"Object Name", "Job7"}}}});
-  other.join();
+  EXPECT_TRUE(other.awaited());
   EXPECT_EQ(err, 0u);
-  EXPECT_TRUE(awaited);
   EXPECT_EQ(testkit::readFile(sts), live);
   size_t states = 0;
   for (const auto& e : fs::directory_iterator(out)) states += e.path().extension() == ".STS";

@@ -216,7 +216,8 @@ std::optional<std::string> ToolProcess::readLine(std::chrono::milliseconds bound
       return line;
     }
     if (out_ < 0) return std::nullopt;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd p{out_, POLLIN, 0};
     const int r = ::poll(&p, 1, static_cast<int>(left.count()));
@@ -264,6 +265,13 @@ void ToolProcess::stop(int graceSeconds) {
   }
   pid_ = -1;
   ended_ = false;
+}
+
+std::string goneOwnerMark() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return std::to_string(child) + "@1";
 }
 
 }  // namespace testkit

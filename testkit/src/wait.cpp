@@ -1,5 +1,7 @@
 #include <testkit/wait.h>
 
+#include <plat/folder_lock.h>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/syscall.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -60,8 +63,9 @@ std::string mountDevice(const std::string& path) {
   return id;
 }
 
-}  // namespace
-
+// Whether some process or thread waits for a lock (flock, fcntl) on the
+// file or folder `path`, which another holds: a blocked request in
+// /proc/locks on its inode.
 bool lockAwaited(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
@@ -80,6 +84,29 @@ bool lockAwaited(const std::string& path) {
         (line.find(ids[0]) != std::string::npos || line.find(ids[1]) != std::string::npos))
       return true;
   return false;
+}
+
+}  // namespace
+
+FolderLockHolder::FolderLockHolder(const std::string& folder, std::function<void()> meanwhile) {
+  std::promise<void> held;
+  std::future<void> taken = held.get_future();
+  thread_ = std::thread([this, folder, meanwhile = std::move(meanwhile), held = std::move(held)]() mutable {
+    const plat::file::FolderLock lock(folder);
+    held.set_value();
+    awaited_ = waitUntil([&] { return lockAwaited(folder); });
+    meanwhile();
+  });
+  taken.wait();
+}
+
+FolderLockHolder::~FolderLockHolder() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool FolderLockHolder::awaited() {
+  if (thread_.joinable()) thread_.join();
+  return awaited_;
 }
 
 }  // namespace testkit

@@ -4,7 +4,6 @@
 // through the INI which semaphores to signal.
 #include <paperdesk/progress_dlg.h>
 #include <plat/ipc.h>
-#include <plat/folder_lock.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/profile.h>
@@ -16,9 +15,6 @@
 #include <testkit/raw_queue.h>
 #include <testkit/wait.h>
 #include <testkit/tools.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -384,10 +380,7 @@ TEST_F(CaptureImport, AStartTakesInTheJobsNoFinishProgramTook) {
       },
       std::chrono::seconds(180), std::chrono::milliseconds(100)));
   // The finished job as its killed writer would have left it.
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  const std::string gone = std::to_string(child) + "@1";
+  const std::string gone = testkit::goneOwnerMark();
   ASSERT_TRUE(plat::profile::writeString("Status", "Status", "1", sts.c_str()));
   ASSERT_TRUE(plat::profile::writeString("Status", "Writer", gone.c_str(), sts.c_str()));
   const std::string none = out_ + "/CIDnone.STS";
@@ -412,19 +405,9 @@ TEST_F(CaptureImport, AStartTakesInTheJobsNoFinishProgramTook) {
   ASSERT_TRUE(testkit::writeFile(again, "[Status]\nStatus=1\nWriter=" + gone + "\n[Store]\nPage Count=2\n"));
   const std::string restarted =
       "[Status]\nStatus=1\nError Status=0\nWriter=" + plat::process::ownerMark() + "\n[Store]\nPage Count=0\n";
-  std::promise<void> held;
-  bool awaited = false;
-  std::thread printer([&] {
-    const plat::file::FolderLock lock(out_);
-    held.set_value();
-    awaited = testkit::waitUntil([&] { return testkit::lockAwaited(out_); });
-    testkit::writeFile(again, restarted);
-  });
-  held.get_future().wait();
-  const int taken = app().TakeLeftConversions();
-  printer.join();
-  EXPECT_EQ(taken, 0);
-  EXPECT_TRUE(awaited);
+  testkit::FolderLockHolder printer(out_, [&] { testkit::writeFile(again, restarted); });
+  EXPECT_EQ(app().TakeLeftConversions(), 0);
+  EXPECT_TRUE(printer.awaited());
   EXPECT_EQ(testkit::readFile(again), restarted);
 }
 

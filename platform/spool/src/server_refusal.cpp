@@ -17,6 +17,8 @@ std::string printServerName() {
   return server + ":" + std::to_string(ippPort());
 }
 
+bool printServerReachable() { return detail::connect(detail::kProbeTimeoutMs) != nullptr; }
+
 std::string lastServerWords() {
   if (!detail::cupsLibraryPresent()) return {};
   const char* words = cupsLastErrorString();
@@ -46,7 +48,7 @@ std::string serverRefusal(std::string_view printerName, uint32_t err, const Refu
            "), so it is not made; its error_log says more; " + advice.again + " once the server's fault is mended";
   if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL) {
     // A short look: the request itself already waited for the server.
-    if (!detail::connect(detail::kProbeTimeoutMs))
+    if (!printServerReachable())
       return "the CUPS server (" + printServerName() + ") could not be reached, so the printer \"" + printer +
              "\" is not made; " + advice.again + " once CUPS runs";
     return named + " gave no answer to the request for the printer \"" + printer + "\" (" + said +

@@ -61,4 +61,9 @@ class ToolProcess {
   std::string pending_;
 };
 
+// An owner mark in plat::process::ownerMark's form ("<pid>@<start>") of a
+// process that has ended: a child of this one, started and reaped here, as
+// a writer killed mid-way leaves its mark in a file.
+std::string goneOwnerMark();
+
 }  // namespace testkit

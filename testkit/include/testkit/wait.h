@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace testkit {
 
@@ -20,10 +21,23 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 // the loop, where nothing else sleeps.
 bool threadSleeps(uint32_t tid);
 
-// Whether some process or thread waits for a lock (flock, fcntl) on the
-// file or folder `path`, which another holds: a blocked request in
-// /proc/locks on its inode.  A test that holds a lock and must change what
-// it guards only once a reader is held up waits for this.
-bool lockAwaited(const std::string& path);
+// The lock of `folder` (plat::file::FolderLock) held by a thread of its
+// own from the making on, as another program holds it; once some other
+// thread or process waits for it, `meanwhile` runs and the lock goes.  A
+// test so shows that the waiter reads only what `meanwhile` left.
+class FolderLockHolder {
+ public:
+  FolderLockHolder(const std::string& folder, std::function<void()> meanwhile);
+  ~FolderLockHolder();
+  FolderLockHolder(const FolderLockHolder&) = delete;
+  FolderLockHolder& operator=(const FolderLockHolder&) = delete;
+  // Waits for the thread's end: whether a waiter came (else `meanwhile`
+  // ran once waitUntil's bound had passed).
+  bool awaited();
+
+ private:
+  bool awaited_ = false;
+  std::thread thread_;
+};
 
 }  // namespace testkit

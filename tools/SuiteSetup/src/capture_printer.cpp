@@ -120,8 +120,8 @@ std::string portOfThisRoot(plat::spool::Handle h, const std::string& port) {
 }  // namespace
 
 bool installCapturePrinter(const Options&, Installation& out) {
-  std::string server;
-  if (!cupsReachable(server)) {
+  const std::string server = plat::spool::printServerName();
+  if (!plat::spool::printServerReachable()) {
     out.report.push_back("Capture printer: no CUPS server is reachable (" + server + "), so the printer \"" +
                          std::string(kCapturePrinter) +
                          "\" that turns what programs print into image files is not made; run SuiteSetup again "

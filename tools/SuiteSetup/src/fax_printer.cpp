@@ -16,13 +16,6 @@
 
 namespace suitesetup {
 
-bool cupsReachable(std::string& server) {
-  server = plat::spool::printServerName();
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
-  if (http) httpClose(http);
-  return http != nullptr;
-}
-
 namespace {
 
 // Words for the errors a printer's making meets before its request reaches
@@ -146,8 +139,8 @@ std::string ownFaxPrinter(const Installation& out, std::string& why) {
 }  // namespace
 
 bool installFaxPrinter(const Options&, Installation& out) {
-  std::string server;
-  if (!cupsReachable(server)) {
+  const std::string server = plat::spool::printServerName();
+  if (!plat::spool::printServerReachable()) {
     out.report.push_back("Fax printer: no CUPS server is reachable (" + server + "), so the fax printer \"" +
                          out.faxPrinter + "\" is not made; run SuiteSetup again once CUPS runs");
     return true;

@@ -137,8 +137,8 @@ bool installFirmwarePrinter(const Options&, Installation& out) {
   chooseSetting("PRNDriver Name", kPrinter);
   chooseSetting("Device Selectable", "0");
   const std::string port = kPort;
-  std::string server;
-  if (!cupsReachable(server)) {
+  const std::string server = plat::spool::printServerName();
+  if (!plat::spool::printServerReachable()) {
     out.report.push_back("Firmware printer: no CUPS server is reachable (" + server + "), so the printer \"" +
                          std::string(kPrinter) +
                          "\" that the firmware wizard sends through is not made; run "

@@ -147,6 +147,102 @@ bool queuesNamingRoot(const std::string& root, std::vector<SuiteQueue>& queues) 
   return true;
 }
 
+// The queues of a root whose store cannot be read (`unread` says why),
+// told by their device, which names the root, with a line that says so:
+// the store does not say which queues are the root's, and it goes with the
+// root.  False, with a line that says how to find them, when the server
+// (`server`, `reachable` or not) did not say which of its queues they are.
+bool queuesOfUnreadStore(const std::string& root, const std::string& unread, bool reachable, const std::string& server,
+                         std::vector<SuiteQueue>& queues) {
+  queues.clear();
+  if (!reachable || !queuesNamingRoot(root, queues)) {
+    std::printf(
+        "Printer: the CUPS queues of the printers of %s are not removed: its registry store cannot be read "
+        "(%s), and the CUPS server (%s) did not say which of its queues print into %s (%s); remove those with "
+        "lpadmin -x once it answers (lpstat -v shows each queue's device)\n",
+        root.c_str(), unread.c_str(), server.c_str(), root.c_str(), cupsLastErrorString());
+    return false;
+  }
+  if (queues.empty())
+    std::printf("Printer: the registry store of %s cannot be read (%s); no CUPS queue of %s prints into it\n",
+                root.c_str(), unread.c_str(), server.c_str());
+  else
+    std::printf(
+        "Printer: the registry store of %s cannot be read (%s), so the CUPS queues that print into it are taken "
+        "as its printers\n",
+        root.c_str(), unread.c_str());
+  return true;
+}
+
+// Takes the queue `q` of the root `root` from the reachable server
+// `server`, with its record, or says why it stays (`later`: how the user
+// takes a queue the server did not give up); true when it may still be on
+// the server (not known, or not removed).
+bool queueLeft(const SuiteQueue& q, const std::string& root, const std::string& server, const std::string& later,
+               const std::vector<std::string>& otherRoots) {
+  std::string device, why;
+  const Found found = deviceOf(q.queue, device, why);
+  if (found == Found::Gone) return false;
+  if (found == Found::Unknown) {
+    std::printf("%s is not removed: the CUPS server (%s) did not say what it is (%s)%s%s\n", named(q).c_str(),
+                server.c_str(), why.c_str(), later.c_str(), q.queue.c_str());
+    return true;
+  }
+  if (!suiteDevice(device)) {
+    std::printf("%s stays: its device %s is no longer the suite's\n", named(q).c_str(), device.c_str());
+    return false;
+  }
+  // A record that came with a copy of another root names that root's
+  // queue, which prints into that root.
+  const std::string owner = plat::spool::backend::suiteRootOfUri(device);
+  const bool ownedHere =
+      owner.empty() || plat::spool::backend::comparableFolder(owner) == plat::spool::backend::comparableFolder(root);
+  if (!ownedHere && !plat::spool::backend::suiteRootGone(owner)) {
+    std::printf("%s stays: it prints into the suite root %s, whose queue it is\n", named(q).c_str(), owner.c_str());
+    return false;
+  }
+  // A queue of an earlier build names no root: it stays only while
+  // another installed root's records name it (the shared fax printer
+  // of that build, a record that came with a copy of that root).
+  if (const QueueNamer other = owner.empty() ? rootNamingQueue(q.queue, otherRoots) : QueueNamer{};
+      !other.root.empty()) {
+    if (other.unread)
+      std::printf(
+          "%s stays: it names no suite root, and the registry store of the suite root %s, installed too, "
+          "cannot be read (%s), so whether that root prints to it is not known\n",
+          named(q).c_str(), other.root.c_str(), other.why.c_str());
+    else
+      std::printf("%s stays: it names no suite root, and the suite root %s, installed too, prints to it\n",
+                  named(q).c_str(), other.root.c_str());
+    return false;
+  }
+  if (const uint32_t err = plat::spool::deleteQueue(q.queue)) {
+    if (refusedForRights())
+      std::printf(
+          "%s is not removed: the CUPS server (%s) lets only its administrators delete printers (error %u, "
+          "%s); run SuiteSetup --remove again as root or as a member of the group lpadmin\n",
+          named(q).c_str(), server.c_str(), err, cupsLastErrorString());
+    else
+      std::printf("%s is not removed: the CUPS server (%s) refused it (%s)%s%s\n", named(q).c_str(), server.c_str(),
+                  cupsLastErrorString(), later.c_str(), q.queue.c_str());
+    return true;
+  }
+  // The printer's record goes with its queue: a later install of this
+  // root makes both anew rather than taking a queue of that name that
+  // another root may have made since.
+  // Only a store that is still there is opened: a session would make
+  // one in a root moved away meanwhile.
+  std::error_code ec;
+  if (!q.record.empty() &&
+      std::filesystem::is_regular_file(plat::path::join(plat::path::suiteRoot(), reg::kStoreFileName), ec)) {
+    reg::Key printers;
+    if (reg::Key::open(reg::Hive::LocalMachine, kPrintersKey, printers) == reg::Result::Ok)
+      printers.deleteTree(q.record);
+  }
+  std::printf("%s removed from %s\n", named(q).c_str(), server.c_str());
+  return false;
+}
+
 }  // namespace
 
 size_t removePrinters(const std::string& root, const std::string& storeRoot, bool withDocuments,
@@ -154,29 +250,9 @@ size_t removePrinters(const std::string& root, const std::string& storeRoot, boo
   reg::Result read = reg::Result::Ok;
   std::string unread;
   std::vector<SuiteQueue> queues = queuesOfRoot(storeRoot, read, unread);
-  std::string server;
-  const bool reachable = (read == reg::Result::StoreError || !queues.empty()) && cupsReachable(server);
-  if (read == reg::Result::StoreError) {
-    // The store does not say which queues are this root's, and it goes with
-    // the root: the queues are told by their device, which names the root.
-    queues.clear();
-    if (!reachable || !queuesNamingRoot(root, queues)) {
-      std::printf(
-          "Printer: the CUPS queues of the printers of %s are not removed: its registry store cannot be read "
-          "(%s), and the CUPS server (%s) did not say which of its queues print into %s (%s); remove those with "
-          "lpadmin -x once it answers (lpstat -v shows each queue's device)\n",
-          root.c_str(), unread.c_str(), server.c_str(), root.c_str(), cupsLastErrorString());
-      return 1;
-    }
-    if (queues.empty())
-      std::printf("Printer: the registry store of %s cannot be read (%s); no CUPS queue of %s prints into it\n",
-                  root.c_str(), unread.c_str(), server.c_str());
-    else
-      std::printf(
-          "Printer: the registry store of %s cannot be read (%s), so the CUPS queues that print into it are taken "
-          "as its printers\n",
-          root.c_str(), unread.c_str());
-  }
+  const std::string server = plat::spool::printServerName();
+  const bool reachable = (read == reg::Result::StoreError || !queues.empty()) && plat::spool::printServerReachable();
+  if (read == reg::Result::StoreError && !queuesOfUnreadStore(root, unread, reachable, server, queues)) return 1;
   if (queues.empty()) return 0;
   const std::string later = withDocuments ? "; remove it there with lpadmin -x "
                                           : "; SuiteSetup --remove takes it once the server answers, or remove it "
@@ -187,72 +263,9 @@ size_t removePrinters(const std::string& root, const std::string& storeRoot, boo
       std::printf("%s, if the server has it, is not removed: no CUPS server is reachable (%s)%s%s\n", named(q).c_str(),
                   server.c_str(), later.c_str(), q.queue.c_str());
       ++left;
-      continue;
-    }
-    std::string device, why;
-    const Found found = deviceOf(q.queue, device, why);
-    if (found == Found::Gone) continue;
-    if (found == Found::Unknown) {
-      std::printf("%s is not removed: the CUPS server (%s) did not say what it is (%s)%s%s\n", named(q).c_str(),
-                  server.c_str(), why.c_str(), later.c_str(), q.queue.c_str());
+    } else if (queueLeft(q, root, server, later, otherRoots)) {
       ++left;
-      continue;
     }
-    if (!suiteDevice(device)) {
-      std::printf("%s stays: its device %s is no longer the suite's\n", named(q).c_str(), device.c_str());
-      continue;
-    }
-    // A record that came with a copy of another root names that root's
-    // queue, which prints into that root.
-    const std::string owner = plat::spool::backend::suiteRootOfUri(device);
-    const bool ownedHere =
-        owner.empty() || plat::spool::backend::comparableFolder(owner) == plat::spool::backend::comparableFolder(root);
-    if (!ownedHere && !plat::spool::backend::suiteRootGone(owner)) {
-      std::printf("%s stays: it prints into the suite root %s, whose queue it is\n", named(q).c_str(), owner.c_str());
-      continue;
-    }
-    // A queue of an earlier build names no root: it stays only while
-    // another installed root's records name it (the shared fax printer
-    // of that build, a record that came with a copy of that root).
-    if (const QueueNamer other = owner.empty() ? rootNamingQueue(q.queue, otherRoots) : QueueNamer{};
-        !other.root.empty()) {
-      if (other.unread)
-        std::printf(
-            "%s stays: it names no suite root, and the registry store of the suite root %s, installed too, "
-            "cannot be read (%s), so whether that root prints to it is not known\n",
-            named(q).c_str(), other.root.c_str(), other.why.c_str());
-      else
-        std::printf("%s stays: it names no suite root, and the suite root %s, installed too, prints to it\n",
-                    named(q).c_str(), other.root.c_str());
-      continue;
-    }
-    if (const uint32_t err = plat::spool::deleteQueue(q.queue)) {
-      if (refusedForRights()) {
-        std::printf(
-            "%s is not removed: the CUPS server (%s) lets only its administrators delete printers (error %u, "
-            "%s); run SuiteSetup --remove again as root or as a member of the group lpadmin\n",
-            named(q).c_str(), server.c_str(), err, cupsLastErrorString());
-        ++left;
-        continue;
-      }
-      std::printf("%s is not removed: the CUPS server (%s) refused it (%s)%s%s\n", named(q).c_str(), server.c_str(),
-                  cupsLastErrorString(), later.c_str(), q.queue.c_str());
-      ++left;
-      continue;
-    }
-    // The printer's record goes with its queue: a later install of this
-    // root makes both anew rather than taking a queue of that name that
-    // another root may have made since.
-    // Only a store that is still there is opened: a session would make
-    // one in a root moved away meanwhile.
-    std::error_code ec;
-    if (!q.record.empty() &&
-        std::filesystem::is_regular_file(plat::path::join(plat::path::suiteRoot(), reg::kStoreFileName), ec)) {
-      reg::Key printers;
-      if (reg::Key::open(reg::Hive::LocalMachine, kPrintersKey, printers) == reg::Result::Ok)
-        printers.deleteTree(q.record);
-    }
-    std::printf("%s removed from %s\n", named(q).c_str(), server.c_str());
   }
   return left;
 }

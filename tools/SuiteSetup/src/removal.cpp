@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,20 @@ std::string lateInLeads(const Emptying& e, int& error) {
   return {};
 }
 
+// What came into the root `dir`, kept for its mounts, or into a folder on
+// the way to them after the store went: the first entry other than those
+// that lead to the mounts (`toMounts`), a store file among them; "" for
+// none, and when a folder cannot be read.
+std::string writtenBesideMounts(int dir, const std::vector<std::string>& toMounts, const Emptying& e) {
+  std::vector<std::string> names;
+  int reading = 0;
+  const auto written = [&](const std::string& name) { return std::ranges::find(toMounts, name) == toMounts.end(); };
+  if (namesIn(dir, names, reading))
+    if (const auto other = std::ranges::find_if(names, written); other != names.end()) return *other;
+  const std::string late = lateInLeads(e, reading);
+  return reading ? "" : late;
+}
+
 // What removeRoot did, for the report line.
 struct RootRemoval {
   std::string refused;   // why nothing was removed ("" when the removal began)
@@ -229,6 +244,27 @@ bool isStore(const std::string& name) {
   return false;
 }
 
+// Why the removal of the suite root `folder`, opened as `dir` and found at
+// `where` now, is refused: `root` no longer resolves to it, its parent no
+// longer holds it under its name (`inPlace`), or it is no suite root any
+// more; "" when it goes ahead.
+std::string refusal(const std::string& root, const fs::path& folder, int dir, const std::string& where,
+                    const std::function<bool()>& inPlace) {
+  std::error_code ec;
+  const fs::path now = fs::canonical(root, ec);
+  const bool moved = !where.empty() && where != folder;
+  if (ec && moved)
+    return "the suite root " + folder.string() + " was moved to " + where +
+           (namedRoot(root) == folder ? "" : " and " + root + " leads nowhere now");
+  if (ec) return "cannot find " + root + " any more: " + ec.message();
+  if (now != folder) return root + " leads to " + now.string() + " now, no longer to the suite root " + folder.string();
+  if (!inPlace())
+    return !moved ? folder.string() + " was put in the place of the suite root"
+                  : "the suite root " + folder.string() + " was moved to " + where;
+  if (!isSuiteRootAt(dir)) return folder.string() + " is no suite root any more";
+  return {};
+}
+
 // Removes the suite root `folder` with everything in it: what the root
 // named `root` resolved to when the removal began, `open` that folder
 // opened then.  Through that open folder it is checked (the root must
@@ -272,18 +308,7 @@ RootRemoval removeRoot(const std::string& root, const fs::path& folder, const pl
            st.st_dev == opened.st_dev && st.st_ino == opened.st_ino;
   };
   const std::string where = whereNow(dir);
-  const fs::path now = fs::canonical(root, ec);
-  const bool moved = !where.empty() && where != folder;
-  if (ec && moved)
-    out.refused = "the suite root " + folder.string() + " was moved to " + where +
-                  (namedRoot(root) == folder ? "" : " and " + root + " leads nowhere now");
-  else if (ec) out.refused = "cannot find " + root + " any more: " + ec.message();
-  else if (now != folder)
-    out.refused = root + " leads to " + now.string() + " now, no longer to the suite root " + folder.string();
-  else if (!inPlace())
-    out.refused = !moved ? folder.string() + " was put in the place of the suite root"
-                         : "the suite root " + folder.string() + " was moved to " + where;
-  else if (!isSuiteRootAt(dir)) out.refused = folder.string() + " is no suite root any more";
+  out.refused = refusal(root, folder, dir, where, inPlace);
   if (!out.refused.empty()) {
     // The folder found when the removal began, wherever it is now, if it
     // is still a suite root: the user may finish the removal or undo it.
@@ -340,13 +365,7 @@ RootRemoval removeRoot(const std::string& root, const fs::path& folder, const pl
     // since the look above: the root and the way to the mounts are read
     // once more.  The store is gone by now, so a store file there is a late
     // write too (a suite program still running made a new, empty one).
-    int reading = 0;
-    std::string late;
-    const auto written = [&](const std::string& name) { return std::ranges::find(toMounts, name) == toMounts.end(); };
-    if (namesIn(dir, names, reading))
-      if (const auto other = std::ranges::find_if(names, written); other != names.end()) late = *other;
-    if (late.empty() && !(late = lateInLeads(emptying, reading)).empty() && reading) late.clear();
-    if (!late.empty()) {
+    if (const std::string late = writtenBesideMounts(dir, toMounts, emptying); !late.empty()) {
       // The store is gone, so a second removal would find no suite root.
       out.written = (folder / late).string() + " was written into " + root +
                     " after its store went (is a suite program still running?)";

@@ -90,8 +90,6 @@ bool installLauncher(const Options&, Installation&);
 std::string shellWord(const std::string& text);
 // True for a mail server's URL: smtp:// or smtps://, then a host.
 bool mailServerUrl(const std::string& url);
-// True when a CUPS server answers; `server` names it.
-bool cupsReachable(std::string& server);
 // The report's words for a printer whose making failed with `err` (from
 // addPrinter or addFaxPrinter), its number always named: the server's
 // part as plat::spool::serverRefusal says it, with SuiteSetup's advice and,

@@ -81,6 +81,10 @@ PLAT_EXPORT bool lastPrinterRequestAnswered();
 // The print server as the user named it: its socket's path, or its host
 // and port ("127.0.0.1:631", "[::1]:631").
 PLAT_EXPORT std::string printServerName();
+// True when the print server takes a connection within a short wait (three
+// seconds): a look whether one answers at all, which a host that drops
+// packets would otherwise hold for the full wait of a request.
+PLAT_EXPORT bool printServerReachable();
 // The server's words about the calling thread's last request ("" for none).
 PLAT_EXPORT std::string lastServerWords();
 // True when the server refused the calling thread's last request because
