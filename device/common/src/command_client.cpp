@@ -515,9 +515,9 @@ bool ServerAlive(uint8_t* demand, uint32_t serverPid) {
   plat::ipc::Mutex running;
   const plat::ipc::Result opened = plat::ipc::Mutex::open(kServerRunningName, running);
   if (opened == plat::ipc::Result::NotFound) return false;
-  if (opened != plat::ipc::Result::Ok) return true;           // no answer: the process is there
+  if (opened != plat::ipc::Result::Ok) return true;  // no answer: the process is there
   if (!plat::ipc::wait(running, 0).signalled()) return true;  // held: the server runs
-  running.release();                                          // free, or left by an ended server: nobody serves
+  running.release();  // free, or left by an ended server: nobody serves
   return false;
 }
 
