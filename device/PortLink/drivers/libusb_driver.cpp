@@ -6,11 +6,13 @@
 #include <portlink/port_drivers.h>
 
 #include <plat/export.h>
+#include <plat/last_error.h>
 #include <plat/port.h>
 
 #include <libusb-1.0/libusb.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -114,6 +116,23 @@ int listPorts(libusb_device** list, ssize_t n, libusb_device** first, Endpoints*
   return count;
 }
 
+// A failed open leaves why as the thread's last error, in the codes of the
+// serial port: no device (unplugged, or gone while it was opened), a device
+// node the user may not open, an interface another program has claimed.
+int refuseOpen(int libusbError) {
+  int error = EIO;
+  switch (libusbError) {
+    case LIBUSB_ERROR_ACCESS: error = EACCES; break;
+    case LIBUSB_ERROR_BUSY: error = EBUSY; break;
+    case LIBUSB_ERROR_NO_DEVICE:
+    case LIBUSB_ERROR_NOT_FOUND: error = ENODEV; break;
+    case LIBUSB_ERROR_INVALID_PARAM: error = EINVAL; break;
+    default: break;
+  }
+  plat::SetLastError(plat::port::errorFromErrno(error));
+  return -1;
+}
+
 int LIBUSB_CALL onPtlUsbLeft(libusb_context*, libusb_device* dev, libusb_hotplug_event, void*) {
   PtlUsb& u = ptlUsb();
   if (u.handle && libusb_get_device(u.handle) == dev)
@@ -157,16 +176,19 @@ NV_ENTRY int UsbCountDevice(UsbDeviceList* list) {
 
 NV_ENTRY int UsbOpenDriver(const char* deviceName, UsbCableRemovedCallback removed) {
   PtlUsb& u = ptlUsb();
-  if (deviceName == nullptr || u.handle || !ptlUsbContext()) return -1;
+  if (deviceName == nullptr) return refuseOpen(LIBUSB_ERROR_INVALID_PARAM);
+  if (u.handle) return refuseOpen(LIBUSB_ERROR_BUSY);
+  if (!ptlUsbContext()) return refuseOpen(LIBUSB_ERROR_OTHER);
   libusb_device** devices = nullptr;
   const ssize_t n = libusb_get_device_list(u.context, &devices);
-  if (n < 0) return -1;
+  if (n < 0) return refuseOpen(static_cast<int>(n));
   libusb_device* dev = nullptr;
   Endpoints ep;
   int result = -1;
-  if (listPorts(devices, n, &dev, &ep) > 0 && libusb_open(dev, &u.handle) == 0) {
+  int opened = LIBUSB_ERROR_NO_DEVICE, claimed = LIBUSB_ERROR_OTHER;
+  if (listPorts(devices, n, &dev, &ep) > 0 && (opened = libusb_open(dev, &u.handle)) == 0) {
     libusb_set_auto_detach_kernel_driver(u.handle, 1);
-    if (libusb_claim_interface(u.handle, ep.interface) == 0) {
+    if ((claimed = libusb_claim_interface(u.handle, ep.interface)) == 0) {
       u.ep = ep;
       u.removed = removed;
       if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) &&
@@ -183,6 +205,7 @@ NV_ENTRY int UsbOpenDriver(const char* deviceName, UsbCableRemovedCallback remov
     }
   }
   libusb_free_device_list(devices, 1);
+  if (result < 0) return refuseOpen(opened != 0 ? opened : claimed);
   return result;
 }
 

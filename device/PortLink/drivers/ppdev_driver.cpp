@@ -5,6 +5,7 @@
 #include <portlink/port_drivers.h>
 
 #include <plat/export.h>
+#include <plat/last_error.h>
 #include <plat/port.h>
 
 #include <cerrno>
@@ -48,18 +49,28 @@ void ppdevSetTime(uint32_t ms) {
   ::ioctl(ppdevPort().fd, PPSETTIME, &tv);
 }
 
+// A failed open leaves why as the thread's last error, in the codes of the
+// serial port (a missing node, one the user may not open, a port that
+// another program has claimed), for the user's message.
+int refuseOpen(int error) {
+  plat::SetLastError(plat::port::errorFromErrno(error));
+  return 0;
+}
+
 }  // namespace
 
 NV_ENTRY int Ieee1284OpenDriver(const char* portName) {
   PpdevPort& p = ppdevPort();
-  if (portName == nullptr || p.fd >= 0) return 0;
+  if (portName == nullptr) return refuseOpen(EINVAL);
+  if (p.fd >= 0) return refuseOpen(EBUSY);
   const std::string device = plat::port::nativeDevice(portName);
-  if (device.empty()) return 0;
+  if (device.empty()) return refuseOpen(ENOENT);
   const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return 0;
+  if (fd < 0) return refuseOpen(errno);
   if (::ioctl(fd, PPEXCL) != 0 || ::ioctl(fd, PPCLAIM) != 0) {
+    const int error = errno;
     ::close(fd);
-    return 0;
+    return refuseOpen(error);
   }
   unsigned modes = 0;
   p.reverseMode = IEEE1284_MODE_NIBBLE;
@@ -70,10 +81,11 @@ NV_ENTRY int Ieee1284OpenDriver(const char* portName) {
   p.fd = fd;
   p.currentMode = -1;
   if (!ppdevNegotiate(IEEE1284_MODE_COMPAT)) {
+    const int error = errno;
     ::ioctl(fd, PPRELEASE);
     ::close(fd);
     p.fd = -1;
-    return 0;
+    return refuseOpen(error);
   }
   return 1;
 }

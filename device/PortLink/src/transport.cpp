@@ -7,6 +7,7 @@
 #include <mfp/settings.h>
 #include <portlink/portlink.h>
 
+#include <plat/last_error.h>
 #include <plat/path.h>
 #include <plat/process.h>
 #include <plat/text.h>
@@ -107,13 +108,25 @@ int bindDrivers() {
 
 // ---- open and close by kind
 
+// Runs a driver's open; when it fails, keeps why as the driver left it in
+// the thread's last error (in the serial port's codes), so that the user is
+// told that the port is in use or closed to them as over a serial port.  A
+// driver that leaves nothing there tells no reason.
+template <typename Open>
+bool openedByDriver(Open open) {
+  plat::SetLastError(0);
+  if (open()) return true;
+  state().openError = plat::GetLastError();
+  return false;
+}
+
 int openParallel(mfp::MfpPortBlock* port) {
   LinkState& s = state();
   if (s.open) {
     logText(port, 0, "> error: LPT1 ﾎﾟｰﾄはすでに開かれています。");
     return -1;
   }
-  if (!s.lpt.bound() || !s.lpt.open(portNameOf(port).c_str())) {
+  if (!s.lpt.bound() || !openedByDriver([&] { return s.lpt.open(portNameOf(port).c_str()) != 0; })) {
     logText(port, 0, "> error: LPT1 ﾎﾟｰﾄｵｰﾌﾟﾝに失敗しました。(IEEE1284)");
     return -1;
   }
@@ -151,8 +164,8 @@ int openUsb(mfp::MfpPortBlock* port) {
   list.firstName[sizeof list.firstName - 1] = '\0';
   const std::string found = "USB接続ﾃﾞﾊﾞｲｽ検出(" + std::string(list.firstName) + ")";
   logText(port, 0, found.c_str());
-  const int handle = s.usb.open(list.firstName, &OnUsbCableRemoved);
-  if (handle < 0) {
+  int handle = -1;
+  if (!openedByDriver([&] { return (handle = s.usb.open(list.firstName, &OnUsbCableRemoved)) >= 0; })) {
     logText(port, handle, "> error: USBﾎﾟｰﾄｵｰﾌﾟﾝに失敗しました。");
     return -1;
   }

@@ -6,6 +6,7 @@
 #include "link_fixture.h"
 
 #include <plat/port.h>
+#include <testkit/ports.h>
 
 namespace {
 
@@ -72,6 +73,30 @@ TEST_F(DriverBindingTest, PpdevDriverWithoutHardware) {
   if (hasPort) GTEST_SKIP() << "a parallel port is present: the open needs a device on it";
   EXPECT_EQ(r, 2);
   EXPECT_NE(log().find("> error: LPT1 ﾎﾟｰﾄｵｰﾌﾟﾝに失敗しました。(IEEE1284)"), std::string::npos);
+}
+
+// A parallel port that does not open tells why as a serial port does: the
+// node missing, closed to this user, or no parallel port (no reason a user
+// could act on).
+TEST_F(DriverBindingTest, PpdevDriverTellsWhyTheOpenFailed) {
+  portName = "LPT1";
+  lptDll = "PtlLpt.so";
+  const std::string plain = rootPath("plain-file");
+  ASSERT_TRUE(testkit::writeFile(plain, ""));
+  struct Row {
+    const char* what;
+    std::string node;
+    uint32_t error;
+  };
+  const Row rows[] = {{"no node", rootPath("no-such-port"), plat::port::ERROR_FILE_NOT_FOUND},
+                      {"closed to this user", testkit::deniedDeviceFile(root()), plat::port::ERROR_ACCESS_DENIED},
+                      {"no parallel port", plain, plat::port::ERROR_GEN_FAILURE}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    if (r.node.empty()) continue;  // this user may open every file
+    ASSERT_TRUE(plat::port::registerPort("LPT1", r.node));
+    EXPECT_EQ(probe("why"), 40 + static_cast<int>(r.error));
+  }
 }
 
 TEST_F(DriverBindingTest, LibusbDriverWithoutDevice) {

@@ -10,7 +10,9 @@
 #include <portlink/portlink.h>
 
 #include <plat/path.h>
+#include <plat/port.h>
 #include <testkit/fixture.h>
+#include <testkit/ports.h>
 
 #include <unistd.h>
 
@@ -68,6 +70,39 @@ class LinkTest : public testkit::SuiteRootTest {
         mfp::PutCommandBlock(frame.data(), code, 0, 0, params.data(), static_cast<uint16_t>(params.size()));
     responseLength = 0;
     return SwitchboardSend(nullptr, &port, len, frame.data(), &responseLength, response.data());
+  }
+
+  // An open through the port's driver that fails keeps why, for the user's
+  // message, as over a serial port: the line held by another program, a
+  // node the user may not open, no node at all (`missingNode`: what the
+  // driver can tell of that).  A good open in between clears it.
+  void expectTheOpenFailuresTold(uint32_t missingNode) {
+    ASSERT_NO_FATAL_FAILURE(startDevice());
+    ASSERT_EQ(NvLibraryAttach(), 1);
+    {
+      plat::port::SerialPort other;  // another program's hold on the line
+      ASSERT_TRUE(other.open(portName));
+      EXPECT_EQ(MfpPortOpen(nullptr, &port), -1);
+      EXPECT_EQ(MfpPortOpenError(), plat::port::ERROR_SHARING_VIOLATION);
+    }
+    ASSERT_EQ(MfpPortOpen(nullptr, &port), 0);
+    EXPECT_EQ(MfpPortOpenError(), 0u);
+    ASSERT_EQ(MfpPortClose(nullptr, &port), 0);
+    struct Row {
+      const char* what;
+      std::string node;
+      uint32_t error;
+    };
+    const Row rows[] = {
+        {"no node", rootPath("no-such-port"), missingNode},
+        {"a node the user may not open", testkit::deniedDeviceFile(root()), plat::port::ERROR_ACCESS_DENIED}};
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.what);
+      if (r.node.empty()) continue;  // this user may open every file
+      ASSERT_TRUE(plat::port::registerPort(portName, r.node));
+      EXPECT_EQ(MfpPortOpen(nullptr, &port), -1);
+      EXPECT_EQ(MfpPortOpenError(), r.error);
+    }
   }
 
   // DevSim's entries of a kind ("frame", "run", ...), of one code or any.

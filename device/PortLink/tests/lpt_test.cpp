@@ -42,4 +42,7 @@ TEST_F(LptLinkTest, MissingDeviceFailsTheOpen) {
   EXPECT_NE(log().find("(IEEE1284)"), std::string::npos);
 }
 
+// A missing node is a port without a device.
+TEST_F(LptLinkTest, AFailedOpenTellsWhy) { expectTheOpenFailuresTold(plat::port::ERROR_FILE_NOT_FOUND); }
+
 }  // namespace

@@ -133,4 +133,8 @@ TEST_F(UsbLinkTest, ScanButtonThatStartsNothingIsTold) {
   EXPECT_NE(log().find("[画像Application起動] CreateProcess 失敗"), std::string::npos);
 }
 
+// No node is no device found, before any open: the driver has no more to
+// tell.
+TEST_F(UsbLinkTest, AFailedOpenTellsWhy) { expectTheOpenFailuresTold(0); }
+
 }  // namespace

@@ -15,9 +15,11 @@
 #include <mfp/command_block.h>
 #include <mfp/command_buffers.h>
 #include <mfp/scan_steps.h>
+#include <mfp/settings.h>
 #include <packjpg/packjpg.h>
 
 #include <plat/library.h>
+#include <plat/message.h>
 #include <plat/path.h>
 #include <plat/port.h>
 #include <plat/process.h>
@@ -494,6 +496,40 @@ TEST_P(LinkFailureTest, TheStatusNamesTheFailure) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, LinkFailureTest, ::testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// In reconnect mode the port server answers the open of a port it cannot
+// open with 1024 and waits for the device; that answer counts an open all
+// the same.  A start that fails so gives its open back: after it, a good
+// start and the end, no open is counted and the port is free again.
+TEST_F(ScanDeviceTest, AFailedStartInReconnectModeGivesItsOpenBack) {
+  devsim::ScanSetup s;
+  ASSERT_NO_FATAL_FAILURE(start(s));
+  ASSERT_TRUE(mfp::WriteRegDword(mfp::HKEY_LOCAL_MACHINE, installed_.mfpSubkey, "CFP Start Flag", 2));
+  plat::message::Window porter;  // the port controller, without which no server waits for the port
+  ASSERT_EQ(plat::message::Window::create(
+                "cPorter", "Norvalent Port Controller",
+                [](plat::message::HWND, uint32_t, uint64_t, int64_t) -> int64_t { return 0; }, porter),
+            plat::ipc::Result::Ok);
+  {
+    plat::port::SerialPort held;  // another program's hold on the port
+    ASSERT_TRUE(held.open("COM6"));
+    EXPECT_EQ(api_.start(), -1);
+    EXPECT_EQ(api_.status(), kPtlStatusPortInUse);
+  }
+  mfp::SharedBuffer count;
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kCountBufferName, count));
+  auto word = [&](mfp::CountWord w) { return mfp::LoadWord(count.data(), w); };
+  // No server is left, or (had the open stayed counted) the one there
+  // opens the port that is free now.
+  ASSERT_TRUE(testkit::waitUntil([&] { return word(mfp::kPortCounter) <= 0 || word(mfp::kOpenRefused) == 0; }));
+  ASSERT_EQ(api_.start(), 0);
+  EXPECT_EQ(word(mfp::kPortCounter), 1);
+  EXPECT_EQ(api_.end(), 0);
+  api_.end = nullptr;
+  EXPECT_EQ(word(mfp::kPortCounter), -1);  // the last close ended the server
+  plat::port::SerialPort after;
+  EXPECT_TRUE(after.open("COM6")) << "the port stayed open";
+}
 
 TEST_F(ScanDeviceTest, StartWaitsForAnotherProcesssInitialisation) {
   devsim::ScanSetup s;

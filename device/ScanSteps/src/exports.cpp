@@ -65,6 +65,10 @@ int32_t seqInit(mfp::ScanTable& t) {
   else t.LinkFailure = OpenFailureOf(mfp::ClientLastPortFault());
   int32_t result = 0;
   if (open != 0) {
+    // A positive answer (1024: the server waits for the device to come back)
+    // counted this open all the same; a start that fails gives its open
+    // back, or the port would stay open after the last client's close.
+    if (open > 0) mfp::ClientPortClose(&port);
     result = open < 0 ? open : -1;
     publishInit(t, true, result);
     return result;

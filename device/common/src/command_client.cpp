@@ -232,11 +232,14 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
   SharedBuffer count;
   if (!openCount(table, count)) return kClientFailed;
   uint8_t* c = count.data();
-  if (LoadWord(c, kOpenRefused) == 1) {
+  std::atomic_ref<int32_t> counter = SharedWord(c, kPortCounter);
+  // Opens are refused only while the server that refused them waits for the
+  // port: one that has ended since (its last client closed, or it was
+  // killed) took its refusal with it, and the next open starts a new one.
+  if (LoadWord(c, kOpenRefused) == 1 && counter.load() > 0 && !countedServerGone()) {
     takeRefusal();
     return kClientFailed;
   }
-  std::atomic_ref<int32_t> counter = SharedWord(c, kPortCounter);
   uint32_t serverThread = 0;
   bool start = false;
   for (;;) {
@@ -282,6 +285,7 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
     }
   }
   if (start) {
+    StoreWord(c, kOpenRefused, 0);  // an ended server's refusal
     waitOldServerGone();
     if (!executeCmmdExe(table, serverThread)) {
       counter.store(-1);  // the claim is given back, so another may try

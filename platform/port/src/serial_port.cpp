@@ -15,8 +15,6 @@
 
 namespace plat::port {
 
-namespace {
-
 uint32_t errorFromErrno(int e) {
   switch (e) {
     case ENOENT:
@@ -31,6 +29,8 @@ uint32_t errorFromErrno(int e) {
     default: return ERROR_GEN_FAILURE;
   }
 }
+
+namespace {
 
 struct BaudRow {
   uint32_t rate;

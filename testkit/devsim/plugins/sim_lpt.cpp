@@ -13,7 +13,9 @@ plat::port::SerialPort& simLptPort() {
 }
 }  // namespace
 
-NV_ENTRY int Ieee1284OpenDriver(const char* portName) { return portName != nullptr && simLptPort().open(portName); }
+NV_ENTRY int Ieee1284OpenDriver(const char* portName) {
+  return portName != nullptr && openSimPort(simLptPort(), portName);
+}
 
 NV_ENTRY int Ieee1284CloseDriver() { return simLptPort().close(); }
 

@@ -114,7 +114,7 @@ NV_ENTRY int UsbOpenDriver(const char* deviceName, UsbCableRemovedCallback remov
   SimUsb& s = simUsb();
   if (deviceName == nullptr || s.data.isOpen()) return -1;
   const std::string events = plat::port::nativeDevice(std::string(deviceName) + " EVENTS");
-  if (!s.data.open(deviceName)) return -1;
+  if (!openSimPort(s.data, deviceName)) return -1;
   s.eventFd = events.empty() ? -1 : ::open(events.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (s.eventFd < 0) {
     s.data.close();

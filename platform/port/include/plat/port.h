@@ -82,6 +82,13 @@ inline constexpr uint32_t ERROR_GEN_FAILURE = 31;
 inline constexpr uint32_t ERROR_SHARING_VIOLATION = 32;
 inline constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
 
+// The error code of a failed system call on a device (its errno): a missing
+// node or one whose device is unplugged ERROR_FILE_NOT_FOUND, a node the user
+// may not open ERROR_ACCESS_DENIED, a device another program holds
+// ERROR_SHARING_VIOLATION.  Every port driver tells why an open failed in
+// these codes, so that the user is told the same whatever the port.
+PLAT_EXPORT uint32_t errorFromErrno(int errnoValue);
+
 class PLAT_EXPORT SerialPort {
  public:
   SerialPort() = default;
