@@ -21,6 +21,7 @@
 #include <testkit/pages.h>
 #include <testkit/tools.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -141,10 +142,16 @@ void copyInTurns(benchmark::State& state, const std::string& document, int pages
   state.counters["pages"] = pages;
 }
 
+// The number of pages a case copies: the smoke test, which only checks that
+// the cases still run, stops at 30.
+int pagesOfCase(int64_t pages) {
+  return int(std::getenv("NORVALENT_BENCH_SMOKE") ? std::min<int64_t>(pages, 30) : pages);
+}
+
 void BM_ScribeCopy(benchmark::State& state) {
   Inputs& in = inputs();
   if (!in.failure.empty()) return state.SkipWithError(in.failure.c_str());
-  const int pages = int(state.range(1));
+  const int pages = pagesOfCase(state.range(1));
   copyInTurns(state, in.document(state.range(0) != 0 ? in.dense : in.sparse, pages), pages);
 }
 BENCHMARK(BM_ScribeCopy)
@@ -158,7 +165,7 @@ BENCHMARK(BM_ScribeCopy)
 void BM_ScribeCopyWithoutResolution(benchmark::State& state) {
   Inputs& in = inputs();
   if (!in.failure.empty()) return state.SkipWithError(in.failure.c_str());
-  const int pages = int(state.range(0));
+  const int pages = pagesOfCase(state.range(0));
   copyInTurns(state, in.document(in.bare, pages), pages);
 }
 BENCHMARK(BM_ScribeCopyWithoutResolution)
