@@ -102,31 +102,26 @@ std::string queueNotSet(const std::vector<QueueRefusal>& refusals) {
   std::vector<std::string> advice;
   for (size_t i = 0; i < refusals.size(); ++i) {
     const QueueRefusal& r = refusals[i];
-    const std::string did = i == 0 ? " did not " : "; nor did it ";
-    std::string todo;
+    const bool first = i == 0;
+    std::string told = (first ? " did not " : "; nor did it ") + r.what + " (" + r.said + ")";
+    std::string todo = r.refused;
     switch (r.failure) {
       case RequestFailure::Rights:
-        words += i == 0 ? " lets only its administrators change printers (" + r.said + "): it did not " + r.what
-                        : "; nor did it " + r.what + " (" + r.said + ")";
+        if (first) told = " lets only its administrators change printers (" + r.said + "): it did not " + r.what;
         todo =
             "Run Telvora /REGSERVER again as root or as a member of the group lpadmin, or with a CUPS server of "
             "your own (CUPS_SERVER).";
         break;
       case RequestFailure::ServerFault:
-        words +=
-            (i == 0 ? " failed on the request to " : "; it failed on the request to ") + r.what + " (" + r.said + ")";
+        told = (first ? " failed on the request to " : "; it failed on the request to ") + r.what + " (" + r.said + ")";
         todo = "Its error_log says more; run Telvora /REGSERVER again once the server's fault is mended.";
         break;
       case RequestFailure::NoAnswer:
-        words += did + r.what + " (" + r.said + ")";
         todo = "Run Telvora /REGSERVER again once the server answers; its error_log may say more.";
         break;
-      case RequestFailure::Refused:
-        words += did + r.what + " (" + r.said + ")";
-        todo = r.refused;
-        break;
+      case RequestFailure::Refused: break;
     }
-    words += ", so " + r.so;
+    words += told + ", so " + r.so;
     if (std::find(advice.begin(), advice.end(), todo) == advice.end()) advice.push_back(todo);
   }
   words += ".";
