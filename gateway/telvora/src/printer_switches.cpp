@@ -14,7 +14,9 @@
 #include <plat/spool.h>
 #include <plat/spool_backend.h>
 #include <plat/spool_drivers.h>
+#include <plat/spool_fax.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -75,20 +77,56 @@ std::string printerRefused(uint32_t err, const std::string& folder) {
   }
 }
 
-// What the user is told when the printer is there but its queue was not
-// set up for this root: `what` the server did not do (its words are those
-// of the last request, `err` its error), `so` what that leaves.
-std::string queueNotSet(const std::string& what, uint32_t err, const std::string& so) {
-  const std::string said = "error " + std::to_string(err) + ", " + plat::spool::lastServerWords();
-  const std::string server = "the CUPS server (" + plat::spool::printServerName() + ")";
-  const std::string start = "The printer \"" + std::string(kGatewayPrinter) + "\" is there, but ";
-  if (plat::spool::refusedForRights())
-    return start + server + " lets only its administrators change printers (" + said + "): it did not " + what +
-           ", so " + so +
-           ". Run Telvora /REGSERVER again as root or as a member of the group lpadmin, or with a CUPS server of "
-           "your own (CUPS_SERVER).";
-  return start + server + " did not " + what + " (" + said + "), so " + so +
-         ". Run Telvora /REGSERVER again once the server answers; its error_log may say more.";
+// A request that would set the printer's queue up and that the server did
+// not take: `what` it did not do, `so` what that leaves, and the server's
+// words and how the request failed, taken at once (the next request sets
+// them anew).  `refused` is what to do when the server refused it for a
+// cause other than rights.
+struct QueueRefusal {
+  std::string what, so, said, refused;
+  plat::spool::RequestFailure failure = plat::spool::RequestFailure::Refused;
+};
+
+QueueRefusal queueRefusal(std::string what, uint32_t err, std::string so, std::string refused) {
+  return {std::move(what), std::move(so), "error " + std::to_string(err) + ", " + plat::spool::lastServerWords(),
+          std::move(refused), plat::spool::lastRequestFailure()};
+}
+
+// What the user is told when the printer is there but the server did not
+// set its queue up for this root: each request it did not take, then what
+// to do about each way they failed.
+std::string queueNotSet(const std::vector<QueueRefusal>& refusals) {
+  using plat::spool::RequestFailure;
+  std::string words = "The printer \"" + std::string(kGatewayPrinter) + "\" is there, but the CUPS server (" +
+                      plat::spool::printServerName() + ")";
+  std::vector<std::string> advice;
+  for (size_t i = 0; i < refusals.size(); ++i) {
+    const QueueRefusal& r = refusals[i];
+    const bool first = i == 0;
+    std::string told = (first ? " did not " : "; nor did it ") + r.what + " (" + r.said + ")";
+    std::string todo = r.refused;
+    switch (r.failure) {
+      case RequestFailure::Rights:
+        if (first) told = " lets only its administrators change printers (" + r.said + "): it did not " + r.what;
+        todo =
+            "Run Telvora /REGSERVER again as root or as a member of the group lpadmin, or with a CUPS server of "
+            "your own (CUPS_SERVER).";
+        break;
+      case RequestFailure::ServerFault:
+        told = (first ? " failed on the request to " : "; it failed on the request to ") + r.what + " (" + r.said + ")";
+        todo = "Its error_log says more; run Telvora /REGSERVER again once the server's fault is mended.";
+        break;
+      case RequestFailure::NoAnswer:
+        todo = "Run Telvora /REGSERVER again once the server answers; its error_log may say more.";
+        break;
+      case RequestFailure::Refused: break;
+    }
+    words += told + ", so " + r.so;
+    if (std::find(advice.begin(), advice.end(), todo) == advice.end()) advice.push_back(todo);
+  }
+  words += ".";
+  for (const std::string& todo : advice) words += " " + todo;
+  return words;
 }
 
 // The printer made or found, its queue is given this root's gateway
@@ -117,8 +155,10 @@ std::string setUpQueue() {
                   "prints to it, remove the queue (lpadmin -x " +
                   queue + "), then run Telvora /REGSERVER again, which makes it anew for this suite root.");
     case plat::spool::QueueOwner::Unknown:
-      return done(queueNotSet("say which device its queue " + queue + " has", plat::spool::error::ServerUnavailable,
-                              "it was not set up to fax into this suite root"));
+      return done(queueNotSet(
+          {queueRefusal("say which device its queue " + queue + " has", plat::spool::error::ServerUnavailable,
+                        "it was not set up to fax into this suite root",
+                        "Its error_log may say why; run Telvora /REGSERVER again.")}));
     default: break;
   }
   // Its jobs go to the gateway's backend, which writes the fax TIFF into
@@ -132,22 +172,32 @@ std::string setUpQueue() {
                 " went away or came to print into another suite root while it was set up. Run Telvora /REGSERVER "
                 "again.");
   const std::string device = plat::spool::backend::withSuiteRoot(kGatewayDevice, plat::path::suiteRoot());
+  std::vector<QueueRefusal> refusals;
   std::string current;
   if (plat::spool::queueDevice(queue, current) != plat::spool::error::Ok || current != device) {
+    // A server that answers and still refuses the device most likely has
+    // no backend for its scheme: nothing links one into its backend folder
+    // but the user.
     if (const uint32_t err = plat::spool::setQueueDevice(kGatewayPrinter, device))
-      return done(queueNotSet("give its queue " + queue + " the gateway's device " + device, err,
-                              "what is printed to it does not become this suite root's fax pages"));
+      refusals.push_back(queueRefusal(
+          "give its queue " + queue + " the gateway's device " + device, err,
+          "what is printed to it does not become this suite root's fax pages",
+          "The server " +
+              plat::spool::backendNeeded(plat::spool::kGatewayBackendScheme,
+                                         plat::path::join(plat::path::programFolder(), "TelvoraFaxBackend")) +
+              "; make that link, then run Telvora /REGSERVER again."));
   }
   // A hand-off whose pages cannot be written fails its job.  Under the
   // print system's usual policy that would stop the queue, and every later
   // attachment would wait in it unrendered: a failed job is ended instead,
   // the hand-off tells its own failure, and the next one gets through.  A
   // printer made earlier, perhaps stopped by such a job, is set so and
-  // started again.
+  // started again, also when its device was refused.
   if (const uint32_t err = plat::spool::setAbortJobOnError(handle))
-    return done(queueNotSet("set its queue " + queue + " to end a failed job and start again when stopped", err,
-                            "one hand-off that fails may stop the queue and hold back every later attachment"));
-  return done({});
+    refusals.push_back(queueRefusal("set its queue " + queue + " to end a failed job and start again when stopped", err,
+                                    "one hand-off that fails may stop the queue and hold back every later attachment",
+                                    "Its error_log may say why; run Telvora /REGSERVER again once that is mended."));
+  return done(refusals.empty() ? std::string() : queueNotSet(refusals));
 }
 
 }  // namespace

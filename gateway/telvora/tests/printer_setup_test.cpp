@@ -470,53 +470,103 @@ TEST_F(GatewayPrinterSetup, RegisteringAPrinterWhoseQueueNamesNoRootLeavesItAndS
   EXPECT_NE(queues.find(": " + here + "\n"), std::string::npos) << queues;
 }
 
-// A printer there already whose queue the server will not change (only
-// its administrators may) is not told as set up: the request it refused
-// is named, with the server's words and how to register with the rights.
-// A queue set up already needs no change, and nothing is told.
+// A printer there already whose queue the server will not change is not
+// told as set up: the requests it refused are named, with the server's
+// words and what to do.  One that lets only its administrators change
+// printers says how to register with the rights; one that refuses the
+// gateway's device (no backend for it) says which link it needs, and the
+// stopped queue is still started.  A queue set up already needs no
+// change, and nothing is told.
 TEST_F(GatewayPrinterSetup, AnExistingPrinterWhoseQueueTheServerWillNotChangeIsToldOf) {
   plat::spool::PrinterInfo info;
   ASSERT_NO_FATAL_FAILURE(installWithDriver(info));
   const std::string here = plat::spool::backend::withSuiteRoot(telvora::kGatewayDevice, plat::path::suiteRoot());
   const std::string port = plat::spool::backend::withSuiteRoot(plat::spool::backend::uriOfPort(telvora::kGatewayPort),
                                                                plat::path::suiteRoot());
+  const std::string server =
+      "The printer \"Telvora Fax Gateway\" is there, but the CUPS server (127.0.0.1:" + std::to_string(cupsd_->port()) +
+      ")";
+  const std::string rights = server + " lets only its administrators change printers (error ";
+  const std::string withRights = "Run Telvora /REGSERVER again as root or as a member of the group lpadmin";
+  const std::string fax = plat::path::join(plat::path::programFolder(), "TelvoraFaxBackend");
+  const std::string faxLink = cupsd_->folder() + "/bin/backend/telvorafax";
   const struct Case {
-    std::string device;   // the queue's device before
-    const char* policy;   // its job-error policy before
-    std::string refused;  // "": nothing told
+    std::string device;             // the queue's device before
+    const char* policy;             // its job-error policy before
+    bool stopped;                   // the queue stopped before
+    bool adminOnly;                 // the server lets only its administrators change printers
+    bool gatewayBackend;            // the server has the gateway's backend
+    std::vector<std::string> told;  // in this order; none: nothing told
   } cases[] = {
-      {port, "abort-job",
-       "it did not give its queue " + info.queue + " the gateway's device " + here +
-           ", so what is printed to it does not become this suite root's fax pages."},
-      {here, "stop-printer",
-       "it did not set its queue " + info.queue +
-           " to end a failed job and start again when stopped, so one hand-off that fails may stop the queue"},
-      {here, "abort-job", ""},
+      {port,
+       "abort-job",
+       false,
+       true,
+       true,
+       {rights,
+        "it did not give its queue " + info.queue + " the gateway's device " + here +
+            ", so what is printed to it does not become this suite root's fax pages.",
+        withRights}},
+      {here,
+       "stop-printer",
+       false,
+       true,
+       true,
+       {rights,
+        "it did not set its queue " + info.queue +
+            " to end a failed job and start again when stopped, so one hand-off that fails may stop the queue",
+        withRights}},
+      {port,
+       "stop-printer",
+       true,
+       true,
+       true,
+       {rights, "it did not give its queue " + info.queue + " the gateway's device " + here + ", so ",
+        "; nor did it set its queue " + info.queue + " to end a failed job and start again when stopped (error ",
+        "), so one hand-off that fails may stop the queue", withRights}},
+      {port,
+       "stop-printer",
+       true,
+       false,
+       false,
+       {server + " did not give its queue " + info.queue + " the gateway's device " + here + " (error ",
+        "), so what is printed to it does not become this suite root's fax pages. The server needs the backend "
+        "\"telvorafax\", a link to " +
+            fax + " in its backend folder; make that link, then run Telvora /REGSERVER again."}},
+      {here, "abort-job", false, true, true, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.refused);
+    SCOPED_TRACE(c.told.empty() ? "nothing told" : c.told[1]);
     ASSERT_TRUE(cupsd_->restart(true)) << cupsd_->failure();
     ASSERT_EQ(plat::spool::setQueueDevice(telvora::kGatewayPrinter, c.device), 0u);
     ASSERT_TRUE(
         testkit::runTool({"lpadmin", "-p", info.queue, "-o", std::string("printer-error-policy=") + c.policy}).ok());
-    ASSERT_TRUE(cupsd_->restart(false)) << cupsd_->failure();
-    const std::string words = telvora::InstallGatewayPrinter();
-    if (c.refused.empty()) {
-      EXPECT_EQ(words, "");
-    } else {
-      EXPECT_EQ(
-          words.rfind("The printer \"Telvora Fax Gateway\" is there, but the CUPS server (127.0.0.1:" +
-                          std::to_string(cupsd_->port()) + ") lets only its administrators change printers (error ",
-                      0),
-          0u)
-          << words;
-      EXPECT_NE(words.find(c.refused), std::string::npos) << words;
-      EXPECT_NE(words.find("Run Telvora /REGSERVER again as root or as a member of the group lpadmin"),
-                std::string::npos)
-          << words;
+    ASSERT_TRUE(testkit::runTool({c.stopped ? "cupsdisable" : "cupsenable", info.queue}).ok());
+    if (c.adminOnly) {
+      ASSERT_TRUE(cupsd_->restart(false)) << cupsd_->failure();
     }
+    if (!c.gatewayBackend) {
+      ASSERT_TRUE(std::filesystem::remove(faxLink));
+    }
+    const std::string words = telvora::InstallGatewayPrinter();
+    if (!c.gatewayBackend) std::filesystem::create_symlink(fax, faxLink);
+    if (c.told.empty()) {
+      EXPECT_EQ(words, "");
+    }
+    size_t at = 0;
+    for (const std::string& part : c.told) {
+      at = words.find(part, at);
+      ASSERT_NE(at, std::string::npos) << part << "\n" << words;
+    }
+    if (!c.told.empty()) {
+      EXPECT_EQ(words.rfind(c.told[0], 0), 0u) << words;
+    }
+    EXPECT_EQ(words.find("once the server answers"), std::string::npos) << words;
     const std::string queues = testkit::runTool({"lpstat", "-v"}).out;
     EXPECT_NE(queues.find(info.queue + ": " + c.device + "\n"), std::string::npos) << queues;
+    // A stopped queue is started where the server lets it be changed.
+    const std::string state = testkit::runTool({"lpstat", "-p", info.queue}).out;
+    EXPECT_EQ(state.find("disabled") != std::string::npos, c.stopped && c.adminOnly) << state;
   }
   // With the rights, the same registration sets the queue up and says nothing.
   ASSERT_TRUE(cupsd_->restart(true)) << cupsd_->failure();

@@ -37,6 +37,7 @@ uint32_t setQueueDevice(std::string_view printer, std::string_view deviceUri) {
 }
 
 uint32_t setDeviceOfQueue(std::string_view queue, std::string_view deviceUri) {
+  detail::lastAnswered = false;
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
   const std::string uri = detail::printerUri(queue);
@@ -45,8 +46,8 @@ uint32_t setDeviceOfQueue(std::string_view queue, std::string_view deviceUri) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device.c_str());
-  ippDelete(cupsDoRequest(http.get(), request, "/admin/"));
-  return detail::ippOk() ? error::Ok : error::ServerUnavailable;
+  return detail::requestEnded(http.get(), cupsDoRequest(http.get(), request, "/admin/")) ? error::Ok
+                                                                                         : error::ServerUnavailable;
 }
 
 namespace {

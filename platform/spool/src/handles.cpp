@@ -89,12 +89,13 @@ std::string printerUri(std::string_view queue) {
 bool ippOk() { return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 
 namespace {
-// One of the server's printer operations on `printerUri`, its answer dropped.
+// One of the server's printer operations on `printerUri`, its answer
+// dropped (whether there was one is kept, as for any queue change).
 void printerRequest(http_t* http, const std::string& printerUri, ipp_op_t op) {
   ipp_t* r = ippNewRequest(op);
   ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.c_str());
   ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippDelete(cupsDoRequest(http, r, "/admin/"));
+  requestEnded(http, cupsDoRequest(http, r, "/admin/"));
 }
 }  // namespace
 

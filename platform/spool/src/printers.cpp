@@ -555,6 +555,7 @@ bool abortsJobsAlready(http_t* http, const std::string& queue) {
 uint32_t setAbortJobOnError(Handle printer) {
   detail::PrinterObject* p = detail::lookup(printer);
   if (!p) return error::InvalidHandle;
+  detail::lastAnswered = false;
   detail::Http http = detail::connect();
   if (!http) return error::ServerUnavailable;
   // The server would make a missing queue from this request alone, one
@@ -568,8 +569,7 @@ uint32_t setAbortJobOnError(Handle printer) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-error-policy", nullptr, "abort-job");
-  ippDelete(cupsDoRequest(http.get(), request, "/admin/"));
-  if (!detail::ippOk()) return error::ServerUnavailable;
+  if (!detail::requestEnded(http.get(), cupsDoRequest(http.get(), request, "/admin/"))) return error::ServerUnavailable;
   // A job that failed under the earlier policy left the queue stopped.
   detail::acceptAndResume(http.get(), uri);
   return detail::ippOk() ? error::Ok : error::ServerUnavailable;

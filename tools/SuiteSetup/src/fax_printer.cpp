@@ -49,7 +49,7 @@ std::string cupsRefusal(const std::string& printer, uint32_t err, const std::str
   return plat::spool::serverRefusal(
       printer, err,
       {"run SuiteSetup again", "run SuiteSetup with this --root again", "the rest of the suite works without it",
-       "; it needs the backend \"" + backend + "\", a link to " + program + " in its backend folder"});
+       "; it " + plat::spool::backendNeeded(backend, program)});
 }
 
 std::string rootNotNamed(uint32_t err, const std::string& said) {

@@ -73,7 +73,8 @@ PLAT_EXPORT std::optional<int> queueCopies(std::string_view queue);
 // terminal or finding none to ask on.
 PLAT_EXPORT void answerNoPasswordQuestions();
 // Whether the server answered the calling thread's last request that made
-// or changed a queue (addPrinter, addFaxPrinter, refreshQueuePpd) at all: the print
+// or changed a queue (addPrinter, addFaxPrinter, refreshQueuePpd,
+// setQueueDevice, setAbortJobOnError) at all: the print
 // library gives the same status to a request that got no answer and to one
 // the server answered with its own internal error.
 PLAT_EXPORT bool lastPrinterRequestAnswered();
@@ -90,6 +91,17 @@ PLAT_EXPORT std::string lastServerWords();
 // True when the server refused the calling thread's last request because
 // only its administrators may make it: the user lacks the rights.
 PLAT_EXPORT bool refusedForRights();
+// How the calling thread's last request that made or changed a queue
+// (those of lastPrinterRequestAnswered) failed: it got no answer (no
+// server, or none that lasted to one), the server failed on it with an
+// error of its own, it lacked the rights, or the server refused it for
+// another cause (its words say which).
+enum class RequestFailure { NoAnswer, ServerFault, Rights, Refused };
+PLAT_EXPORT RequestFailure lastRequestFailure();
+// What a server that refuses a queue on the backend `backend` lacks, after
+// the words that name the server: "needs the backend "<backend>", a link to
+// <program> in its backend folder".
+PLAT_EXPORT std::string backendNeeded(std::string_view backend, std::string_view program);
 // What the user is told to do when the server did not make a printer.
 struct RefusalAdvice {
   std::string again;        // how the step is run again: "run SuiteSetup again"
