@@ -1,10 +1,13 @@
 // Port names and the native devices they stand for.
 #include <plat/port.h>
 
+#include "terminal_mark.h"
+
 #include <plat/registry.h>
 #include <plat/text.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +18,17 @@
 namespace plat::port {
 
 namespace {
+
+// The marks of the terminals port names were registered with, beside the
+// names (the names' key lists only devices).
+constexpr const char* kMarksKey = "SOFTWARE\\Norvalent\\Platform\\Ports\\Terminals";
+
+// "COM1:" is the same port as "COM1".
+std::string_view plainName(std::string_view portName) {
+  std::string_view name = text::trim(portName);
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  return name;
+}
 
 // The number after a three-letter prefix ("COM12" -> 12).
 std::optional<int> portNumber(std::string_view name, std::string_view prefix) {
@@ -47,9 +61,7 @@ bool opensAsTerminal(const std::string& device) {
 }  // namespace
 
 std::string nativeDevice(std::string_view portName) {
-  std::string_view name = text::trim(portName);
-  // "COM1:" is the same port as "COM1".
-  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  const std::string_view name = plainName(portName);
   if (std::string device = registeredDevice(name); !device.empty()) return device;
   if (auto n = portNumber(name, "COM")) return "/dev/ttyS" + std::to_string(*n - 1);
   if (auto n = portNumber(name, "LPT")) return "/dev/parport" + std::to_string(*n - 1);
@@ -57,6 +69,8 @@ std::string nativeDevice(std::string_view portName) {
 }
 
 bool registerPort(std::string_view portName, std::string_view devicePath) {
+  // A device named anew is none of a terminal registered before.
+  if (!detail::keepMark(portName, "")) return false;
   registry::Key key;
   if (registry::Key::create(registry::Hive::LocalMachine, kPortsKey, key) != registry::Result::Ok) return false;
   if (devicePath.empty()) {
@@ -88,5 +102,37 @@ std::vector<std::string> comPortsInUse() {
   for (auto& f : found) names.push_back(std::move(f.second));
   return names;
 }
+
+namespace detail {
+
+std::string markOf(int fd) {
+  struct stat s {};
+  if (::fstat(fd, &s) != 0) return "";
+  return std::to_string(s.st_rdev) + ":" + std::to_string(s.st_ino) + ":" + std::to_string(s.st_ctim.tv_sec) + "." +
+         std::to_string(s.st_ctim.tv_nsec);
+}
+
+bool keepMark(std::string_view portName, const std::string& mark) {
+  const std::string_view name = plainName(portName);
+  registry::Key key;
+  if (mark.empty()) {
+    if (registry::Key::open(registry::Hive::LocalMachine, kMarksKey, key) != registry::Result::Ok) return true;
+    const registry::Result r = key.deleteValue(name);
+    return r == registry::Result::Ok || r == registry::Result::ValueMissing;
+  }
+  return registry::Key::create(registry::Hive::LocalMachine, kMarksKey, key) == registry::Result::Ok &&
+         key.setString(name, mark) == registry::Result::Ok;
+}
+
+bool standsFor(std::string_view portName, int fd) {
+  registry::Key key;
+  std::string mark;
+  if (registry::Key::open(registry::Hive::LocalMachine, kMarksKey, key) != registry::Result::Ok ||
+      key.queryString(plainName(portName), mark) != registry::Result::Ok || mark.empty())
+    return true;
+  return markOf(fd) == mark;
+}
+
+}  // namespace detail
 
 }  // namespace plat::port

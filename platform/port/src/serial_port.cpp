@@ -1,6 +1,8 @@
 // Serial ports over termios with Win32's line settings and time-outs.
 #include <plat/port.h>
 
+#include "terminal_mark.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -81,7 +83,8 @@ bool SerialPort::open(std::string_view portName) {
     return false;
   }
   std::string device(portName);
-  if (device.find('/') == std::string::npos) device = nativeDevice(portName);
+  const bool byName = device.find('/') == std::string::npos;
+  if (byName) device = nativeDevice(portName);
   if (device.empty()) {
     lastError_ = ERROR_FILE_NOT_FOUND;
     return false;
@@ -89,6 +92,13 @@ bool SerialPort::open(std::string_view portName) {
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     lastError_ = errorFromErrno(errno);
+    return false;
+  }
+  // The terminal the name was registered with is gone: what stands at its
+  // path now is another program's, left alone (unlocked) as a missing port.
+  if (byName && !detail::standsFor(portName, fd)) {
+    ::close(fd);
+    lastError_ = ERROR_FILE_NOT_FOUND;
     return false;
   }
   // Not shared: a second open of the device by a port object fails.

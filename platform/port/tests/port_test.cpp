@@ -5,10 +5,13 @@
 #include <testkit/fixture.h>
 #include <testkit/tools.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +132,62 @@ TEST_F(PortTest, OpenIsNotShared) {
   SerialPort missing;
   EXPECT_FALSE(missing.open("COM31"));
   EXPECT_NE(missing.lastError(), 0u);
+}
+
+// A name whose registration outlived its terminal (the program that made it
+// was killed) stands for nothing, not for the terminal the kernel gave the
+// freed path to next, which stays free of the name's openers; the name
+// stands for that one again once it is registered for it.
+TEST_F(PortTest, ANameStandsOnlyForTheTerminalItWasRegisteredWith) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Ends without its close, as a killed program does: the name stays.
+    PseudoTerminal gone;
+    const bool made = gone.create() && gone.registerAs("COM9");
+    const std::string path = made ? gone.slavePath() : "";
+    (void)!::write(pipeEnds[1], path.data(), path.size());
+    ::_exit(made ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  char text[256];
+  const ssize_t n = ::read(pipeEnds[0], text, sizeof text);
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && n > 0);
+  const std::string stalePath(text, static_cast<size_t>(n));
+  ASSERT_EQ(plat::port::nativeDevice("COM9"), stalePath);
+  // The next terminals made take the lowest free numbers: one of them gets
+  // the freed path, unless another program took it first.
+  std::vector<std::unique_ptr<PseudoTerminal>> made;
+  PseudoTerminal* next = nullptr;
+  while (next == nullptr && made.size() < 64) {
+    made.push_back(std::make_unique<PseudoTerminal>());
+    ASSERT_TRUE(made.back()->create());
+    if (made.back()->slavePath() == stalePath) next = made.back().get();
+  }
+  if (next == nullptr) GTEST_SKIP() << "another program took " << stalePath;
+  SerialPort byName, byPath;
+  EXPECT_FALSE(byName.open("COM9"));
+  EXPECT_EQ(byName.lastError(), plat::port::ERROR_FILE_NOT_FOUND);
+  ASSERT_TRUE(byPath.open(stalePath)) << "the name's open left the terminal locked";
+  byPath.close();
+  struct Case {
+    const char* how;
+    std::function<bool()> registers;
+  } cases[] = {
+      {"registered as the terminal it is", [&] { return next->registerAs("COM9"); }},
+      {"registered by its path, as a device that stays", [&] { return plat::port::registerPort("COM9", stalePath); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_TRUE(c.registers());
+    SerialPort port;
+    EXPECT_TRUE(port.open("COM9"));
+  }
 }
 
 TEST_F(PortTest, ReadTimeoutsKeepTheirMeaning) {
