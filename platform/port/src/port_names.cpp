@@ -3,11 +3,13 @@
 
 #include "terminal_mark.h"
 
+#include <plat/process.h>
 #include <plat/registry.h>
 #include <plat/text.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,8 +22,9 @@ namespace plat::port {
 namespace {
 
 // The marks of the terminals port names were registered with, beside the
-// names (the names' key lists only devices).
+// names (the names' key lists only devices): "<path>|<registrar>".
 constexpr const char* kMarksKey = "SOFTWARE\\Norvalent\\Platform\\Ports\\Terminals";
+constexpr char kMarkBar = '|';
 
 // "COM1:" is the same port as "COM1".
 std::string_view plainName(std::string_view portName) {
@@ -49,6 +52,28 @@ std::string registeredDevice(std::string_view portName) {
   return device;
 }
 
+// The slave end of a pseudo-terminal: a character device of the kernel's
+// pseudo-terminal slave majors (136 to 143).
+bool isTerminalSlave(const std::string& path) {
+  struct stat s {};
+  if (::stat(path.c_str(), &s) != 0 || !S_ISCHR(s.st_mode)) return false;
+  const unsigned m = major(s.st_rdev);
+  return m >= 136 && m <= 143;
+}
+
+// Keeps `mark` beside `portName`; "" forgets it.
+bool keepMark(std::string_view portName, const std::string& mark) {
+  const std::string_view name = plainName(portName);
+  registry::Key key;
+  if (mark.empty()) {
+    if (registry::Key::open(registry::Hive::LocalMachine, kMarksKey, key) != registry::Result::Ok) return true;
+    const registry::Result r = key.deleteValue(name);
+    return r == registry::Result::Ok || r == registry::Result::ValueMissing;
+  }
+  return registry::Key::create(registry::Hive::LocalMachine, kMarksKey, key) == registry::Result::Ok &&
+         key.setString(name, mark) == registry::Result::Ok;
+}
+
 bool opensAsTerminal(const std::string& device) {
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -69,15 +94,28 @@ std::string nativeDevice(std::string_view portName) {
 }
 
 bool registerPort(std::string_view portName, std::string_view devicePath) {
-  // A device named anew is none of a terminal registered before.
-  if (!detail::keepMark(portName, "")) return false;
   registry::Key key;
-  if (registry::Key::create(registry::Hive::LocalMachine, kPortsKey, key) != registry::Result::Ok) return false;
   if (devicePath.empty()) {
-    const registry::Result r = key.deleteValue(portName);
-    return r == registry::Result::Ok || r == registry::Result::ValueMissing;
+    if (registry::Key::open(registry::Hive::LocalMachine, kPortsKey, key) == registry::Result::Ok) {
+      const registry::Result r = key.deleteValue(portName);
+      if (r != registry::Result::Ok && r != registry::Result::ValueMissing) return false;
+    }
+    return keepMark(portName, "");
   }
-  return key.setString(portName, devicePath) == registry::Result::Ok;
+  // A device that stays (a serial port, which may be unplugged and plugged
+  // back) has no mark; a pseudo-terminal is this process's for as long as
+  // it runs.
+  const std::string path(devicePath);
+  const std::string mark = isTerminalSlave(path) ? path + kMarkBar + process::ownerMark() : "";
+  if (mark.empty() && !keepMark(portName, "")) return false;
+  if (registry::Key::create(registry::Hive::LocalMachine, kPortsKey, key) != registry::Result::Ok ||
+      key.setString(portName, path) != registry::Result::Ok)
+    return false;
+  if (mark.empty() || keepMark(portName, mark)) return true;
+  // A terminal's name without its mark would stand for whatever terminal
+  // the path names after this one: no name at all is the safe failure.
+  key.deleteValue(portName);
+  return false;
 }
 
 std::vector<std::string> comPortsInUse() {
@@ -105,32 +143,15 @@ std::vector<std::string> comPortsInUse() {
 
 namespace detail {
 
-std::string markOf(int fd) {
-  struct stat s {};
-  if (::fstat(fd, &s) != 0) return "";
-  return std::to_string(s.st_rdev) + ":" + std::to_string(s.st_ino) + ":" + std::to_string(s.st_ctim.tv_sec) + "." +
-         std::to_string(s.st_ctim.tv_nsec);
-}
-
-bool keepMark(std::string_view portName, const std::string& mark) {
-  const std::string_view name = plainName(portName);
-  registry::Key key;
-  if (mark.empty()) {
-    if (registry::Key::open(registry::Hive::LocalMachine, kMarksKey, key) != registry::Result::Ok) return true;
-    const registry::Result r = key.deleteValue(name);
-    return r == registry::Result::Ok || r == registry::Result::ValueMissing;
-  }
-  return registry::Key::create(registry::Hive::LocalMachine, kMarksKey, key) == registry::Result::Ok &&
-         key.setString(name, mark) == registry::Result::Ok;
-}
-
-bool standsFor(std::string_view portName, int fd) {
+bool standsFor(std::string_view portName, const std::string& device) {
   registry::Key key;
   std::string mark;
   if (registry::Key::open(registry::Hive::LocalMachine, kMarksKey, key) != registry::Result::Ok ||
-      key.queryString(plainName(portName), mark) != registry::Result::Ok || mark.empty())
+      key.queryString(plainName(portName), mark) != registry::Result::Ok)
     return true;
-  return markOf(fd) == mark;
+  const size_t bar = mark.rfind(kMarkBar);
+  if (bar == std::string::npos || std::string_view(mark).substr(0, bar) != device) return true;
+  return process::ownerRunning(std::string_view(mark).substr(bar + 1));
 }
 
 }  // namespace detail

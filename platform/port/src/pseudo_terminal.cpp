@@ -1,8 +1,6 @@
 // Pseudo-terminals registered under a port name.
 #include <plat/port.h>
 
-#include "terminal_mark.h"
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -43,8 +41,8 @@ bool PseudoTerminal::create() {
 bool PseudoTerminal::registerAs(std::string_view portName) {
   if (master_ < 0) return false;
   // The name stands for this terminal only, not for a later one given its
-  // path once it is closed.
-  if (!registerPort(portName, slavePath_) || !detail::keepMark(portName, detail::markOf(keepSlave_))) return false;
+  // path once this process is gone (registerPort marks a terminal's name).
+  if (!registerPort(portName, slavePath_)) return false;
   portName_ = portName;
   return true;
 }

@@ -89,16 +89,17 @@ bool SerialPort::open(std::string_view portName) {
     lastError_ = ERROR_FILE_NOT_FOUND;
     return false;
   }
+  // The terminal the name was registered with is gone: what stands at its
+  // path now is another program's, left alone (neither opened, which its
+  // owner would see as a program taking the port, nor locked) as a missing
+  // port.
+  if (byName && !detail::standsFor(portName, device)) {
+    lastError_ = ERROR_FILE_NOT_FOUND;
+    return false;
+  }
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     lastError_ = errorFromErrno(errno);
-    return false;
-  }
-  // The terminal the name was registered with is gone: what stands at its
-  // path now is another program's, left alone (unlocked) as a missing port.
-  if (byName && !detail::standsFor(portName, fd)) {
-    ::close(fd);
-    lastError_ = ERROR_FILE_NOT_FOUND;
     return false;
   }
   // Not shared: a second open of the device by a port object fails.

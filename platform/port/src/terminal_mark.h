@@ -1,24 +1,24 @@
 #pragma once
-// The mark of the terminal a port name was registered for.  A pseudo-
-// terminal never comes back once its device end is closed: the kernel gives
-// its number, and so its path, to the next one made.  The name stands for
-// the terminal it was registered with only, so that a program still holding
-// the name (its registration outlived the terminal: a root whose owner was
-// killed, a registry of another root) neither opens nor locks a later
+// Whom a pseudo-terminal's port name belongs to.  A pseudo-terminal never
+// comes back once its device end is closed: the kernel gives its number,
+// and so its path, to the next one made.  So a name registered for one is
+// kept with a mark beside it ("...\Ports\Terminals"): the path and the
+// process that registered it (its pid and start time).  The terminal lives
+// as long as that process holds it; once the process is gone, the name's
+// registration has outlived its terminal (a killed program, a registry of
+// another root), and an open by the name neither opens nor locks a later
 // terminal that another program made under the freed path.
 #include <string>
 #include <string_view>
 
 namespace plat::port::detail {
 
-// The mark of the device `fd` holds open: its device number, its inode and
-// the time the inode was made ("" when it cannot be read).
-std::string markOf(int fd);
-// Keeps `mark` as the one of `portName`'s device; "" forgets it.
-bool keepMark(std::string_view portName, const std::string& mark);
-// Whether the device `fd` (opened through `portName`) is the one the name
-// was registered with: true when the name has no mark (a device that stays,
-// such as a serial port, which may be unplugged and plugged back).
-bool standsFor(std::string_view portName, int fd);
+// Whether `device`, the path `portName` stands for now, is still the one
+// the name was registered for.  True when the name has no mark, when its
+// mark is for another path (the name was registered anew by a writer that
+// keeps no marks, such as an older build or a hand edit) or one this build
+// cannot read, and while the marked registrar runs.  False once that
+// process is gone, or another one has its pid.
+bool standsFor(std::string_view portName, const std::string& device);
 
 }  // namespace plat::port::detail
