@@ -243,6 +243,36 @@ TEST_F(PortTest, ANameStandsOnlyForTheTerminalItWasRegisteredWith) {
   }
 }
 
+// A terminal's name whose mark cannot be kept is not registered at all: a
+// name without its mark would open whatever terminal gets the path next.
+TEST_F(PortTest, ATerminalsNameIsNotRegisteredWithoutItsMark) {
+  const std::string store = rootPath(plat::registry::kStoreFileName);
+  const auto sql = [&](const std::string& text) { return testkit::runTool({"sqlite3", store, text}).ok(); };
+  ASSERT_TRUE(
+      sql("CREATE TRIGGER no_marks BEFORE INSERT ON vals WHEN instr(NEW.path, 'Terminals') > 0 "
+          "BEGIN SELECT RAISE(ABORT, 'no marks'); END"));
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.create());
+  struct Case {
+    const char* how;
+    std::function<bool()> registers;
+  } cases[] = {
+      {"as a terminal", [&] { return terminal.registerAs("COM6"); }},
+      {"by the terminal's path", [&] { return plat::port::registerPort("COM6", terminal.slavePath()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    EXPECT_FALSE(c.registers());
+    EXPECT_EQ(plat::port::nativeDevice("COM6"), "/dev/ttyS5");
+  }
+  // A device that stays needs no mark.
+  EXPECT_TRUE(plat::port::registerPort("COM6", "/dev/null"));
+  EXPECT_EQ(plat::port::nativeDevice("COM6"), "/dev/null");
+  ASSERT_TRUE(sql("DROP TRIGGER no_marks"));
+  EXPECT_TRUE(terminal.registerAs("COM6"));
+  EXPECT_EQ(plat::port::nativeDevice("COM6"), terminal.slavePath());
+}
+
 TEST_F(PortTest, ReadTimeoutsKeepTheirMeaning) {
   SerialPort port;
   ASSERT_TRUE(port.open("COM7"));
