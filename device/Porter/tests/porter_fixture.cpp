@@ -56,6 +56,10 @@ void PorterTest::SetUp() {
 
 void PorterTest::TearDown() {
   if (HasFailure() && std::getenv("PORTER_SHOW_LOG") != nullptr) std::fprintf(stderr, "%s\n", log().c_str());
+  // A port the server found locked: who holds the device's terminal.
+  if (HasFailure())
+    if (const std::string holders = chain.holders(); !holders.empty())
+      std::fprintf(stderr, "The device's terminal is held by:\n%s", holders.c_str());
   for (plat::process::Process& p : started)
     if (p.running()) {
       p.terminate(9);

@@ -57,8 +57,14 @@ bool load(Loaded& l) {
     std::fprintf(stderr, "RqtnCrd: no pseudo-terminal for the port\n");
     return false;
   }
+  // Registered by the terminal's path, with this process as its registrar:
+  // once the process is gone, the name no longer opens the terminal that
+  // number goes to next.
+  if (!plat::port::registerPort(settings.portName, l.driver.slavePath())) {
+    std::fprintf(stderr, "RqtnCrd: the port name %s cannot be registered\n", settings.portName.c_str());
+    return false;
+  }
   l.portName = settings.portName;
-  plat::port::registerPort(settings.portName, l.driver.slavePath());
   if (!l.redirector.start(p, settings, [&l](rqtncrd::PortBlock& b) { return l.driver.attach(b); })) {
     std::fprintf(stderr, "RqtnCrd: %s\n", l.redirector.why().c_str());
     return false;

@@ -5,6 +5,7 @@
 #include <devsim/chain.h>
 #include <devsim/install.h>
 #include <devsim/sim_process.h>
+#include <devsim/terminal_holders.h>
 #include <mfp/command_buffers.h>
 #include <mfp/settings.h>
 
@@ -27,6 +28,7 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -48,6 +50,10 @@ class SwitchboardTest : public testkit::SuiteRootTest {
 
   void TearDown() override {
     if (HasFailure() && std::getenv("NORVALENT_SHOW_LOG")) std::fprintf(stderr, "%s\n", log().c_str());
+    // A port the server found locked: who holds the device's terminal.
+    if (HasFailure())
+      if (const std::string holders = devsim::TerminalHolders(plat::port::nativeDevice(portName)); !holders.empty())
+        std::fprintf(stderr, "The device's terminal is held by:\n%s", holders.c_str());
     for (auto& p : clients_)
       if (p.running()) p.terminate(9);
     // The server ends with its last client, or is ended here.
@@ -737,6 +743,53 @@ TEST_F(SwitchboardTest, OpensRefusedForAHeldPortTellThatItIsHeld) {
   EXPECT_TRUE(pumpUntil([&] { return told(1287); }));
   EXPECT_EQ(run({"open", "fault", "close"}), (Lines{"open 0", "fault 0", "close 0", "end"}));
   ASSERT_TRUE(testkit::writeFile(free, "1"));
+  EXPECT_EQ(finish(a).back(), "end");
+}
+
+// In reconnect mode the server waits for the device its port name stands
+// for, not for the path that device had: the terminal of a killed simulator
+// is gone though its name stays registered, and the next terminal the kernel
+// gives the freed path to is another program's, which the server neither
+// opens nor locks.  It connects once the simulator is back under the name.
+TEST_F(SwitchboardTest, AServerWaitingInReconnectModeLeavesATerminalMadeUnderTheLostPath) {
+  mfpNumbers["CFP Start Flag"] = 2;
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  ASSERT_NO_FATAL_FAILURE(startPorter());
+  auto told = [&](uint64_t c) {
+    return std::find(porterCommands_.begin(), porterCommands_.end(), c) != porterCommands_.end();
+  };
+  const std::string lostPath = plat::port::nativeDevice(portName);
+  devsim_.kill();
+  const std::string opened = flagFile("opened"), done = flagFile("done");
+  const size_t a = client({"open", "touch:" + opened, "until:" + done, "close"});
+  ASSERT_TRUE(pumpUntil([&] { return plat::path::exists(opened) && told(1288); }));
+  EXPECT_EQ(lines(a), (Lines{"open 1024"}));
+  // Another program's terminals: one of them takes the lowest free number,
+  // the lost one's, unless a program elsewhere took it first.
+  std::vector<std::unique_ptr<plat::port::PseudoTerminal>> others;
+  bool taken = false;
+  while (!taken && others.size() < 64) {
+    others.push_back(std::make_unique<plat::port::PseudoTerminal>());
+    ASSERT_TRUE(others.back()->create());
+    taken = others.back()->slavePath() == lostPath;
+  }
+  if (!taken) {
+    ASSERT_TRUE(testkit::writeFile(done, "1"));
+    finish(a);
+    GTEST_SKIP() << "a program elsewhere took " << lostPath;
+  }
+  // Two more tries of the server's reconnect timer.
+  const size_t tries = occurrences(log(), "★[WinMain] USB 未接続");
+  ASSERT_TRUE(pumpUntil([&] { return occurrences(log(), "★[WinMain] USB 未接続") >= tries + 2; })) << log();
+  EXPECT_FALSE(told(1287));
+  plat::port::SerialPort other;
+  EXPECT_TRUE(other.open(lostPath)) << devsim::TerminalHolders(lostPath);
+  other.close();
+  ASSERT_NO_FATAL_FAILURE(startDevSim(""));
+  EXPECT_TRUE(pumpUntil([&] { return told(1287); }));
+  EXPECT_EQ(run({"open", "send:1", "send:3", "close"}),
+            (Lines{"open 0", "send 1 0 13 0 0", "send 3 0 13 0 0", "close 0", "end"}));
+  ASSERT_TRUE(testkit::writeFile(done, "1"));
   EXPECT_EQ(finish(a).back(), "end");
 }
 

@@ -1,10 +1,15 @@
 // Port names and the native devices they stand for.
 #include <plat/port.h>
 
+#include "terminal_mark.h"
+
+#include <plat/process.h>
 #include <plat/registry.h>
 #include <plat/text.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +20,18 @@
 namespace plat::port {
 
 namespace {
+
+// The marks of the terminals port names were registered with, beside the
+// names (the names' key lists only devices): "<path>|<registrar>".
+constexpr const char* kMarksKey = "SOFTWARE\\Norvalent\\Platform\\Ports\\Terminals";
+constexpr char kMarkBar = '|';
+
+// "COM1:" is the same port as "COM1".
+std::string_view plainName(std::string_view portName) {
+  std::string_view name = text::trim(portName);
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  return name;
+}
 
 // The number after a three-letter prefix ("COM12" -> 12).
 std::optional<int> portNumber(std::string_view name, std::string_view prefix) {
@@ -35,6 +52,28 @@ std::string registeredDevice(std::string_view portName) {
   return device;
 }
 
+// The slave end of a pseudo-terminal: a character device of the kernel's
+// pseudo-terminal slave majors (136 to 143).
+bool isTerminalSlave(const std::string& path) {
+  struct stat s {};
+  if (::stat(path.c_str(), &s) != 0 || !S_ISCHR(s.st_mode)) return false;
+  const unsigned m = major(s.st_rdev);
+  return m >= 136 && m <= 143;
+}
+
+// Keeps `mark` beside `portName`; "" forgets it.
+bool keepMark(std::string_view portName, const std::string& mark) {
+  const std::string_view name = plainName(portName);
+  registry::Key key;
+  if (mark.empty()) {
+    if (registry::Key::open(registry::Hive::LocalMachine, kMarksKey, key) != registry::Result::Ok) return true;
+    const registry::Result r = key.deleteValue(name);
+    return r == registry::Result::Ok || r == registry::Result::ValueMissing;
+  }
+  return registry::Key::create(registry::Hive::LocalMachine, kMarksKey, key) == registry::Result::Ok &&
+         key.setString(name, mark) == registry::Result::Ok;
+}
+
 bool opensAsTerminal(const std::string& device) {
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -47,9 +86,7 @@ bool opensAsTerminal(const std::string& device) {
 }  // namespace
 
 std::string nativeDevice(std::string_view portName) {
-  std::string_view name = text::trim(portName);
-  // "COM1:" is the same port as "COM1".
-  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  const std::string_view name = plainName(portName);
   if (std::string device = registeredDevice(name); !device.empty()) return device;
   if (auto n = portNumber(name, "COM")) return "/dev/ttyS" + std::to_string(*n - 1);
   if (auto n = portNumber(name, "LPT")) return "/dev/parport" + std::to_string(*n - 1);
@@ -58,12 +95,27 @@ std::string nativeDevice(std::string_view portName) {
 
 bool registerPort(std::string_view portName, std::string_view devicePath) {
   registry::Key key;
-  if (registry::Key::create(registry::Hive::LocalMachine, kPortsKey, key) != registry::Result::Ok) return false;
   if (devicePath.empty()) {
-    const registry::Result r = key.deleteValue(portName);
-    return r == registry::Result::Ok || r == registry::Result::ValueMissing;
+    if (registry::Key::open(registry::Hive::LocalMachine, kPortsKey, key) == registry::Result::Ok) {
+      const registry::Result r = key.deleteValue(portName);
+      if (r != registry::Result::Ok && r != registry::Result::ValueMissing) return false;
+    }
+    return keepMark(portName, "");
   }
-  return key.setString(portName, devicePath) == registry::Result::Ok;
+  // A device that stays (a serial port, which may be unplugged and plugged
+  // back) has no mark; a pseudo-terminal is this process's for as long as
+  // it runs.
+  const std::string path(devicePath);
+  const std::string mark = isTerminalSlave(path) ? path + kMarkBar + process::ownerMark() : "";
+  if (mark.empty() && !keepMark(portName, "")) return false;
+  if (registry::Key::create(registry::Hive::LocalMachine, kPortsKey, key) != registry::Result::Ok ||
+      key.setString(portName, path) != registry::Result::Ok)
+    return false;
+  if (mark.empty() || keepMark(portName, mark)) return true;
+  // A terminal's name without its mark would stand for whatever terminal
+  // the path names after this one: no name at all is the safe failure.
+  key.deleteValue(portName);
+  return false;
 }
 
 std::vector<std::string> comPortsInUse() {
@@ -88,5 +140,20 @@ std::vector<std::string> comPortsInUse() {
   for (auto& f : found) names.push_back(std::move(f.second));
   return names;
 }
+
+namespace detail {
+
+bool standsFor(std::string_view portName, const std::string& device) {
+  registry::Key key;
+  std::string mark;
+  if (registry::Key::open(registry::Hive::LocalMachine, kMarksKey, key) != registry::Result::Ok ||
+      key.queryString(plainName(portName), mark) != registry::Result::Ok)
+    return true;
+  const size_t bar = mark.rfind(kMarkBar);
+  if (bar == std::string::npos || std::string_view(mark).substr(0, bar) != device) return true;
+  return process::ownerRunning(std::string_view(mark).substr(bar + 1));
+}
+
+}  // namespace detail
 
 }  // namespace plat::port

@@ -40,6 +40,8 @@ bool PseudoTerminal::create() {
 
 bool PseudoTerminal::registerAs(std::string_view portName) {
   if (master_ < 0) return false;
+  // The name stands for this terminal only, not for a later one given its
+  // path once this process is gone (registerPort marks a terminal's name).
   if (!registerPort(portName, slavePath_)) return false;
   portName_ = portName;
   return true;

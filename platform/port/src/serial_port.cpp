@@ -1,6 +1,8 @@
 // Serial ports over termios with Win32's line settings and time-outs.
 #include <plat/port.h>
 
+#include "terminal_mark.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -81,8 +83,17 @@ bool SerialPort::open(std::string_view portName) {
     return false;
   }
   std::string device(portName);
-  if (device.find('/') == std::string::npos) device = nativeDevice(portName);
+  const bool byName = device.find('/') == std::string::npos;
+  if (byName) device = nativeDevice(portName);
   if (device.empty()) {
+    lastError_ = ERROR_FILE_NOT_FOUND;
+    return false;
+  }
+  // The terminal the name was registered with is gone: what stands at its
+  // path now is another program's, left alone (neither opened, which its
+  // owner would see as a program taking the port, nor locked) as a missing
+  // port.
+  if (byName && !detail::standsFor(portName, device)) {
     lastError_ = ERROR_FILE_NOT_FOUND;
     return false;
   }

@@ -2,13 +2,21 @@
 // with stty, and the time-out semantics of reads and writes.
 #include <plat/port.h>
 
+#include <plat/registry.h>
+
 #include <testkit/fixture.h>
 #include <testkit/tools.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +137,140 @@ TEST_F(PortTest, OpenIsNotShared) {
   SerialPort missing;
   EXPECT_FALSE(missing.open("COM31"));
   EXPECT_NE(missing.lastError(), 0u);
+}
+
+// A terminal's name stands for it whatever is done to the device file:
+// another account's program may need a chmod or chown to open it.
+TEST_F(PortTest, ANameStillOpensItsTerminalAfterItsFileChanges) {
+  const std::string path = pty_.slavePath();
+  struct Case {
+    const char* what;
+    std::function<int()> change;
+  } cases[] = {
+      {"chmod 600", [&] { return ::chmod(path.c_str(), 0600); }},
+      {"chmod 666", [&] { return ::chmod(path.c_str(), 0666); }},
+      {"chown to its own owner", [&] { return ::chown(path.c_str(), ::geteuid(), static_cast<gid_t>(-1)); }},
+      {"touched", [&] { return ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a new change time, not the one it had
+    ASSERT_EQ(c.change(), 0);
+    SerialPort port;
+    EXPECT_TRUE(port.open("COM7")) << port.lastError();
+  }
+}
+
+// A name whose registration outlived its terminal (the program that made it
+// was killed) stands for nothing, not for the terminal the kernel gave the
+// freed path to next, which stays free of the name's openers; the name
+// stands for that one again once it is registered anew.  The redirector
+// registers its terminal by its path: that name is the killed program's too.
+TEST_F(PortTest, ANameStandsOnlyForTheTerminalItWasRegisteredWith) {
+  struct Registrar {
+    const char* how;
+    std::function<bool(PseudoTerminal&)> registers;
+  } registrars[] = {
+      {"as a terminal", [](PseudoTerminal& t) { return t.registerAs("COM9"); }},
+      {"by the terminal's path", [](PseudoTerminal& t) { return plat::port::registerPort("COM9", t.slavePath()); }},
+  };
+  for (const Registrar& registrar : registrars) {
+    SCOPED_TRACE(registrar.how);
+    int report[2], hold[2];
+    ASSERT_EQ(::pipe(report), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Killed while it holds its terminal, so its name stays.
+      ::close(hold[1]);
+      PseudoTerminal gone;
+      const bool made = gone.create() && registrar.registers(gone);
+      const std::string path = made ? gone.slavePath() : "";
+      (void)!::write(report[1], path.data(), path.size());
+      ::close(report[1]);
+      char c;
+      (void)!::read(hold[0], &c, 1);
+      ::_exit(1);
+    }
+    ::close(report[1]);
+    ::close(hold[0]);
+    char text[256];
+    const ssize_t n = ::read(report[0], text, sizeof text);
+    ::close(report[0]);
+    ::kill(child, SIGKILL);
+    ::close(hold[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && n > 0);
+    const std::string stalePath(text, static_cast<size_t>(n));
+    ASSERT_EQ(plat::port::nativeDevice("COM9"), stalePath);
+    // The next terminals made take the lowest free numbers: one of them gets
+    // the freed path, unless another program took it first.
+    std::vector<std::unique_ptr<PseudoTerminal>> made;
+    PseudoTerminal* next = nullptr;
+    while (next == nullptr && made.size() < 64) {
+      made.push_back(std::make_unique<PseudoTerminal>());
+      ASSERT_TRUE(made.back()->create());
+      if (made.back()->slavePath() == stalePath) next = made.back().get();
+    }
+    if (next == nullptr) GTEST_SKIP() << "another program took " << stalePath;
+    SerialPort byName, byPath;
+    EXPECT_FALSE(byName.open("COM9"));
+    EXPECT_EQ(byName.lastError(), plat::port::ERROR_FILE_NOT_FOUND);
+    ASSERT_TRUE(byPath.open(stalePath)) << "the name's open left the terminal locked";
+    byPath.close();
+    plat::registry::Key ports;
+    ASSERT_EQ(plat::registry::Key::open(plat::registry::Hive::LocalMachine, plat::port::kPortsKey, ports),
+              plat::registry::Result::Ok);
+    struct Case {
+      const char* how;
+      std::function<bool()> registers;
+    } cases[] = {
+        // First, while the killed program's mark is still kept.
+        {"written for another terminal by a writer that keeps no marks",
+         [&] { return ports.setString("COM9", pty_.slavePath()) == plat::registry::Result::Ok; }},
+        {"registered as the terminal it is", [&] { return next->registerAs("COM9"); }},
+        {"registered by its path", [&] { return plat::port::registerPort("COM9", stalePath); }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.how);
+      ASSERT_TRUE(c.registers());
+      SerialPort port;
+      EXPECT_TRUE(port.open("COM9")) << port.lastError();
+    }
+    ASSERT_TRUE(plat::port::registerPort("COM9", ""));
+  }
+}
+
+// A terminal's name whose mark cannot be kept is not registered at all: a
+// name without its mark would open whatever terminal gets the path next.
+TEST_F(PortTest, ATerminalsNameIsNotRegisteredWithoutItsMark) {
+  const std::string store = rootPath(plat::registry::kStoreFileName);
+  const auto sql = [&](const std::string& text) { return testkit::runTool({"sqlite3", store, text}).ok(); };
+  ASSERT_TRUE(
+      sql("CREATE TRIGGER no_marks BEFORE INSERT ON vals WHEN instr(NEW.path, 'Terminals') > 0 "
+          "BEGIN SELECT RAISE(ABORT, 'no marks'); END"));
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.create());
+  struct Case {
+    const char* how;
+    std::function<bool()> registers;
+  } cases[] = {
+      {"as a terminal", [&] { return terminal.registerAs("COM6"); }},
+      {"by the terminal's path", [&] { return plat::port::registerPort("COM6", terminal.slavePath()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    EXPECT_FALSE(c.registers());
+    EXPECT_EQ(plat::port::nativeDevice("COM6"), "/dev/ttyS5");
+  }
+  // A device that stays needs no mark.
+  EXPECT_TRUE(plat::port::registerPort("COM6", "/dev/null"));
+  EXPECT_EQ(plat::port::nativeDevice("COM6"), "/dev/null");
+  ASSERT_TRUE(sql("DROP TRIGGER no_marks"));
+  EXPECT_TRUE(terminal.registerAs("COM6"));
+  EXPECT_EQ(plat::port::nativeDevice("COM6"), terminal.slavePath());
 }
 
 TEST_F(PortTest, ReadTimeoutsKeepTheirMeaning) {

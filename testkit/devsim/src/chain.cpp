@@ -1,5 +1,6 @@
 // The real chain: settings, the simulated device and the program folder.
 #include <devsim/chain.h>
+#include <devsim/terminal_holders.h>
 
 #include <mfp/command_buffers.h>
 #include <mfp/settings.h>
@@ -16,20 +17,14 @@
 
 namespace devsim {
 
-void EndPortServer() {
-  mfp::SharedBuffer demand;
-  if (!mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand)) return;
-  // The id outlives a server that was killed and may name another program
-  // by now, which must be left alone.
-  const auto server = static_cast<uint32_t>(mfp::LoadWord(demand.data(), mfp::kServerProcessId));
-  if (mfp::ServerAlive(demand.data(), server)) ::kill(static_cast<pid_t>(server), SIGKILL);
-}
+void EndPortServer() { KillPortServer(); }
 
 int32_t KillPortServer() {
   mfp::SharedBuffer demand;
   if (!mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand)) return 0;
+  // The id outlives a server that was killed and may name another program
+  // by now, which must be left alone: only a server that runs is killed.
   const auto server = static_cast<uint32_t>(mfp::LoadWord(demand.data(), mfp::kServerProcessId));
-  // As above: only a server that runs is killed.
   const bool alive = mfp::ServerAlive(demand.data(), server);
   demand.reset();
   if (!alive || ::kill(static_cast<pid_t>(server), SIGKILL) != 0) return 0;
@@ -78,11 +73,19 @@ bool DeviceChain::start(const std::string& root, const ChainOptions& options) {
 }
 
 void DeviceChain::stop() {
+  // The port server goes first, and is waited for: the terminal's number is
+  // free for the next one made once it is closed here, and a server still
+  // running then could open that one under the old name.
   EndPortServer();
   if (device) device->stop();
+  // Closed while this chain's root is the current one, so that its name is
+  // taken out of this root's registry, not out of the next test's.
+  pty_.close();
   if (!oldCwd_.empty() && ::chdir(oldCwd_.c_str()) != 0) error_ = "cannot go back to " + oldCwd_;
   oldCwd_.clear();
 }
+
+std::string DeviceChain::holders() const { return TerminalHolders(pty_.slavePath()); }
 
 std::string DeviceChain::folder(const std::string& name) const { return plat::path::join(installed.folder, name); }
 

@@ -54,6 +54,12 @@ void SimProcess::stop() {
   process_.wait(10000);
 }
 
+void SimProcess::kill() {
+  if (!process_.running()) return;
+  ::kill(static_cast<pid_t>(process_.id()), SIGKILL);
+  process_.wait(10000);
+}
+
 bool SimProcess::waitEnd(uint32_t ms) const { return process_.wait(ms).signalled(); }
 
 std::vector<std::string> SimProcess::record() const {

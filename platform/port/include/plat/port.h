@@ -25,8 +25,13 @@ inline constexpr const char* kPortsKey = "SOFTWARE\\Norvalent\\Platform\\Ports";
 // without regard to case.
 PLAT_EXPORT std::string nativeDevice(std::string_view portName);
 
-// Registers `portName` as standing for `devicePath` (or removes it when the
-// path is empty).  False when the registry cannot be written.
+// Registers `portName` as standing for `devicePath`, whatever device is
+// there when it is opened (or removes it when the path is empty).  A
+// pseudo-terminal's slave is the registering process's: the name stands for
+// it while that process runs, and once the process is gone an open of the
+// name fails as for a missing device (the kernel gives the path to the next
+// terminal made).  False when the registry cannot be written; then the name
+// is not registered.
 PLAT_EXPORT bool registerPort(std::string_view portName, std::string_view devicePath);
 
 // The COM names in use: registered ones whose device exists and the default
@@ -154,7 +159,9 @@ class PLAT_EXPORT PseudoTerminal {
 
   // Creates the pair; the slave is raw.  False on failure.
   bool create();
-  // Registers the slave under `portName` ("COM7").
+  // Registers the slave under `portName` ("COM7").  The name stands for this
+  // terminal only: once this process is gone, an open of the name fails as
+  // for a missing device, even when a later terminal was given its path.
   bool registerAs(std::string_view portName);
   void close();
 

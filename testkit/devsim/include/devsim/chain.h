@@ -3,8 +3,9 @@
 // the installer writes them into the suite root (or, on request, every job
 // kind allowed beside every other, for one client that drives the device
 // through all its commands), the simulated fax device on a pseudo-terminal
-// under a port name, and the program folder as the current directory.  The port server that the first client starts is
-// ended by stop() when it is still there.
+// under a port name, and the program folder as the current directory.  The
+// port server that the first client starts is ended by stop() when it is
+// still there.
 #include <devsim/device.h>
 #include <devsim/fax_device.h>
 #include <devsim/install.h>
@@ -42,6 +43,8 @@ class DeviceChain {
   // installer makes them there, starts the device and enters the program
   // folder.  False with error().
   bool start(const std::string& root, const ChainOptions& options);
+  // Ends the port server and waits for its end, stops the device and closes
+  // its terminal, whose name leaves the registry.
   void stop();
 
   const std::string& error() const { return error_; }
@@ -50,6 +53,9 @@ class DeviceChain {
   std::string log() const;
   // The device's end of the link, for raw bytes.
   int deviceFd() const { return pty_.masterFd(); }
+  // The processes other than this one that hold the device's terminal, one
+  // a line with the suite root each runs on (TerminalHolders); "" for none.
+  std::string holders() const;
 
   Installed installed;
   std::unique_ptr<Device> device;
@@ -63,7 +69,7 @@ class DeviceChain {
 };
 
 // Ends the port server when one is running (its process id stands in the
-// demand buffer).
+// demand buffer) and waits (up to 20 s) until its process is gone.
 void EndPortServer();
 // Kills the running port server (SIGKILL, as a crash ends it) and waits
 // (up to 20 s) until its process is gone.  Its process id, or 0 when no

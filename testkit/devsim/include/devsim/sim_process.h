@@ -32,6 +32,9 @@ class SimProcess {
   bool start(const std::string& programFolder, const std::string& folder, const SimOptions& options);
   // Ends it (SIGTERM) and waits for its end.
   void stop();
+  // Kills it (SIGKILL, as a crash ends it) and waits for its end: its
+  // terminal is gone, but its port name stays registered.
+  void kill();
   bool running() const { return process_.running(); }
   // Waits up to `ms` for it to end on its own (a removed cable).
   bool waitEnd(uint32_t ms) const;
