@@ -199,6 +199,27 @@ db::Result archiveRange(db::Database& database, int64_t from, bool readTop, int6
   return r;
 }
 
+// The condition and parameters of the ids `from` to `to`.  A lone id is
+// read by direct lookup: a range's read steps past its last id to find its
+// end, onto the next page, which may be a damaged one.
+std::pair<const char*, db::Params> idRange(int64_t from, int64_t to) {
+  if (from == to) return {" AND RecId = ?", {from}};
+  return {" AND RecId BETWEEN ? AND ?", {from, to}};
+}
+
+// Reads the ids `from` to `to` around damaged pages of the file with
+// `readPart` (which reads one range of them): a range whose read meets the
+// damage is halved until the ids that cannot be read stand alone, and those
+// are left out.
+db::Result readAroundDamage(int64_t from, int64_t to, const std::function<db::Result(int64_t, int64_t)>& readPart) {
+  const db::Result got = readPart(from, to);
+  if (got != db::Result::Corrupt) return got;
+  if (from == to) return db::Result::Ok;
+  const int64_t half = from + (to - from) / 2;
+  const db::Result first = readAroundDamage(from, half, readPart);
+  return first == db::Result::Ok ? readAroundDamage(half + 1, to, readPart) : first;
+}
+
 }  // namespace
 
 int journalKindOf(int view) { return view == kSendView ? 1 : view == kReceiveView ? 3 : 2; }
@@ -286,12 +307,28 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
   // Both send views read in one state ask the same.
   SendQuery ownQuery;
   SendQuery& query = shared ? shared->query : ownQuery;
-  if (send && !query.asked) {
+  // Only the send journal in Server and Local mode fills view 0; a view not
+  // filled asks nothing of the journal.
+  const bool fill = view != kSendView || settings_.mode != ConnectionMode::Client;
+  if (send && fill && !query.asked) {
     query.select = sendSelect(database);
-    r = database.forEach(kSendingBroadcasts, {}, [&](const std::vector<db::Value>& f) {
-      query.sending.insert(f[0].asInteger());
-      return true;
-    });
+    // Rows read before a damaged page are the same when read again.
+    auto readSending = [&](const std::string& condition, const db::Params& ids) {
+      return database.forEach(kSendingBroadcasts + condition, ids, [&](const std::vector<db::Value>& f) {
+        query.sending.insert(f[0].asInteger());
+        return true;
+      });
+    };
+    r = readSending("", {});
+    if (r == db::Result::Corrupt) {
+      // Every broadcast being sent on a readable row still marks its
+      // waiting rows.
+      query.damaged = true;
+      r = readAroundDamage(1, kHighestQueueId, [&](int64_t from, int64_t to) {
+        const auto [condition, ids] = idRange(from, to);
+        return readSending(condition, ids);
+      });
+    }
     query.asked = r == db::Result::Ok;
   }
   const std::set<int64_t>& sending = query.sending;
@@ -303,8 +340,6 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
   }
   const std::string ordering = orderClause(view, order);
 
-  // Only the send journal in Server and Local mode fills view 0.
-  const bool fill = view != kSendView || settings_.mode != ConnectionMode::Client;
   TextMemo texts(labels_);
   const std::string pattern = labels_.get("DateFormat");
   // Whether every entry time read is a text or empty and every page count
@@ -425,31 +460,26 @@ LoadResult JournalViews::read(int view, LoadOrder order, bool mayMerge, Reading&
   }
   if (r == db::Result::Corrupt && fill) {
     // A damaged page of the file hides none of the rows that can still be
-    // read: the ids are read in ranges, each range that meets the damage
-    // halved until the ids that cannot be read stand alone, and the rows
-    // put in the view's order.  Nothing of it is kept for the next refresh,
-    // which reads the file whole again.
+    // read: the ids are read around it, and the rows put in the view's
+    // order.  Nothing of it is kept for the next refresh, which reads the
+    // file whole again.
     rows.clear();
     reading = {};
     db::Value top;
     r = database.scalar(send ? "SELECT MAX(RecId) FROM T_OutLog" : "SELECT MAX(RecId) FROM T_InLog", {}, top);
-    std::function<db::Result(int64_t, int64_t)> readRange = [&](int64_t from, int64_t to) {
-      std::vector<JournalRow> part;
-      const db::Result got = readRows(" AND RecId BETWEEN ? AND ?", {from, to}, part);
-      if (got == db::Result::Ok) {
-        std::move(part.begin(), part.end(), std::back_inserter(rows));
+    if (r == db::Result::Ok && !top.isNull())
+      r = readAroundDamage(1, top.asInteger(), [&](int64_t from, int64_t to) {
+        std::vector<JournalRow> part;
+        const auto [condition, ids] = idRange(from, to);
+        const db::Result got = readRows(condition, ids, part);
+        if (got == db::Result::Ok) std::move(part.begin(), part.end(), std::back_inserter(rows));
         return got;
-      }
-      if (got != db::Result::Corrupt) return got;
-      if (from == to) return db::Result::Ok;  // an id on the damage: left out
-      const int64_t half = from + (to - from) / 2;
-      const db::Result first = readRange(from, half);
-      return first == db::Result::Ok ? readRange(half + 1, to) : first;
-    };
-    if (r == db::Result::Ok && !top.isNull()) r = readRange(1, top.asInteger());
+      });
     std::stable_sort(rows.begin(), rows.end(),
                      [&](const JournalRow& a, const JournalRow& b) { return comesBefore(order, a, b); });
     if (r == db::Result::Ok) damaged_.insert(path);
+  } else if (r == db::Result::Ok && fill && send && query.damaged) {
+    damaged_.insert(path);
   } else if (r == db::Result::Ok && fill) {
     damaged_.erase(path);
     told_.erase(path);

@@ -514,6 +514,8 @@ void MainWindow::columnClicked(int v, int section) {
     return;
   }
   fillList(v);
+  // A sort by the database may be the first read to meet damage.
+  reportDamage();
   if (views_.takeJournalDeleted()) showDeletedTitle();
 }
 

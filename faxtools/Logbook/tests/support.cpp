@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace logbook::testing {
 
@@ -101,6 +102,79 @@ void JournalTest::execute(const std::string& file, const std::string& sql, const
   ASSERT_EQ(plat::db::Database::open(path, db), plat::db::Result::Ok);
   ASSERT_EQ(db.execute(sql, params), plat::db::Result::Ok) << db.lastError().text;
   db.close();
+}
+
+void JournalTest::addFinishedRows(int count, const std::string& pages) {
+  execute("SndLogbook.mdb", "DELETE FROM T_OutLog");
+  execute("SndLogbook.mdb",
+          "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
+          "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) "
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT i, 0, 16, 0, "
+          "'FaxDriver', 0, 2, printf('SND%05d.rqt', i), " +
+              pages +
+              ", printf('25/01/01 %02d:%02d:%02d', i / 3600, (i / 60) % 60, i % 60), '', 0, '', 'Doc', 'DESK1', "
+              "'Name ' || i, '0123', '', '', '', 0 FROM n",
+          {count});
+}
+
+namespace {
+
+// A varint of the file format at `at`, moved past it.
+uint64_t varint(const std::string& page, size_t& at) {
+  uint64_t value = 0;
+  for (int i = 0; i < 9 && at < page.size(); ++i) {
+    const auto byte = uint8_t(page[at++]);
+    if (i == 8) return (value << 8) | byte;
+    value = (value << 7) | (byte & 0x7F);
+    if (!(byte & 0x80)) break;
+  }
+  return value;
+}
+
+// The record ids of a table leaf page's cells.
+std::set<int64_t> leafIds(const std::string& page) {
+  std::set<int64_t> ids;
+  const size_t cells = size_t(uint8_t(page[3])) << 8 | uint8_t(page[4]);
+  for (size_t c = 0; c < cells; ++c) {
+    size_t at = size_t(uint8_t(page[8 + 2 * c])) << 8 | uint8_t(page[9 + 2 * c]);
+    varint(page, at);  // the payload's size
+    ids.insert(int64_t(varint(page, at)));
+  }
+  return ids;
+}
+
+}  // namespace
+
+JournalTest::DamagedPage JournalTest::damageLeafHolding(int64_t id) {
+  // Written into the file whole, without pages left free.
+  execute("SndLogbook.mdb", "VACUUM");
+  execute("SndLogbook.mdb", "PRAGMA wal_checkpoint(TRUNCATE)");
+  std::fstream f(plat::path::join(outFolder, "SndLogbook.mdb"), std::ios::in | std::ios::out | std::ios::binary);
+  std::string header(100, '\0');
+  f.read(header.data(), 100);
+  const size_t size = size_t(uint8_t(header[16])) << 8 | uint8_t(header[17]);
+  DamagedPage damaged;
+  std::string page(size == 1 ? 65536 : size, '\0');
+  // Page 1 holds the file's header and the schema.
+  for (std::streamoff at = std::streamoff(page.size()); f.seekg(at) && f.read(page.data(), page.size());
+       at += page.size())
+    if (page[0] == 0x0D)
+      if (std::set<int64_t> ids = leafIds(page); ids.count(id)) {
+        damaged = {at, page, std::move(ids)};
+        break;
+      }
+  f.clear();
+  EXPECT_GE(damaged.at, 0) << "no leaf page holds " << id;
+  if (damaged.at < 0) return damaged;
+  f.seekp(damaged.at);
+  f.put(char(0x7F));  // no page type
+  return damaged;
+}
+
+void JournalTest::mend(const DamagedPage& page) {
+  std::fstream f(plat::path::join(outFolder, "SndLogbook.mdb"), std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(page.at);
+  f.write(page.bytes.data(), std::streamsize(page.bytes.size()));
 }
 
 }  // namespace logbook::testing

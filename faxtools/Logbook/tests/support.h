@@ -13,6 +13,7 @@
 #include <testkit/journal_client.h>
 #include <testkit/program_folder.h>
 
+#include <ios>
 #include <map>
 #include <set>
 #include <string>
@@ -67,6 +68,23 @@ class JournalTest : public testkit::SuiteRootTest {
   int32_t addReceive(const ReceiveRow& row = {});
   // A statement on a journal ("SndLogbook.mdb" or "RcvLogbook.mdb").
   void execute(const std::string& file, const std::string& sql, const plat::db::Params& params = {});
+  // Finished send rows 1 to `count` of one computer in place of the
+  // journal's rows, entered a second apart in the order of their ids, with
+  // the pages `pages` gives for id i.
+  void addFinishedRows(int count, const std::string& pages);
+
+  // A table leaf page of the send journal damaged as a disk fault leaves
+  // it: where it lies, its old bytes and the record ids it holds.
+  struct DamagedPage {
+    std::streamoff at = -1;
+    std::string bytes;
+    std::set<int64_t> ids;
+  };
+  // Overwrites the first byte (the page type) of the send journal's table
+  // leaf page holding `id`, the journal written into its file first.
+  DamagedPage damageLeafHolding(int64_t id);
+  // Puts the page's old bytes back.
+  void mend(const DamagedPage& page);
 
   std::string folder, outFolder, inFolder;
   LogbookSettings s;

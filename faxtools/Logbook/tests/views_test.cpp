@@ -50,19 +50,6 @@ class LogbookViewsTest : public JournalTest {
     for (const JournalRow& r : v.rows(view)) out.push_back(r.cells.at(position - 1));
     return out;
   }
-  // Finished rows 1 to `count` of one computer, entered a second apart in
-  // the order of their ids, with the pages `pages` gives for id i.
-  void addFinishedRows(int count, const std::string& pages) {
-    execute("SndLogbook.mdb",
-            "INSERT INTO T_OutLog (RecId, JobId, Status, ErrCode, DRVName, DRVType, PortId, JobFile, Pages, EntryTime, "
-            "EndTime, BcId, APName, OFName, ComName, CSName, CSNumber, CSSubAdr, CSPass, CSRemote, DelFlag) "
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT i, 0, 16, 0, "
-            "'FaxDriver', 0, 2, printf('SND%05d.rqt', i), " +
-                pages +
-                ", printf('25/01/01 %02d:%02d:%02d', i / 3600, (i / 60) % 60, i % 60), '', 0, '', 'Doc', 'DESK1', "
-                "'Name ' || i, '0123', '', '', '', 0 FROM n",
-            {count});
-  }
   std::string time(const char* stored) { return entryTimeText(stored, 81, labels.get("DateFormat")); }
   std::string error;
 };
@@ -159,7 +146,6 @@ TEST_F(LogbookViewsTest, AFinishedRowThatFailedSaysSoInItsStatus) {
 TEST_F(LogbookViewsTest, TenThousandFinishedRowsAllShowAndTheNextSendIsQueued) {
   addReceive();
   addSend({.status = 16});
-  execute("SndLogbook.mdb", "DELETE FROM T_OutLog");
   addFinishedRows(10000, "1");
   const int32_t next = addSend({.entryTime = "26/12/01 09:00:00", .status = 1, .name = "Next"});
   EXPECT_GE(next, 1);
@@ -174,75 +160,84 @@ TEST_F(LogbookViewsTest, TenThousandFinishedRowsAllShowAndTheNextSendIsQueued) {
   EXPECT_EQ(v.countText(kSendView), labels.get("Message16") + "10001");
 }
 
-// Overwrites the first byte of the middle table leaf page of a journal
-// (no longer a page type), as a disk fault would; the page's old bytes.
-std::string damageMiddleLeaf(const std::string& path) {
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-  std::vector<std::streamoff> leaves;
-  char type = 0;
-  for (std::streamoff at = 4096; f.seekg(at) && f.get(type); at += 4096)
-    if (type == 0x0D) leaves.push_back(at);
-  f.clear();
-  if (leaves.size() < 3) return {};
-  std::string old(4096, '\0');
-  f.seekg(leaves[leaves.size() / 2]);
-  f.read(old.data(), 4096);
-  f.seekp(leaves[leaves.size() / 2]);
-  f.put(char(0x7F));
-  return old;
-}
-
+// A damaged leaf page of the send journal in the archive or among the
+// queue's ids, in each mode: every row off the page is shown, a broadcast
+// being sent beyond the damage still marks its waiting rows, and the
+// damage is told once until the file reads whole again.
 TEST_F(LogbookViewsTest, ADamagedPageOfTheJournalHidesOnlyItsOwnRows) {
+  struct Case {
+    const char* what;
+    ConnectionMode mode;
+    int64_t damagedId;
+  };
+  const Case cases[] = {
+      {"Server, in the archive", ConnectionMode::Server, 1500},
+      {"Server, in the queue", ConnectionMode::Server, 500},
+      {"Client, in the queue", ConnectionMode::Client, 500},
+      {"Client, in the archive", ConnectionMode::Client, 1500},
+  };
   addReceive();
   addSend({.status = 16});
-  execute("SndLogbook.mdb", "DELETE FROM T_OutLog");
-  addFinishedRows(3000, "i % 7");
-  execute("SndLogbook.mdb", "PRAGMA wal_checkpoint(TRUNCATE)");
-  const std::string page = damageMiddleLeaf(s.sendLogPath);
-  ASSERT_FALSE(page.empty());
+  constexpr int kRows = 3000;
+  constexpr int64_t kWaitingId = 100, kSendingId = 990;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.mode = c.mode;
+    addFinishedRows(kRows, "i % 7");
+    // Broadcast 7: a row waits before the damage, its row being sent lies after it.
+    execute("SndLogbook.mdb", "UPDATE T_OutLog SET BcId = 7, Status = 1 WHERE RecId = ?", {kWaitingId});
+    execute("SndLogbook.mdb", "UPDATE T_OutLog SET BcId = 7, Status = 2 WHERE RecId = ?", {kSendingId});
+    const DamagedPage page = damageLeafHolding(c.damagedId);
+    ASSERT_GE(page.at, 0);
+    ASSERT_FALSE(page.ids.count(kWaitingId) || page.ids.count(kSendingId));
+    std::set<int64_t> readable;
+    for (int64_t id = 1; id <= kRows; ++id)
+      if (!page.ids.count(id)) readable.insert(id);
+    std::vector<int> filled{kOwnView};
+    if (c.mode != ConnectionMode::Client) filled.insert(filled.begin(), kSendView);
 
-  // Every view opens with the rows that can be read, newest first, and the
-  // damage is told once.
-  JournalViews v(s, labels);
-  ASSERT_TRUE(v.refresh(error)) << error;
-  EXPECT_EQ(error, "");
-  for (const int view : {kSendView, kOwnView}) {
-    const std::vector<JournalRow>& rows = v.rows(view);
-    EXPECT_GT(rows.size(), 2800u) << view;
-    EXPECT_LT(rows.size(), 3000u) << view;
-    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const JournalRow& a, const JournalRow& b) {
-      return a.id > b.id;
-    })) << view;
-  }
-  EXPECT_EQ(v.rows(kReceiveView).size(), 1u);
-  EXPECT_EQ(v.takeDamageNotice(), s.sendLogPath);
-  const size_t shown = v.rows(kSendView).size();
-  ASSERT_TRUE(v.refresh(error)) << error;
-  EXPECT_EQ(v.rows(kSendView).size(), shown);
-  EXPECT_EQ(v.takeDamageNotice(), "");
-  // A sort by the database reads around the damage too.
-  ASSERT_TRUE(v.sortByColumn(kSendView, 4, error)) << error;
-  EXPECT_EQ(v.rows(kSendView).size(), shown);
-  EXPECT_TRUE(std::is_sorted(v.rows(kSendView).begin(), v.rows(kSendView).end(),
-                             [](const JournalRow& a, const JournalRow& b) { return *a.pages < *b.pages; }));
+    // Every view opens with the rows that can be read, newest first, and
+    // the damage is told once.
+    JournalViews v(s, labels);
+    ASSERT_TRUE(v.refresh(error)) << error;
+    EXPECT_EQ(error, "");
+    for (const int view : filled) {
+      SCOPED_TRACE(view);
+      const std::vector<JournalRow>& rows = v.rows(view);
+      std::set<int64_t> shown;
+      for (const JournalRow& row : rows) shown.insert(row.id);
+      EXPECT_EQ(shown, readable);
+      EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
+                                 [](const JournalRow& a, const JournalRow& b) { return a.id > b.id; }));
+      const auto waiting =
+          std::find_if(rows.begin(), rows.end(), [&](const JournalRow& r) { return r.id == kWaitingId; });
+      ASSERT_NE(waiting, rows.end());
+      EXPECT_EQ(waiting->cells[0], labels.get("Status2"));
+    }
+    if (c.mode == ConnectionMode::Client) {
+      EXPECT_TRUE(v.rows(kSendView).empty());
+    }
+    EXPECT_EQ(v.rows(kReceiveView).size(), 1u);
+    EXPECT_EQ(v.takeDamageNotice(), s.sendLogPath);
+    ASSERT_TRUE(v.refresh(error)) << error;
+    EXPECT_EQ(v.rows(filled[0]).size(), readable.size());
+    EXPECT_EQ(v.takeDamageNotice(), "");
+    // A sort by the database reads around the damage too.
+    ASSERT_TRUE(v.sortByColumn(filled[0], 4, error)) << error;
+    EXPECT_EQ(v.rows(filled[0]).size(), readable.size());
+    EXPECT_TRUE(std::is_sorted(v.rows(filled[0]).begin(), v.rows(filled[0]).end(),
+                               [](const JournalRow& a, const JournalRow& b) { return *a.pages < *b.pages; }));
 
-  // Mended, the journal reads whole; damaged again, it is told again.
-  {
-    std::fstream f(s.sendLogPath, std::ios::in | std::ios::out | std::ios::binary);
-    std::string now(4096, '\0');
-    for (std::streamoff at = 0; f.seekg(at) && f.read(now.data(), 4096); at += 4096)
-      if (now.substr(1) == page.substr(1)) {
-        f.seekp(at);
-        f.put(page[0]);
-        break;
-      }
+    // Mended, the journal reads whole; damaged again, it is told again.
+    mend(page);
+    ASSERT_TRUE(v.refresh(error)) << error;
+    EXPECT_EQ(v.rows(filled[0]).size(), size_t(kRows));
+    EXPECT_EQ(v.takeDamageNotice(), "");
+    const DamagedPage again = damageLeafHolding(c.damagedId);
+    ASSERT_TRUE(v.refresh(error)) << error;
+    EXPECT_EQ(v.takeDamageNotice(), s.sendLogPath);
+    mend(again);
   }
-  ASSERT_TRUE(v.refresh(error)) << error;
-  EXPECT_EQ(v.rows(kSendView).size(), 3000u);
-  EXPECT_EQ(v.takeDamageNotice(), "");
-  damageMiddleLeaf(s.sendLogPath);
-  ASSERT_TRUE(v.refresh(error)) << error;
-  EXPECT_EQ(v.takeDamageNotice(), s.sendLogPath);
 }
 
 TEST_F(LogbookViewsTest, AJobWaitingForItsNextTryShowsTheReasonAndTheTime) {

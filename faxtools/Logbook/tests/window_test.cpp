@@ -513,6 +513,25 @@ TEST_F(LogbookWindowTest, ADatabaseErrorIsReportedAndTheWindowKeepsItsRows) {
   EXPECT_TRUE(win.isVisible());
 }
 
+// A sort by the database can be the first read to meet a damaged page:
+// the list shows the rows that could be read and the box says the journal
+// is damaged, once.
+TEST_F(LogbookWindowTest, ASortThatFirstMeetsDamageTellsIt) {
+  addFinishedRows(3000, "i % 7");
+  MainWindow& win = open();
+  ASSERT_EQ(rows(kSendView), 3000);
+  ASSERT_GE(damageLeafHolding(1500).at, 0);
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok).messageBox(plat::ui::id::Ok);
+  ControlDriver(&win, MainWindow::kListId + kSendView).clickColumn(3);  // pages
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, labels.get("DatabaseDamaged") + "\n" + s.sendLogPath);
+  EXPECT_GT(rows(kSendView), 2900);
+  EXPECT_LT(rows(kSendView), 3000);
+  ControlDriver(&win, MainWindow::kListId + kSendView).clickColumn(3);
+  EXPECT_EQ(script.asked().size(), 1u);
+}
+
 // What the window does at its start with a journal that holds no rows or
 // is no journal: it opens and says the view is empty, offers to delete a
 // journal without its table, or says in words, naming the file, that it

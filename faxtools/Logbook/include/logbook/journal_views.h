@@ -168,9 +168,10 @@ class JournalViews {
     bool afterDone = false, wholeDone = false;
   };
   // The send journal's list query (with or without the retry columns) and
-  // the broadcasts it is sending, as one state of it answers.
+  // the broadcasts it is sending, as one state of it answers; `damaged`
+  // when they were read around a damaged page.
   struct SendQuery {
-    bool asked = false;
+    bool asked = false, damaged = false;
     std::string select;
     std::set<int64_t> sending;
   };
