@@ -147,6 +147,24 @@ class SwitchboardTest : public testkit::SuiteRootTest {
     return testkit::waitUntil([&] { return plat::path::exists(path); });
   }
   std::string flagFile(const std::string& name) { return rootPath(name); }
+  // A first client that holds an open until `goOn` is written, and a late
+  // one whose `lateSteps` are held just before its open counts itself in
+  // with that server until `go` is written.
+  struct LateCountIn {
+    size_t first = 0, late = 0;
+    std::string goOn, go;
+  };
+  void holdLateCountIn(const std::vector<std::string>& lateSteps, LateCountIn& out) {
+    const std::string opened = flagFile("opened"), ready = flagFile("late_ready");
+    out.goOn = flagFile("go_on");
+    out.go = flagFile("late_go");
+    out.first = client({"open", "touch:" + opened, "until:" + out.goOn, "close"});
+    ASSERT_TRUE(waitFile(opened));
+    std::vector<std::string> steps = {"hold:countin:" + ready + ":" + out.go};
+    steps.insert(steps.end(), lateSteps.begin(), lateSteps.end());
+    out.late = client(steps);
+    ASSERT_TRUE(waitFile(ready));
+  }
   // A stand-in for the port controller's window; it keeps the commands it
   // is sent (taken while finish() or a test pumps this thread's messages).
   void startPorter() {
@@ -484,12 +502,10 @@ TEST_F(SwitchboardTest, ACloseOfADeadOpenDuringTheRestartLeavesTheStartAlone) {
 // last close ends it.
 TEST_F(SwitchboardTest, AnOpenCountedInAfterTheServerChangedIsTheNewServers) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
-  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
-  const size_t first = client({"open", "touch:" + opened, "until:" + goOn, "close"});
-  ASSERT_TRUE(waitFile(opened));
-  const std::string ready = flagFile("late_ready"), go = flagFile("late_go");
-  const size_t late = client({"hold:countin:" + ready + ":" + go, "open", "send:20", "close"});
-  ASSERT_TRUE(waitFile(ready));
+  LateCountIn held;
+  ASSERT_NO_FATAL_FAILURE(holdLateCountIn({"open", "send:20", "close"}, held));
+  const size_t first = held.first, late = held.late;
+  const std::string &goOn = held.goOn, &go = held.go;
   // The counter goes 1 -> 0 -> -1 with the first server's end, then back to
   // 1 with the second's start, while the late open waits to count itself in.
   ASSERT_TRUE(testkit::writeFile(goOn, "1"));
@@ -511,12 +527,10 @@ TEST_F(SwitchboardTest, AnOpenCountedInAfterTheServerChangedIsTheNewServers) {
 // otherwise be told the port is open on a server that has no port.
 TEST_F(SwitchboardTest, AnOpenCountedInWhileTheServerRefusesIsRefused) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
-  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
-  const size_t first = client({"open", "touch:" + opened, "until:" + goOn, "close"});
-  ASSERT_TRUE(waitFile(opened));
-  const std::string ready = flagFile("late_ready"), go = flagFile("late_go");
-  const size_t late = client({"hold:countin:" + ready + ":" + go, "open", "fault"});
-  ASSERT_TRUE(waitFile(ready));
+  LateCountIn held;
+  ASSERT_NO_FATAL_FAILURE(holdLateCountIn({"open", "fault"}, held));
+  const size_t first = held.first, late = held.late;
+  const std::string &goOn = held.goOn, &go = held.go;
   mfp::SharedBuffer count, demand;
   ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kCountBufferName, count));
   ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
