@@ -85,6 +85,9 @@ struct Server {
   bool commError = false;
   uint32_t reconnectTimer = 0;
   uint32_t holderTimer = 0;
+  // Porter was told to stop polling (1288) and not yet to start again
+  // (1287): a server that ends so owes it the 1287, or its polls stay off.
+  bool porterStopped = false;
   bool quit = false;
 
   JobOwners owners() const { return JobOwners{demand.data()}; }
@@ -231,6 +234,7 @@ void reopen(Server& s) {
   if (mfp::OpenSharedBuffer(mfp::kCountBufferName, count)) mfp::StoreWord(count.data(), mfp::kOpenRefused, 0);
   mfp::StoreWord(s.d(), mfp::kRefusedFault, mfp::kPortFaultNone);
   tellPorter(s, kPorterReinit);
+  s.porterStopped = false;
 }
 
 void refuseOpens(bool refused) {
@@ -256,6 +260,7 @@ void onPortOpen(Server& s, uint32_t clientThread, int32_t pid) {
       mfp::StoreWord(s.d(), mfp::kRefusedFault, fault);
       refuseOpens(true);
       tellPorter(s, kPorterStopPoll);
+      s.porterStopped = true;
       result = kNotConnected;
       startReconnectTimer(s);
     }
@@ -539,6 +544,7 @@ void dispatch(Server& s, const msg::Msg& m) {
         // The USB driver's callback: the device was lost.
         if (s.settings.cfpStartFlag == 2 && porterWindow(s) != 0) {
           tellPorter(s, kPorterStopPoll);
+          s.porterStopped = true;
           forgetSessions(s);
           refuseOpens(true);
           std::this_thread::sleep_for(std::chrono::milliseconds(kReconnectMs));
@@ -596,6 +602,16 @@ int run() {
     while (!s.quit && !endAsked && msg::getMessage(m)) dispatch(s, m);
   }
   mfp::DesktopAccess(s.port.get(), false);
+  // Ending while opens are refused (the last client closed, or ended,
+  // before the port came back): the refusal goes with this server, and
+  // Porter starts polling again; its re-initialisation starts a new server,
+  // which waits for the device itself.  Not at the session's end, when
+  // Porter ends too.
+  const bool restartPorter = s.porterStopped && !endAsked;
+  if (restartPorter) {
+    refuseOpens(false);
+    if (s.demand.valid()) mfp::StoreWord(s.d(), mfp::kRefusedFault, mfp::kPortFaultNone);
+  }
   if (ok) running.release();
   if (s.demand.valid()) mfp::StoreWord(s.d(), mfp::kServerProcessId, 0);
   s.demand.reset();
@@ -604,6 +620,7 @@ int run() {
   s.resp.reset();
   s.port->lpsLocBuf = s.port->lpsExtBuf = nullptr;
   s.log("★Switchboard 終了 (=0)");
+  if (restartPorter) tellPorter(s, kPorterReinit);
   return 0;
 }
 

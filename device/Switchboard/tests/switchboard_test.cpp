@@ -153,6 +153,24 @@ class SwitchboardTest : public testkit::SuiteRootTest {
     return testkit::waitUntil([&] { return plat::path::exists(path); });
   }
   std::string flagFile(const std::string& name) { return rootPath(name); }
+  // A first client that holds an open until `goOn` is written, and a late
+  // one whose `lateSteps` are held just before its open counts itself in
+  // with that server until `go` is written.
+  struct LateCountIn {
+    size_t first = 0, late = 0;
+    std::string goOn, go;
+  };
+  void holdLateCountIn(const std::vector<std::string>& lateSteps, LateCountIn& out) {
+    const std::string opened = flagFile("opened"), ready = flagFile("late_ready");
+    out.goOn = flagFile("go_on");
+    out.go = flagFile("late_go");
+    out.first = client({"open", "touch:" + opened, "until:" + out.goOn, "close"});
+    ASSERT_TRUE(waitFile(opened));
+    std::vector<std::string> steps = {"hold:countin:" + ready + ":" + out.go};
+    steps.insert(steps.end(), lateSteps.begin(), lateSteps.end());
+    out.late = client(steps);
+    ASSERT_TRUE(waitFile(ready));
+  }
   // A stand-in for the port controller's window; it keeps the commands it
   // is sent (taken while finish() or a test pumps this thread's messages).
   void startPorter() {
@@ -490,12 +508,10 @@ TEST_F(SwitchboardTest, ACloseOfADeadOpenDuringTheRestartLeavesTheStartAlone) {
 // last close ends it.
 TEST_F(SwitchboardTest, AnOpenCountedInAfterTheServerChangedIsTheNewServers) {
   ASSERT_NO_FATAL_FAILURE(startDevice());
-  const std::string opened = flagFile("opened"), goOn = flagFile("go_on");
-  const size_t first = client({"open", "touch:" + opened, "until:" + goOn, "close"});
-  ASSERT_TRUE(waitFile(opened));
-  const std::string ready = flagFile("late_ready"), go = flagFile("late_go");
-  const size_t late = client({"hold:countin:" + ready + ":" + go, "open", "send:20", "close"});
-  ASSERT_TRUE(waitFile(ready));
+  LateCountIn held;
+  ASSERT_NO_FATAL_FAILURE(holdLateCountIn({"open", "send:20", "close"}, held));
+  const size_t first = held.first, late = held.late;
+  const std::string &goOn = held.goOn, &go = held.go;
   // The counter goes 1 -> 0 -> -1 with the first server's end, then back to
   // 1 with the second's start, while the late open waits to count itself in.
   ASSERT_TRUE(testkit::writeFile(goOn, "1"));
@@ -509,6 +525,35 @@ TEST_F(SwitchboardTest, AnOpenCountedInAfterTheServerChangedIsTheNewServers) {
   ASSERT_TRUE(testkit::writeFile(goOn2, "1"));
   expectServedSend(finish(second));
   EXPECT_TRUE(waitServerGone());
+}
+
+// An open that waits to count itself in while the running server begins to
+// refuse opens (another client's open failed in reconnect mode) is refused
+// too, with the server's reason, and gives its count back: it would
+// otherwise be told the port is open on a server that has no port.
+TEST_F(SwitchboardTest, AnOpenCountedInWhileTheServerRefusesIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  LateCountIn held;
+  ASSERT_NO_FATAL_FAILURE(holdLateCountIn({"open", "fault"}, held));
+  const size_t first = held.first, late = held.late;
+  const std::string &goOn = held.goOn, &go = held.go;
+  mfp::SharedBuffer count, demand;
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kCountBufferName, count));
+  ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kDemandBufferName, demand));
+  ASSERT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), 1);
+  // What a refused open leaves behind, set while the late open waits.
+  mfp::StoreWord(demand.data(), mfp::kRefusedFault, mfp::kPortHeldElsewhere);
+  mfp::StoreWord(count.data(), mfp::kOpenRefused, 1);
+  ASSERT_TRUE(testkit::writeFile(go, "1"));
+  EXPECT_EQ(finish(late), (Lines{"open -1", "fault 1", "end"}));
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), 1);
+  // With the refusal over, the first client's close is the last one.
+  mfp::StoreWord(count.data(), mfp::kOpenRefused, 0);
+  demand.reset();
+  ASSERT_TRUE(testkit::writeFile(goOn, "1"));
+  EXPECT_EQ(finish(first), (Lines{"open 0", "close 0", "end"}));
+  EXPECT_TRUE(waitServerGone());
+  EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
 }
 
 // Two closes served one after the other may both find the count at 0 (the
@@ -811,6 +856,44 @@ TEST_F(SwitchboardTest, APortTheUserMayNotOpenIsToldAsDeniedInReconnectMode) {
   EXPECT_EQ(run({"open", "fault"}), (Lines{"open -1", "fault 3", "end"}));
   ASSERT_TRUE(testkit::writeFile(done, "1"));
   EXPECT_EQ(finish(a).back(), "end");
+}
+
+// A server that ends while it refuses opens (its last client closed, or
+// ended, before the port came back) takes its refusal with it and tells
+// Porter, which it had told to stop polling, to start again: Porter's
+// re-initialisation then starts a new server.
+TEST_F(SwitchboardTest, AServerThatEndsWhileItRefusesOpensTellsPorterToStartAgain) {
+  mfpNumbers["CFP Start Flag"] = 2;
+  ASSERT_NO_FATAL_FAILURE(startDevice());
+  ASSERT_NO_FATAL_FAILURE(startPorter());
+  const std::vector<uint64_t>& commands = porterCommands_;
+  auto at = [&](uint64_t c) { return std::find(commands.begin(), commands.end(), c) - commands.begin(); };
+  auto told = [&](uint64_t c) { return at(c) < static_cast<ptrdiff_t>(commands.size()); };
+  plat::port::SerialPort held;  // another program's hold on the port
+  ASSERT_TRUE(held.open(portName));
+  mfp::SharedBuffer count;
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "the client was killed" : "the client closed");
+    porterCommands_.clear();
+    const std::string opened = flagFile(killed ? "opened_k" : "opened_c"), go = flagFile("go");
+    const size_t a = client({"open", "touch:" + opened, killed ? "hang" : "until:" + go, "close"});
+    ASSERT_TRUE(pumpUntil([&] { return plat::path::exists(opened) && told(1288); }));
+    EXPECT_EQ(lines(a), (Lines{"open 1024"}));
+    ASSERT_TRUE(mfp::OpenSharedBuffer(mfp::kCountBufferName, count));
+    EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kOpenRefused), 1);
+    if (killed) clients_[a].terminate(9);
+    else ASSERT_TRUE(testkit::writeFile(go, "1"));
+    EXPECT_TRUE(pumpUntil([&] { return told(1287); }));
+    EXPECT_GT(at(1287), at(1288));
+    EXPECT_TRUE(waitServerGone());
+    if (!killed) {
+      EXPECT_EQ(finish(a), (Lines{"open 1024", "close 0", "end"}));
+    }
+    EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kOpenRefused), 0);
+    EXPECT_EQ(mfp::LoadWord(count.data(), mfp::kPortCounter), -1);
+  }
+  held.close();
+  EXPECT_EQ(run({"open", "fault", "close"}), (Lines{"open 0", "fault 0", "close 0", "end"}));
 }
 
 }  // namespace

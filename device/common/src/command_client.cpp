@@ -277,6 +277,14 @@ int portOpenBegin(MfpPortBlock* table, bool& ok) {
       // this open holds a count, the id is the counted server's, or 0 if a
       // restart has begun (the open is then dead, as it should be).
       serverThread = static_cast<uint32_t>(LoadWord(c, kServerThreadId));
+      // The server may have begun to refuse opens since the check above (an
+      // open that waited at 0, or one that came while another's open was
+      // refused): this open is not its client, and gives its count back.
+      if (LoadWord(c, kOpenRefused) == 1 && !countedServerGone()) {
+        undoCount(c);
+        takeRefusal();
+        return kClientFailed;
+      }
       SharedBuffer demand;
       if (OpenSharedBuffer(kDemandBufferName, demand)) claimHolder(demand.data());
       countOpen(serverThread);
