@@ -6,6 +6,7 @@
 
 #include "frame_controls.h"
 
+#include <plat/imagekit.h>
 #include <plat/ui/accelerators.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/dialog_items.h>
@@ -25,12 +26,21 @@ bool isDateOrFreeText(const std::optional<ControlRef>& c) {
   return c && (c->kind == Kind::Text3 || c->kind == Kind::Text4);
 }
 
+// Whether SheetKit's cover page draws the picture: a BMP without
+// run-length coding.
+bool faxPageCarries(const std::string& path) {
+  plat::imagekit::Probe probe;
+  return plat::imagekit::probe(path, 1, probe) == plat::imagekit::Status::Ok &&
+         probe.kind == plat::imagekit::Kind::Bmp && probe.page.coding == plat::imagekit::Coding::None;
+}
+
 }  // namespace
 
 std::string DesignerWindow::formatDate(int dateNo) const {
   const std::chrono::year_month_day today =
-      program_.today ? program_.today()
-                     : std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+      program_.today
+          ? program_.today()
+          : std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
   return formatCoverDate(program_.databasePath, today, int16_t(dateNo));
 }
 
@@ -187,6 +197,13 @@ void DesignerWindow::imageFrameCommand() {
   Picture picture = pictureOrWarn(path);
   if (!picture) return;
   const Labels& l = program_.labels;
+  // The fax page draws plain bitmaps only: any other picture would show
+  // here and be missing from every fax sent with the sheet.
+  if (!faxPageCarries(path)) {
+    plat::ui::messageBeep();
+    plat::ui::messageBox(this, l.get(189) + "\r" + path, l.get(1), plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+    return;
+  }
   plat::ui::messageBox(this, l.get(172), l.get(173), plat::ui::mb::Ok | plat::ui::mb::IconInformation);
   model_.addImageFrame(path, std::move(picture));
 }

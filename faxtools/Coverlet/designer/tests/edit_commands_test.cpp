@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QImage>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -32,7 +33,6 @@ namespace vk = plat::ui::vk;
 constexpr int kUndo = W::IdEdit + 0, kCut = W::IdEdit + 1, kCopy = W::IdEdit + 2, kPaste = W::IdEdit + 3,
               kDelete = W::IdEdit + 4, kDate = W::IdEdit + 7, kText = W::IdEdit + 8, kImage = W::IdEdit + 10,
               kComment = W::IdEdit + 13, kLine = W::IdRuled + 0, kRectangle = W::IdRuled + 1;
-
 
 class EditCommandTest : public CommandTest {
  public:
@@ -271,8 +271,9 @@ TEST_F(EditCommandTest, EachFieldShowsItsPlaceholderAndTheHonorificBelongsToCoun
   }
 
   // The reader places the hidden recipient field 7 and checks it.
-  writeSheet("hidden.psf", "[FILEINFO]\r\ntifffile=\r\nSize=02340\r\n[S_SEL]\r\nTOP7=260\r\nLEFT7=100\r\n"
-                           "WIDTH7=700\r\nHEIGHT7=50\r\nFONTNAME7=Sans\r\nFONTSIZE7=14\r\n");
+  writeSheet("hidden.psf",
+             "[FILEINFO]\r\ntifffile=\r\nSize=02340\r\n[S_SEL]\r\nTOP7=260\r\nLEFT7=100\r\n"
+             "WIDTH7=700\r\nHEIGHT7=50\r\nFONTNAME7=Sans\r\nFONTSIZE7=14\r\n");
   open("hidden.psf");
   EXPECT_TRUE(item(Kind::Text1, 107));
   EXPECT_TRUE(m().recipientChecked[7]);
@@ -416,10 +417,19 @@ TEST_F(EditCommandTest, AnImageFramesPictureIsChosenAndChecked) {
   const std::string long100 = stem + std::string(100 - stem.size() - 4, 'p') + ".bmp";
   writeBitmap(long99, 4, 4);
   writeBitmap(long100, 4, 4);
+  // Pictures the designer can show but the fax page leaves out: a colour
+  // PNG and a JPEG, and a PNG that only its name calls a bitmap.
+  QImage colour(20, 10, QImage::Format_RGB32);
+  colour.fill(Qt::red);
+  const std::string png = plat::path::join(folder, "logo.png"), jpeg = plat::path::join(folder, "photo.jpg");
+  const std::string disguised = plat::path::join(folder, "disguised.bmp");
+  ASSERT_TRUE(colour.save(QString::fromStdString(png), "PNG"));
+  ASSERT_TRUE(colour.save(QString::fromStdString(jpeg), "JPG"));
+  ASSERT_TRUE(colour.save(QString::fromStdString(disguised), "PNG"));
   struct Case {
     std::optional<std::string> chosen;
-    std::string tag;   // the frame's path; empty: no frame
-    std::string box;   // the one box shown, by its text
+    std::string tag;  // the frame's path; empty: no frame
+    std::string box;  // the one box shown, by its text
     int width = 0;
   };
   const Case cases[] = {
@@ -429,6 +439,9 @@ TEST_F(EditCommandTest, AnImageFramesPictureIsChosenAndChecked) {
       {long99, long99, l.get(172), 4},
       {long100, "", l.get(156)},
       {plat::path::join(folder, "garbage.bmp"), "", l.get(179)},
+      {png, "", l.get(189)},
+      {jpeg, "", l.get(189)},
+      {disguised, "", l.get(189)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen.value_or("cancelled"));
