@@ -6,7 +6,6 @@
 
 #include "frame_controls.h"
 
-#include <plat/imagekit.h>
 #include <plat/ui/accelerators.h>
 #include <plat/ui/beep.h>
 #include <plat/ui/dialog_items.h>
@@ -24,14 +23,6 @@ namespace {
 
 bool isDateOrFreeText(const std::optional<ControlRef>& c) {
   return c && (c->kind == Kind::Text3 || c->kind == Kind::Text4);
-}
-
-// Whether SheetKit's cover page draws the picture: a BMP without
-// run-length coding.
-bool faxPageCarries(const std::string& path) {
-  plat::imagekit::Probe probe;
-  return plat::imagekit::probe(path, 1, probe) == plat::imagekit::Status::Ok &&
-         probe.kind == plat::imagekit::Kind::Bmp && probe.page.coding == plat::imagekit::Coding::None;
 }
 
 }  // namespace
@@ -199,7 +190,7 @@ void DesignerWindow::imageFrameCommand() {
   const Labels& l = program_.labels;
   // The fax page draws plain bitmaps only: any other picture would show
   // here and be missing from every fax sent with the sheet.
-  if (!faxPageCarries(path)) {
+  if (!faxPageDraws(path)) {
     plat::ui::messageBeep();
     plat::ui::messageBox(this, l.get(189) + "\r" + path, l.get(1), plat::ui::mb::Ok | plat::ui::mb::IconWarning);
     return;

@@ -47,10 +47,10 @@ TEST_F(SheetFileTest, LabelFileHoldsTheFileNamesAndMissingKeysAreEmpty) {
 
 TEST_F(SheetFileTest, ANoSheetIsRefusedAndLeavesTheDesignerEmpty) {
   const char* files[] = {
-      "",                                                   // missing or empty
+      "",                                                     // missing or empty
       "[FILEINFO]\r\nSIZE=@@@@@@@\r\n[S_SEL]\r\nTOP0=1\r\n",  // the probe itself
-      "[FILEINFO]\r\nSize=0\r\n",                           // no height
-      "[FILEINFO]\r\nSize=A2340\r\n",                       // no paper code
+      "[FILEINFO]\r\nSize=0\r\n",                             // no height
+      "[FILEINFO]\r\nSize=A2340\r\n",                         // no paper code
       "[FILEINFO]\r\nSize=0x\r\n",
   };
   for (const char* f : files) {
@@ -74,8 +74,11 @@ TEST_F(SheetFileTest, PaperAndSheetEnd) {
     int paper, height;
     float bandTop;
   };
-  const Case cases[] = {{"02340", 0, 2340, 1170}, {"12780", 1, 2780, 1390}, {"52340", 1, 2780, 1170},
-                        {"02340.5", 0, 2340, 1170}, {"02341.5", 0, 2340, 1171}};
+  const Case cases[] = {{"02340", 0, 2340, 1170},
+                        {"12780", 1, 2780, 1390},
+                        {"52340", 1, 2780, 1170},
+                        {"02340.5", 0, 2340, 1170},
+                        {"02341.5", 0, 2340, 1171}};
   for (const Case& c : cases) {
     ASSERT_EQ(load(std::string("[FILEINFO]\r\nSize=") + c.size + "\r\n"), LoadEnd::Complete) << c.size;
     EXPECT_EQ(model().paperChecked, c.paper) << c.size;
@@ -123,8 +126,10 @@ TEST_F(SheetFileTest, DatesAndFreeTextsCappedAtTenAndLoadedByTheirOwnIndex) {
   for (int i = 0; i < 12; ++i) text += "TOP" + std::to_string(i) + "=" + std::to_string(10 * i) + "\r\n";
   text += "DATESTYLE0=999\r\nDATESTYLE1=23\r\n";
   // Free texts 0 and 2 only; 2 has three lines, 0 no count.
-  text += "[FREESEL]\r\nTOP0=4\r\nTEXT00=only\r\nTOP2=8\r\nTEXT_C2=3\r\nTEXT20=a\r\nTEXT21=b\r\nTEXT22=c\r\n"
-          "FONTNAME2=" + std::string(300, 'x') + "\r\nSTYLE2=1\r\n";
+  text +=
+      "[FREESEL]\r\nTOP0=4\r\nTEXT00=only\r\nTOP2=8\r\nTEXT_C2=3\r\nTEXT20=a\r\nTEXT21=b\r\nTEXT22=c\r\n"
+      "FONTNAME2=" +
+      std::string(300, 'x') + "\r\nSTYLE2=1\r\n";
   ASSERT_EQ(load(text), LoadEnd::Complete);
   EXPECT_EQ(model().dateFrameCount, 10);
   EXPECT_FALSE(item(Kind::Text3, 110));
@@ -234,13 +239,41 @@ TEST_F(SheetFileTest, ImagePathsAndTheMissingPictureQuestion) {
   EXPECT_EQ(model().rectCount, 0);
 }
 
+// Pictures the designer shows but the fax page leaves out (anything but a
+// plain BMP, whatever its name) are named in one warning after the load;
+// the sheet loads whole.
+TEST_F(SheetFileTest, PicturesTheFaxPageLeavesOutAreNamedOnLoad) {
+  QImage logo(4, 4, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  const std::string bmp = plat::path::join(folder, "logo.bmp"), png = plat::path::join(folder, "logo.png");
+  const std::string disguised = plat::path::join(folder, "photo.bmp");
+  ASSERT_TRUE(logo.save(QString::fromStdString(bmp), "BMP"));
+  ASSERT_TRUE(logo.save(QString::fromStdString(png), "PNG"));
+  ASSERT_TRUE(logo.save(QString::fromStdString(disguised), "JPG"));
+  const std::string images =
+      "[FILEINFO]\r\nSize=02340\r\n[OBJCOUNT]\r\nImagect=3\r\n[IMAGE]\r\n"
+      "TOP0=10\r\nBMFILE0=logo.bmp\r\nTOP1=20\r\nBMFILE1=logo.png\r\n"
+      "TOP2=30\r\nBMFILE2=photo.bmp\r\n";
+  ASSERT_EQ(load(images), LoadEnd::Complete);
+  EXPECT_EQ(model().imageFrameCount, 3);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], program.labels.get(1) + ": " + program.labels.get(190) + "\r" + png + "\r" + disguised);
+  EXPECT_NE(program.labels.get(190), "");
+
+  boxes.clear();
+  ASSERT_EQ(load("[FILEINFO]\r\nSize=02340\r\n[OBJCOUNT]\r\nImagect=1\r\n[IMAGE]\r\nTOP0=10\r\nBMFILE0=logo.bmp\r\n"),
+            LoadEnd::Complete);
+  EXPECT_TRUE(boxes.empty()) << "a plain bitmap is drawn";
+}
+
 // A sheet with something of every kind, written by the designer.
 std::string everyKind() {
   return "[FILEINFO]\r\ntifffile=\r\nSize=12000\r\n"
          "[H_SEL]\r\nTOP0=100\r\nLEFT0=120\r\nWIDTH0=300\r\nHEIGHT0=40\r\nSTYLE0=1\r\nFONTNAME0=Sans\r\n"
          "FONTSIZE0=12\r\n"
          "[S_SEL]\r\nTOP8=500\r\nLEFT8=60\r\nWIDTH8=200\r\nHEIGHT8=30\r\nFONTSIZE8=10\r\n"
-         "[DATESEL]\r\nTOP0=40\r\nLEFT0=1400\r\nWIDTH0=280\r\nHEIGHT0=30\r\nDATESTYLE0=23\r\nFONTSIZE0=14\r\nFONTNAME0=Sans\r\n"
+         "[DATESEL]\r\nTOP0=40\r\nLEFT0=1400\r\nWIDTH0=280\r\nHEIGHT0=30\r\nDATESTYLE0=23\r\nFONTSIZE0=14\r\nFONTNAME0="
+         "Sans\r\n"
          "[FREESEL]\r\nTOP0=700\r\nLEFT0=100\r\nWIDTH0=800\r\nHEIGHT0=120\r\nTEXT00=Dear reader,\r\n"
          "TEXT01=see below.\r\nTEXT_C0=2\r\nFONTSIZE0=11\r\nFONTNAME0=Sans\r\n"
          "[COMMENT]\r\nTOP0=900\r\nLEFT0=100\r\nWIDTH0=1500\r\nHEIGHT0=600\r\nFONTNAME0=Sans\r\nFONTSIZE0=12\r\n"
@@ -265,11 +298,11 @@ TEST_F(SheetFileTest, AFileCutBeforeItsFrameCountsIsSaidToBeDamaged) {
   } cases[] = {
       {whole, false},
       {whole.substr(0, counts), true},
-      {whole.substr(0, whole.find("[LINE]")), true},        // the cut leaves dates and free texts
-      {upTo("Dateselct=1\r\n"), true},                     // free texts without their count
-      {upTo("Linect="), true},                              // a count cut after its key
-      {upTo("Linect=2\r\n"), true},                        // the rectangle's count lost
-      {whole.substr(0, whole.find("[DATESEL]")), false},    // only fields: nothing is counted
+      {whole.substr(0, whole.find("[LINE]")), true},      // the cut leaves dates and free texts
+      {upTo("Dateselct=1\r\n"), true},                    // free texts without their count
+      {upTo("Linect="), true},                            // a count cut after its key
+      {upTo("Linect=2\r\n"), true},                       // the rectangle's count lost
+      {whole.substr(0, whole.find("[DATESEL]")), false},  // only fields: nothing is counted
       {"[FILEINFO]\r\nSize=02340\r\n[LINE]\r\n", false},  // an empty section holds no frame
   };
   for (const auto& c : cases) {
@@ -370,14 +403,14 @@ TEST_F(SheetFileTest, AFailedWriteNamesThePathWrittenAndKeepsTheOldFile) {
 TEST_F(SheetFileTest, TheLookupReadsAsTheProfileFunctionsDo) {
   const std::string text =
       "[FileInfo]\r\nSIZE = 02340 \r\nsize=99\r\n[fileinfo]\r\nTifffile=late\r\n"
-      "[S_SEL]\r\nTOP1=\"quoted\"\r\nTOP2=-12abc\r\nTOP3=\r\nLONG=" + std::string(400, 'y') + "z\r\n" +
+      "[S_SEL]\r\nTOP1=\"quoted\"\r\nTOP2=-12abc\r\nTOP3=\r\nLONG=" +
+      std::string(400, 'y') + "z\r\n" +
       // A character across the buffer's end is left out whole.
       "WIDE=" + std::string(257, 'y') + "\xE6\x97\xA5\xE6\x9C\xAC\r\n";
   const std::string path = writeSheet("lookup.psf", text);
   const PsfLookup lookup(text);
-  const std::pair<const char*, const char*> keys[] = {{"FILEINFO", "size"}, {"FILEINFO", "Tifffile"},
-                                                      {"S_SEL", "TOP1"},    {"S_SEL", "TOP2"},
-                                                      {"S_SEL", "TOP3"},    {"S_SEL", "long"},
+  const std::pair<const char*, const char*> keys[] = {{"FILEINFO", "size"}, {"FILEINFO", "Tifffile"}, {"S_SEL", "TOP1"},
+                                                      {"S_SEL", "TOP2"},    {"S_SEL", "TOP3"},        {"S_SEL", "long"},
                                                       {"S_SEL", "none"},    {"S_SEL", "wide"}};
   for (auto [section, key] : keys) {
     char buffer[260];
