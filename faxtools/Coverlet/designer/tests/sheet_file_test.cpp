@@ -358,10 +358,16 @@ TEST_F(SheetFileTest, RoundTripsAtEveryZoomAndScroll) {
 // its space kept at the line's end), a reload joins them with line breaks,
 // and every later save stores the same lines again.
 TEST_F(SheetFileTest, AFreeTextKeepsItsLinesAcrossSavesAndReloads) {
+  // A wide frame in a small font holds a line of more than 259 bytes, the
+  // more so in a script of two or three bytes a character.
+  std::string wide;
+  for (int n = 0; n < 200; ++n) wide += "Ж";
+  wide += " конец";
   const struct {
-    const char* box;  // the text as the box reports it, CR CR LF at a wrap
+    std::string box;  // the text as the box reports it, CR CR LF at a wrap
     std::vector<std::string> lines;
   } cases[] = {
+      {wide, {wide}},
       {"Greetings from \r\r\nQuill 4", {"Greetings from ", "Quill 4"}},
       {"Dear reader,\r\n\r\nsee below.\r\n", {"Dear reader,", "", "see below.", ""}},
       {"two  spaces  \r\r\nthen\r\n  indented", {"two  spaces  ", "then", "  indented"}},
@@ -370,7 +376,7 @@ TEST_F(SheetFileTest, AFreeTextKeepsItsLinesAcrossSavesAndReloads) {
   for (const auto& c : cases) {
     ASSERT_EQ(load(everyKind()), LoadEnd::Complete);
     SheetServices first = services();
-    first.boxText = [&](const Item&) { return std::string(c.box); };  // asked for free texts only
+    first.boxText = [&](const Item&) { return c.box; };  // asked for free texts only
     ASSERT_TRUE(writePsfFile(model(), path, first));
     std::string joined;
     for (size_t n = 0; n < c.lines.size(); ++n) joined += (n ? "\r\n" : "") + c.lines[n];
