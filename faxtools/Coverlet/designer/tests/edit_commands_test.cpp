@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
-#include <QImage>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -419,13 +418,9 @@ TEST_F(EditCommandTest, AnImageFramesPictureIsChosenAndChecked) {
   writeBitmap(long100, 4, 4);
   // Pictures the designer can show but the fax page leaves out: a colour
   // PNG and a JPEG, and a PNG that only its name calls a bitmap.
-  QImage colour(20, 10, QImage::Format_RGB32);
-  colour.fill(Qt::red);
   const std::string png = plat::path::join(folder, "logo.png"), jpeg = plat::path::join(folder, "photo.jpg");
   const std::string disguised = plat::path::join(folder, "disguised.bmp");
-  ASSERT_TRUE(colour.save(QString::fromStdString(png), "PNG"));
-  ASSERT_TRUE(colour.save(QString::fromStdString(jpeg), "JPG"));
-  ASSERT_TRUE(colour.save(QString::fromStdString(disguised), "PNG"));
+  ASSERT_TRUE(writePicture(png, "PNG") && writePicture(jpeg, "JPG") && writePicture(disguised, "PNG"));
   struct Case {
     std::optional<std::string> chosen;
     std::string tag;  // the frame's path; empty: no frame

@@ -243,13 +243,9 @@ TEST_F(SheetFileTest, ImagePathsAndTheMissingPictureQuestion) {
 // plain BMP, whatever its name) are named in one warning after the load;
 // the sheet loads whole.
 TEST_F(SheetFileTest, PicturesTheFaxPageLeavesOutAreNamedOnLoad) {
-  QImage logo(4, 4, QImage::Format_RGB32);
-  logo.fill(Qt::red);
   const std::string bmp = plat::path::join(folder, "logo.bmp"), png = plat::path::join(folder, "logo.png");
   const std::string disguised = plat::path::join(folder, "photo.bmp");
-  ASSERT_TRUE(logo.save(QString::fromStdString(bmp), "BMP"));
-  ASSERT_TRUE(logo.save(QString::fromStdString(png), "PNG"));
-  ASSERT_TRUE(logo.save(QString::fromStdString(disguised), "JPG"));
+  ASSERT_TRUE(writePicture(bmp, "BMP") && writePicture(png, "PNG") && writePicture(disguised, "JPG"));
   const std::string images =
       "[FILEINFO]\r\nSize=02340\r\n[OBJCOUNT]\r\nImagect=3\r\n[IMAGE]\r\n"
       "TOP0=10\r\nBMFILE0=logo.bmp\r\nTOP1=20\r\nBMFILE1=logo.png\r\n"

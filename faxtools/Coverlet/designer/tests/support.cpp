@@ -12,6 +12,7 @@
 #include <testkit/suite_root.h>
 
 #include <QApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,17 @@ SheetServices DesignerTest::services() {
     return a;
   };
   const std::string database = program.databasePath;
-  s.formatDate = [database](int dateNo) {
-    return formatCoverDate(database, kToday, int16_t(dateNo));
-  };
+  s.formatDate = [database](int dateNo) { return formatCoverDate(database, kToday, int16_t(dateNo)); };
   s.dateParts = [database](int dateNo) { return dateFormatParts(database, dateNo); };
   s.loadPicture = loadPictureFile;
   s.programFolder = folder;
   return s;
+}
+
+bool DesignerTest::writePicture(const std::string& path, const char* format) {
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  return picture.save(QString::fromStdString(path), format);
 }
 
 std::string DesignerTest::writeSheet(const std::string& name, const std::string& text) {

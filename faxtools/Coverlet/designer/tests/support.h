@@ -42,6 +42,9 @@ class DesignerTest : public testkit::SuiteRootTest {
   // empty) and record every box.
   SheetServices services();
   std::string writeSheet(const std::string& name, const std::string& text);
+  // A small red picture in the file format `format` ("BMP", "PNG", "JPG"),
+  // whatever the file's name says.
+  static bool writePicture(const std::string& path, const char* format);
 
   std::string folder, common;
   Program program;
