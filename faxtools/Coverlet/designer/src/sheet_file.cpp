@@ -8,6 +8,8 @@
 #include <plat/profile.h>
 #include <plat/text.h>
 
+#include <sheetkit/bmp_reader.h>
+
 #include <cmath>
 #include <map>
 #include <cstdlib>
@@ -303,9 +305,10 @@ Picture loadPictureFile(const std::string& nativePath) {
 }
 
 bool faxPageDraws(const std::string& nativePath) {
-  plat::imagekit::Probe probe;
-  return plat::imagekit::probe(nativePath, 1, probe) == plat::imagekit::Status::Ok &&
-         probe.kind == plat::imagekit::Kind::Bmp && probe.page.coding == plat::imagekit::Coding::None;
+  // The fax page's own reader decides: any bitmap it refuses (other bit
+  // fields, compression, planes or sizes) is left out of the fax.
+  plat::gfx::Surface picture;
+  return sheetkit::loadMonoBmp(nativePath, picture) == sheetkit::BmpResult::Ok;
 }
 
 LoadEnd loadSheetText(SheetModel& m, std::string_view text, const SheetServices& s) {

@@ -417,10 +417,17 @@ TEST_F(EditCommandTest, AnImageFramesPictureIsChosenAndChecked) {
   writeBitmap(long99, 4, 4);
   writeBitmap(long100, 4, 4);
   // Pictures the designer can show but the fax page leaves out: a colour
-  // PNG and a JPEG, and a PNG that only its name calls a bitmap.
+  // PNG and a JPEG, a PNG that only its name calls a bitmap, and bitmaps
+  // of bit fields the fax page's reader does not take (32 bits with red
+  // and blue swapped, 16 bits of 4-4-4).
   const std::string png = plat::path::join(folder, "logo.png"), jpeg = plat::path::join(folder, "photo.jpg");
   const std::string disguised = plat::path::join(folder, "disguised.bmp");
+  const std::string swapped = plat::path::join(folder, "swapped.bmp"), fours = plat::path::join(folder, "fours.bmp");
   ASSERT_TRUE(writePicture(png, "PNG") && writePicture(jpeg, "JPG") && writePicture(disguised, "PNG"));
+  ASSERT_TRUE(writeBitFieldBmp(swapped, 32, {0xFF, 0xFF00, 0xFF0000}) &&
+              writeBitFieldBmp(fours, 16, {0xF00, 0xF0, 0xF}));
+  const std::string usual = plat::path::join(folder, "usual.bmp");
+  ASSERT_TRUE(writeBitFieldBmp(usual, 16, {0xF800, 0x7E0, 0x1F}));
   struct Case {
     std::optional<std::string> chosen;
     std::string tag;  // the frame's path; empty: no frame
@@ -437,6 +444,9 @@ TEST_F(EditCommandTest, AnImageFramesPictureIsChosenAndChecked) {
       {png, "", l.get(189)},
       {jpeg, "", l.get(189)},
       {disguised, "", l.get(189)},
+      {swapped, "", l.get(189)},
+      {fours, "", l.get(189)},
+      {usual, usual, l.get(172), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen.value_or("cancelled"));

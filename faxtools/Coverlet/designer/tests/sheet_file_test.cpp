@@ -240,20 +240,25 @@ TEST_F(SheetFileTest, ImagePathsAndTheMissingPictureQuestion) {
 }
 
 // Pictures the designer shows but the fax page leaves out (anything but a
-// plain BMP, whatever its name) are named in one warning after the load;
-// the sheet loads whole.
+// BMP its reader takes, whatever the name) are named in one warning after
+// the load; the sheet loads whole.
 TEST_F(SheetFileTest, PicturesTheFaxPageLeavesOutAreNamedOnLoad) {
   const std::string bmp = plat::path::join(folder, "logo.bmp"), png = plat::path::join(folder, "logo.png");
   const std::string disguised = plat::path::join(folder, "photo.bmp");
+  const std::string swapped = plat::path::join(folder, "swapped.bmp"), fours = plat::path::join(folder, "fours.bmp");
   ASSERT_TRUE(writePicture(bmp, "BMP") && writePicture(png, "PNG") && writePicture(disguised, "JPG"));
+  ASSERT_TRUE(writeBitFieldBmp(swapped, 32, {0xFF, 0xFF00, 0xFF0000}) &&
+              writeBitFieldBmp(fours, 16, {0xF00, 0xF0, 0xF}));
   const std::string images =
-      "[FILEINFO]\r\nSize=02340\r\n[OBJCOUNT]\r\nImagect=3\r\n[IMAGE]\r\n"
+      "[FILEINFO]\r\nSize=02340\r\n[OBJCOUNT]\r\nImagect=5\r\n[IMAGE]\r\n"
       "TOP0=10\r\nBMFILE0=logo.bmp\r\nTOP1=20\r\nBMFILE1=logo.png\r\n"
-      "TOP2=30\r\nBMFILE2=photo.bmp\r\n";
+      "TOP2=30\r\nBMFILE2=photo.bmp\r\nTOP3=40\r\nBMFILE3=swapped.bmp\r\n"
+      "TOP4=50\r\nBMFILE4=fours.bmp\r\n";
   ASSERT_EQ(load(images), LoadEnd::Complete);
-  EXPECT_EQ(model().imageFrameCount, 3);
+  EXPECT_EQ(model().imageFrameCount, 5);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], program.labels.get(1) + ": " + program.labels.get(190) + "\r" + png + "\r" + disguised);
+  EXPECT_EQ(boxes[0], program.labels.get(1) + ": " + program.labels.get(190) + "\r" + png + "\r" + disguised + "\r" +
+                          swapped + "\r" + fours);
   EXPECT_NE(program.labels.get(190), "");
 
   boxes.clear();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace coverlet::designer::testing {
@@ -75,6 +76,21 @@ bool DesignerTest::writePicture(const std::string& path, const char* format) {
   QImage picture(4, 4, QImage::Format_RGB32);
   picture.fill(Qt::red);
   return picture.save(QString::fromStdString(path), format);
+}
+
+bool DesignerTest::writeBitFieldBmp(const std::string& path, uint16_t bits, const std::array<uint32_t, 3>& masks) {
+  constexpr uint32_t kSide = 2, kPixels = 14 + 40 + 12;  // the masks follow the 40-byte header
+  const uint32_t stride = (kSide * bits / 8 + 3) / 4 * 4;
+  std::string b(kPixels + stride * kSide, '\x5A');
+  const auto put = [&](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + size_t(i)] = char(v >> (8 * i));
+  };
+  std::fill(b.begin(), b.begin() + kPixels, '\0');
+  b[0] = 'B', b[1] = 'M';
+  put(2, uint32_t(b.size()), 4), put(10, kPixels, 4), put(14, 40, 4);
+  put(18, kSide, 4), put(22, kSide, 4), put(26, 1, 2), put(28, bits, 2), put(30, 3, 4);  // 3: bit fields
+  for (size_t i = 0; i < 3; ++i) put(54 + 4 * i, masks[i], 4);
+  return testkit::writeFile(path, b);
 }
 
 std::string DesignerTest::writeSheet(const std::string& name, const std::string& text) {

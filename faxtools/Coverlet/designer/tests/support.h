@@ -10,7 +10,9 @@
 
 #include <testkit/fixture.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +47,9 @@ class DesignerTest : public testkit::SuiteRootTest {
   // A small red picture in the file format `format` ("BMP", "PNG", "JPG"),
   // whatever the file's name says.
   static bool writePicture(const std::string& path, const char* format);
+  // A small BMP of `bits` (16 or 32) per pixel with the red, green and
+  // blue bit-field masks `masks`.
+  static bool writeBitFieldBmp(const std::string& path, uint16_t bits, const std::array<uint32_t, 3>& masks);
 
   std::string folder, common;
   Program program;
