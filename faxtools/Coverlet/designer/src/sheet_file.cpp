@@ -77,14 +77,14 @@ class Loader {
   // whose blanks at an end would be trimmed (the space before a wrap, a
   // typed indent), so the blanks inside the quotes are kept here; trimming
   // them would change the text at every save after a reload.  An unquoted
-  // value reads trimmed as before.  The line is read whole, as the fax
-  // page draws it: a wide frame in a small font holds more than a profile
-  // buffer's 259 bytes, the more so in scripts of several bytes a
-  // character, and a cut here would lose the rest at the next save.
+  // value reads trimmed as before.  A line longer than 259 bytes keeps its
+  // first 259, cut at a whole character, as the fax page draws it: the
+  // frame then shows what every fax carries.
   std::string freeTextLine(std::string_view section, const std::string& k) const {
     const std::string* v = file_.find(section, k);
     if (!v) return {};
-    return v->substr(0, v->find('\0'));
+    std::string_view t = plat::text::cutAtBoundary(*v, 259);
+    return std::string(t.substr(0, t.find('\0')));
   }
 
   std::string freeText(std::string_view section, int i) const {

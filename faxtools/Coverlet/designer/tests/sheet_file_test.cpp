@@ -357,18 +357,22 @@ TEST_F(SheetFileTest, RoundTripsAtEveryZoomAndScroll) {
 // A free text keeps its words, breaks and blanks across any number of saves
 // and reloads: the first save stores the box's lines (a wrap ends a line,
 // its space kept at the line's end), a reload joins them with line breaks,
-// and every later save stores the same lines again.
+// and every later save stores the same lines again.  A line of more than
+// 259 bytes reloads as its first 259, cut at a whole character, as the fax
+// page draws it, and later saves store that.
 TEST_F(SheetFileTest, AFreeTextKeepsItsLinesAcrossSavesAndReloads) {
   // A wide frame in a small font holds a line of more than 259 bytes, the
-  // more so in a script of two or three bytes a character.
-  std::string wide;
+  // more so in a script of two bytes a character: 129 letters fill 258.
+  std::string wide, cut;
   for (int n = 0; n < 200; ++n) wide += "Ж";
   wide += " конец";
+  for (int n = 0; n < 129; ++n) cut += "Ж";
   const struct {
     std::string box;  // the text as the box reports it, CR CR LF at a wrap
     std::vector<std::string> lines;
+    std::vector<std::string> reloaded = {};  // the lines after the first reload; empty: `lines`
   } cases[] = {
-      {wide, {wide}},
+      {wide, {wide}, {cut}},
       {"Greetings from \r\r\nQuill 4", {"Greetings from ", "Quill 4"}},
       {"Dear reader,\r\n\r\nsee below.\r\n", {"Dear reader,", "", "see below.", ""}},
       {"two  spaces  \r\r\nthen\r\n  indented", {"two  spaces  ", "then", "  indented"}},
@@ -379,12 +383,13 @@ TEST_F(SheetFileTest, AFreeTextKeepsItsLinesAcrossSavesAndReloads) {
     SheetServices first = services();
     first.boxText = [&](const Item&) { return c.box; };  // asked for free texts only
     ASSERT_TRUE(writePsfFile(model(), path, first));
+    const std::vector<std::string>& kept = c.reloaded.empty() ? c.lines : c.reloaded;
     std::string joined;
-    for (size_t n = 0; n < c.lines.size(); ++n) joined += (n ? "\r\n" : "") + c.lines[n];
+    for (size_t n = 0; n < kept.size(); ++n) joined += (n ? "\r\n" : "") + kept[n];
     for (int round = 0; round < 3; ++round) {
       const ReadResult read = readCoverSheet(path);
       ASSERT_EQ(read.status, ReadStatus::Ok);
-      EXPECT_EQ(read.sheet.freeTexts.at(0).lines, c.lines) << c.box << " save " << round;
+      EXPECT_EQ(read.sheet.freeTexts.at(0).lines, round ? kept : c.lines) << c.box << " save " << round;
       ASSERT_EQ(readPsfFile(model(), path, services()), LoadEnd::Complete);
       EXPECT_EQ(item(Kind::Text4, 100)->text, joined) << c.box << " reload " << round;
       ASSERT_TRUE(writePsfFile(model(), path, services()));
