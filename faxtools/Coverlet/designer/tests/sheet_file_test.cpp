@@ -41,6 +41,15 @@ TEST_F(SheetFileTest, LabelFileHoldsTheFileNamesAndMissingKeysAreEmpty) {
   EXPECT_FALSE(l.get(1).empty());
   EXPECT_EQ(l.get(9999), "");
   EXPECT_EQ(Labels(rootPath("none.ini")).get(1), "");
+  // A label file copied before the picture warnings lacks them: their
+  // built-in texts, the shipped ones, stand in; other labels stay empty.
+  const Labels old(rootPath("old.ini"));
+  plat::profile::writeString("CoverletLabelName", "name301", "Cover sheet", old.file());
+  for (int n : {189, 190}) {
+    EXPECT_NE(l.get(n), "") << labelKey(n);
+    EXPECT_EQ(old.get(n), l.get(n)) << labelKey(n);
+  }
+  EXPECT_EQ(old.get(188), "");
   plat::profile::writeString("CoverletLabelName", "name302", "  padded  ", l.file());
   EXPECT_EQ(l.get(2), "padded");
 }
