@@ -416,16 +416,7 @@ TEST_F(EditCommandTest, AnImageFramesPictureIsChosenAndChecked) {
   const std::string long100 = stem + std::string(100 - stem.size() - 4, 'p') + ".bmp";
   writeBitmap(long99, 4, 4);
   writeBitmap(long100, 4, 4);
-  // Pictures the designer can show but the fax page leaves out: a colour
-  // PNG and a JPEG, a PNG that only its name calls a bitmap, and bitmaps
-  // of bit fields the fax page's reader does not take (32 bits with red
-  // and blue swapped, 16 bits of 4-4-4).
-  const std::string png = plat::path::join(folder, "logo.png"), jpeg = plat::path::join(folder, "photo.jpg");
-  const std::string disguised = plat::path::join(folder, "disguised.bmp");
-  const std::string swapped = plat::path::join(folder, "swapped.bmp"), fours = plat::path::join(folder, "fours.bmp");
-  ASSERT_TRUE(writePicture(png, "PNG") && writePicture(jpeg, "JPG") && writePicture(disguised, "PNG"));
-  ASSERT_TRUE(writeBitFieldBmp(swapped, 32, {0xFF, 0xFF00, 0xFF0000}) &&
-              writeBitFieldBmp(fours, 16, {0xF00, 0xF0, 0xF}));
+  // A bitmap of the usual 5-6-5 bit fields is drawn on the fax page.
   const std::string usual = plat::path::join(folder, "usual.bmp");
   ASSERT_TRUE(writeBitFieldBmp(usual, 16, {0xF800, 0x7E0, 0x1F}));
   struct Case {
@@ -434,20 +425,17 @@ TEST_F(EditCommandTest, AnImageFramesPictureIsChosenAndChecked) {
     std::string box;  // the one box shown, by its text
     int width = 0;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {std::nullopt, "", ""},
       {"logo.bmp", plat::path::join(folder, "logo.bmp"), l.get(172), 16},
       {drive, plat::path::fromWindows(drive), l.get(172), 8},
       {long99, long99, l.get(172), 4},
       {long100, "", l.get(156)},
       {plat::path::join(folder, "garbage.bmp"), "", l.get(179)},
-      {png, "", l.get(189)},
-      {jpeg, "", l.get(189)},
-      {disguised, "", l.get(189)},
-      {swapped, "", l.get(189)},
-      {fours, "", l.get(189)},
       {usual, usual, l.get(172), 2},
   };
+  // Pictures the designer shows but the fax page leaves out make no frame.
+  for (const std::string& undrawn : writeUndrawnPictures()) cases.push_back({undrawn, "", l.get(189)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen.value_or("cancelled"));
     const int before = m().imageFrameCount;

@@ -252,22 +252,20 @@ TEST_F(SheetFileTest, ImagePathsAndTheMissingPictureQuestion) {
 // BMP its reader takes, whatever the name) are named in one warning after
 // the load; the sheet loads whole.
 TEST_F(SheetFileTest, PicturesTheFaxPageLeavesOutAreNamedOnLoad) {
-  const std::string bmp = plat::path::join(folder, "logo.bmp"), png = plat::path::join(folder, "logo.png");
-  const std::string disguised = plat::path::join(folder, "photo.bmp");
-  const std::string swapped = plat::path::join(folder, "swapped.bmp"), fours = plat::path::join(folder, "fours.bmp");
-  ASSERT_TRUE(writePicture(bmp, "BMP") && writePicture(png, "PNG") && writePicture(disguised, "JPG"));
-  ASSERT_TRUE(writeBitFieldBmp(swapped, 32, {0xFF, 0xFF00, 0xFF0000}) &&
-              writeBitFieldBmp(fours, 16, {0xF00, 0xF0, 0xF}));
-  const std::string images =
-      "[FILEINFO]\r\nSize=02340\r\n[OBJCOUNT]\r\nImagect=5\r\n[IMAGE]\r\n"
-      "TOP0=10\r\nBMFILE0=logo.bmp\r\nTOP1=20\r\nBMFILE1=logo.png\r\n"
-      "TOP2=30\r\nBMFILE2=photo.bmp\r\nTOP3=40\r\nBMFILE3=swapped.bmp\r\n"
-      "TOP4=50\r\nBMFILE4=fours.bmp\r\n";
+  ASSERT_TRUE(writePicture(plat::path::join(folder, "logo.bmp"), "BMP"));
+  const std::vector<std::string> undrawn = writeUndrawnPictures();
+  std::string images = "[FILEINFO]\r\nSize=02340\r\n[OBJCOUNT]\r\nImagect=" + std::to_string(undrawn.size() + 1) +
+                       "\r\n[IMAGE]\r\nTOP0=10\r\nBMFILE0=logo.bmp\r\n";
+  std::string named = program.labels.get(1) + ": " + program.labels.get(190);
+  for (size_t i = 0; i < undrawn.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    images += "TOP" + n + "=" + n + "0\r\nBMFILE" + n + "=" + undrawn[i] + "\r\n";
+    named += "\r" + undrawn[i];
+  }
   ASSERT_EQ(load(images), LoadEnd::Complete);
-  EXPECT_EQ(model().imageFrameCount, 5);
+  EXPECT_EQ(model().imageFrameCount, int(undrawn.size() + 1));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], program.labels.get(1) + ": " + program.labels.get(190) + "\r" + png + "\r" + disguised + "\r" +
-                          swapped + "\r" + fours);
+  EXPECT_EQ(boxes[0], named);
   EXPECT_NE(program.labels.get(190), "");
 
   boxes.clear();

@@ -93,6 +93,16 @@ bool DesignerTest::writeBitFieldBmp(const std::string& path, uint16_t bits, cons
   return testkit::writeFile(path, b);
 }
 
+std::vector<std::string> DesignerTest::writeUndrawnPictures() const {
+  std::vector<std::string> paths;
+  for (const char* name : {"logo.png", "photo.jpg", "disguised.bmp", "swapped.bmp", "fours.bmp"})
+    paths.push_back(plat::path::join(folder, name));
+  EXPECT_TRUE(writePicture(paths[0], "PNG") && writePicture(paths[1], "JPG") && writePicture(paths[2], "PNG"));
+  EXPECT_TRUE(writeBitFieldBmp(paths[3], 32, {0xFF, 0xFF00, 0xFF0000}) &&
+              writeBitFieldBmp(paths[4], 16, {0xF00, 0xF0, 0xF}));
+  return paths;
+}
+
 std::string DesignerTest::writeSheet(const std::string& name, const std::string& text) {
   const std::string path = plat::path::join(common, name);
   EXPECT_TRUE(testkit::writeFile(path, text));

@@ -50,6 +50,11 @@ class DesignerTest : public testkit::SuiteRootTest {
   // A small BMP of `bits` (16 or 32) per pixel with the red, green and
   // blue bit-field masks `masks`.
   static bool writeBitFieldBmp(const std::string& path, uint16_t bits, const std::array<uint32_t, 3>& masks);
+  // Pictures in `folder` that the designer shows but the fax page leaves
+  // out, by their full paths: a colour PNG, a JPEG, a PNG that only its
+  // name calls a bitmap, and bitmaps of bit fields the fax page's reader
+  // does not take (32 bits with red and blue swapped, 16 bits of 4-4-4).
+  std::vector<std::string> writeUndrawnPictures() const;
 
   std::string folder, common;
   Program program;
