@@ -2,7 +2,7 @@
 // check before sending, the rearranging of strip-first pages, the merge
 // relocation, the device job and the page decoder) and the monochrome BMP
 // pictures of cover sheets.
-#include <bmp_reader.h>
+#include <sheetkit/bmp_reader.h>
 #include <job_stream.h>
 #include <page_decode.h>
 #include <tiff_pages.h>

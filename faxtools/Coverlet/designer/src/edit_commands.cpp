@@ -29,8 +29,9 @@ bool isDateOrFreeText(const std::optional<ControlRef>& c) {
 
 std::string DesignerWindow::formatDate(int dateNo) const {
   const std::chrono::year_month_day today =
-      program_.today ? program_.today()
-                     : std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+      program_.today
+          ? program_.today()
+          : std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
   return formatCoverDate(program_.databasePath, today, int16_t(dateNo));
 }
 
@@ -187,6 +188,13 @@ void DesignerWindow::imageFrameCommand() {
   Picture picture = pictureOrWarn(path);
   if (!picture) return;
   const Labels& l = program_.labels;
+  // The fax page draws plain bitmaps only: any other picture would show
+  // here and be missing from every fax sent with the sheet.
+  if (!faxPageDraws(path)) {
+    plat::ui::messageBeep();
+    plat::ui::messageBox(this, l.get(189) + "\r" + path, l.get(1), plat::ui::mb::Ok | plat::ui::mb::IconWarning);
+    return;
+  }
   plat::ui::messageBox(this, l.get(172), l.get(173), plat::ui::mb::Ok | plat::ui::mb::IconInformation);
   model_.addImageFrame(path, std::move(picture));
 }

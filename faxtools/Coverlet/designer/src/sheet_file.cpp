@@ -8,6 +8,8 @@
 #include <plat/profile.h>
 #include <plat/text.h>
 
+#include <sheetkit/bmp_reader.h>
+
 #include <cmath>
 #include <map>
 #include <cstdlib>
@@ -16,8 +18,8 @@ namespace coverlet::designer {
 
 namespace {
 
-constexpr std::string_view kAbsent = "@@@@@@";      // a frame's presence probe
-constexpr std::string_view kNoSize = "@@@@@@@";     // the sheet's "SIZE" probe
+constexpr std::string_view kAbsent = "@@@@@@";   // a frame's presence probe
+constexpr std::string_view kNoSize = "@@@@@@@";  // the sheet's "SIZE" probe
 
 std::string key(std::string_view stem, int i) { return std::string(stem) + std::to_string(i); }
 
@@ -75,7 +77,9 @@ class Loader {
   // whose blanks at an end would be trimmed (the space before a wrap, a
   // typed indent), so the blanks inside the quotes are kept here; trimming
   // them would change the text at every save after a reload.  An unquoted
-  // value reads trimmed as before.
+  // value reads trimmed as before.  A line longer than 259 bytes keeps its
+  // first 259, cut at a whole character, as the fax page draws it: the
+  // frame then shows what every fax carries.
   std::string freeTextLine(std::string_view section, const std::string& k) const {
     const std::string* v = file_.find(section, k);
     if (!v) return {};
@@ -195,6 +199,8 @@ class Loader {
           return false;
         }
         f.tag.clear();
+      } else if (!faxPageDraws(f.tag)) {
+        undrawn_.push_back(f.tag);
       }
       f.visible = true;
       ++m_.imageFrameCount;
@@ -226,10 +232,10 @@ class Loader {
   // frames above them, read with a count of 0, are not on the sheet.
   bool framesWithoutCount() const {
     const std::pair<std::string_view, std::string> kinds[] = {{psf::kDateCount, label(103)},
-                                                               {psf::kFreeCount, label(104)},
-                                                               {psf::kLineCount, label(105)},
-                                                               {psf::kImageCount, label(106)},
-                                                               {psf::kShapeCount, std::string(psf::kShape)}};
+                                                              {psf::kFreeCount, label(104)},
+                                                              {psf::kLineCount, label(105)},
+                                                              {psf::kImageCount, label(106)},
+                                                              {psf::kShapeCount, std::string(psf::kShape)}};
     for (const auto& [count, section] : kinds) {
       const std::string* n = file_.find(psf::kObjCount, count);
       if ((!n || plat::text::trim(*n).empty()) && file_.keyCount(section) > 0) return true;
@@ -248,11 +254,19 @@ class Loader {
     if (s_.loadPicture) m_.backgroundPicture = s_.loadPicture(path);
   }
 
+  // The pictures loaded that the fax page leaves out, as one text.
+  std::string undrawnPictures() const {
+    std::string list;
+    for (const std::string& p : undrawn_) list += "\r" + p;
+    return list;
+  }
+
  private:
   SheetModel& m_;
   const PsfLookup& file_;
   const SheetServices& s_;
   mutable std::map<int, std::string> labels_;
+  std::vector<std::string> undrawn_;
 };
 
 // The paper code and the sheet end of a "SIZE" value; nothing unless both
@@ -273,7 +287,7 @@ bool parseSize(std::string_view v, int& code, int& end) {
 std::string imagePath(const std::string& bmfile, const std::string& programFolder) {
   if (bmfile.size() >= 2 && bmfile[1] == ':') return plat::path::fromWindows(bmfile);
   if (!bmfile.empty() && bmfile[0] == '/') return bmfile;  // a native full path, as this designer writes
-  if (bmfile.starts_with("\\\\")) return bmfile;         // a network path
+  if (bmfile.starts_with("\\\\")) return bmfile;           // a network path
   std::string name = bmfile;
   if (!name.empty() && name[0] == '\\') name.erase(0, 1);
   for (char& c : name)
@@ -288,6 +302,13 @@ Picture loadPictureFile(const std::string& nativePath) {
   auto picture = std::make_shared<plat::imagekit::Bitmap>();
   if (plat::imagekit::load(nativePath, 1, 24, *picture, kLimits) != plat::imagekit::Status::Ok) return nullptr;
   return picture;
+}
+
+bool faxPageDraws(const std::string& nativePath) {
+  // The fax page's own reader decides: any bitmap it refuses (other bit
+  // fields, compression, planes or sizes) is left out of the fax.
+  plat::gfx::Surface picture;
+  return sheetkit::loadMonoBmp(nativePath, picture) == sheetkit::BmpResult::Ok;
 }
 
 LoadEnd loadSheetText(SheetModel& m, std::string_view text, const SheetServices& s) {
@@ -325,6 +346,8 @@ LoadEnd loadSheetText(SheetModel& m, std::string_view text, const SheetServices&
   m.coverInFront = false;
   m.activeControl.reset();  // the page picture has the focus
   if (kept && load.framesWithoutCount() && s.warn) s.warn(load.label(188), load.label(1));
+  if (const std::string undrawn = load.undrawnPictures(); kept && !undrawn.empty() && s.warn)
+    s.warn(load.label(190) + undrawn, load.label(1));
   return kept ? LoadEnd::Complete : LoadEnd::PictureRefused;
 }
 
@@ -371,9 +394,7 @@ CoverSheet SheetModel::toCoverSheet(const std::function<std::string(const Item&)
         case Kind::Text2:
           if (field < kSenderFields) s.sender[field] = f;
           break;
-        case Kind::Text3:
-          s.dates.push_back({f, plat::profile::parseInt(it.linkItem).value_or(0), {}});
-          break;
+        case Kind::Text3: s.dates.push_back({f, plat::profile::parseInt(it.linkItem).value_or(0), {}}); break;
         case Kind::Text4: s.freeTexts.push_back({f, freeTextLines(boxText ? boxText(it) : it.text)}); break;
         case Kind::Text5: s.comment = f; break;
         default: s.subject = f; break;

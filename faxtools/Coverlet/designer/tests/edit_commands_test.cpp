@@ -33,7 +33,6 @@ constexpr int kUndo = W::IdEdit + 0, kCut = W::IdEdit + 1, kCopy = W::IdEdit + 2
               kDelete = W::IdEdit + 4, kDate = W::IdEdit + 7, kText = W::IdEdit + 8, kImage = W::IdEdit + 10,
               kComment = W::IdEdit + 13, kLine = W::IdRuled + 0, kRectangle = W::IdRuled + 1;
 
-
 class EditCommandTest : public CommandTest {
  public:
   void copyKey() { key('C', Qt::ControlModifier); }
@@ -271,8 +270,9 @@ TEST_F(EditCommandTest, EachFieldShowsItsPlaceholderAndTheHonorificBelongsToCoun
   }
 
   // The reader places the hidden recipient field 7 and checks it.
-  writeSheet("hidden.psf", "[FILEINFO]\r\ntifffile=\r\nSize=02340\r\n[S_SEL]\r\nTOP7=260\r\nLEFT7=100\r\n"
-                           "WIDTH7=700\r\nHEIGHT7=50\r\nFONTNAME7=Sans\r\nFONTSIZE7=14\r\n");
+  writeSheet("hidden.psf",
+             "[FILEINFO]\r\ntifffile=\r\nSize=02340\r\n[S_SEL]\r\nTOP7=260\r\nLEFT7=100\r\n"
+             "WIDTH7=700\r\nHEIGHT7=50\r\nFONTNAME7=Sans\r\nFONTSIZE7=14\r\n");
   open("hidden.psf");
   EXPECT_TRUE(item(Kind::Text1, 107));
   EXPECT_TRUE(m().recipientChecked[7]);
@@ -416,20 +416,26 @@ TEST_F(EditCommandTest, AnImageFramesPictureIsChosenAndChecked) {
   const std::string long100 = stem + std::string(100 - stem.size() - 4, 'p') + ".bmp";
   writeBitmap(long99, 4, 4);
   writeBitmap(long100, 4, 4);
+  // A bitmap of the usual 5-6-5 bit fields is drawn on the fax page.
+  const std::string usual = plat::path::join(folder, "usual.bmp");
+  ASSERT_TRUE(writeBitFieldBmp(usual, 16, {0xF800, 0x7E0, 0x1F}));
   struct Case {
     std::optional<std::string> chosen;
-    std::string tag;   // the frame's path; empty: no frame
-    std::string box;   // the one box shown, by its text
+    std::string tag;  // the frame's path; empty: no frame
+    std::string box;  // the one box shown, by its text
     int width = 0;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {std::nullopt, "", ""},
       {"logo.bmp", plat::path::join(folder, "logo.bmp"), l.get(172), 16},
       {drive, plat::path::fromWindows(drive), l.get(172), 8},
       {long99, long99, l.get(172), 4},
       {long100, "", l.get(156)},
       {plat::path::join(folder, "garbage.bmp"), "", l.get(179)},
+      {usual, usual, l.get(172), 2},
   };
+  // Pictures the designer shows but the fax page leaves out make no frame.
+  for (const std::string& undrawn : writeUndrawnPictures()) cases.push_back({undrawn, "", l.get(189)});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen.value_or("cancelled"));
     const int before = m().imageFrameCount;

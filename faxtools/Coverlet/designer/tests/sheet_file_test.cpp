@@ -41,16 +41,25 @@ TEST_F(SheetFileTest, LabelFileHoldsTheFileNamesAndMissingKeysAreEmpty) {
   EXPECT_FALSE(l.get(1).empty());
   EXPECT_EQ(l.get(9999), "");
   EXPECT_EQ(Labels(rootPath("none.ini")).get(1), "");
+  // A label file copied before the picture warnings lacks them: their
+  // built-in texts, the shipped ones, stand in; other labels stay empty.
+  const Labels old(rootPath("old.ini"));
+  plat::profile::writeString("CoverletLabelName", "name301", "Cover sheet", old.file());
+  for (int n : {189, 190}) {
+    EXPECT_NE(l.get(n), "") << labelKey(n);
+    EXPECT_EQ(old.get(n), l.get(n)) << labelKey(n);
+  }
+  EXPECT_EQ(old.get(188), "");
   plat::profile::writeString("CoverletLabelName", "name302", "  padded  ", l.file());
   EXPECT_EQ(l.get(2), "padded");
 }
 
 TEST_F(SheetFileTest, ANoSheetIsRefusedAndLeavesTheDesignerEmpty) {
   const char* files[] = {
-      "",                                                   // missing or empty
+      "",                                                     // missing or empty
       "[FILEINFO]\r\nSIZE=@@@@@@@\r\n[S_SEL]\r\nTOP0=1\r\n",  // the probe itself
-      "[FILEINFO]\r\nSize=0\r\n",                           // no height
-      "[FILEINFO]\r\nSize=A2340\r\n",                       // no paper code
+      "[FILEINFO]\r\nSize=0\r\n",                             // no height
+      "[FILEINFO]\r\nSize=A2340\r\n",                         // no paper code
       "[FILEINFO]\r\nSize=0x\r\n",
   };
   for (const char* f : files) {
@@ -74,8 +83,11 @@ TEST_F(SheetFileTest, PaperAndSheetEnd) {
     int paper, height;
     float bandTop;
   };
-  const Case cases[] = {{"02340", 0, 2340, 1170}, {"12780", 1, 2780, 1390}, {"52340", 1, 2780, 1170},
-                        {"02340.5", 0, 2340, 1170}, {"02341.5", 0, 2340, 1171}};
+  const Case cases[] = {{"02340", 0, 2340, 1170},
+                        {"12780", 1, 2780, 1390},
+                        {"52340", 1, 2780, 1170},
+                        {"02340.5", 0, 2340, 1170},
+                        {"02341.5", 0, 2340, 1171}};
   for (const Case& c : cases) {
     ASSERT_EQ(load(std::string("[FILEINFO]\r\nSize=") + c.size + "\r\n"), LoadEnd::Complete) << c.size;
     EXPECT_EQ(model().paperChecked, c.paper) << c.size;
@@ -123,8 +135,10 @@ TEST_F(SheetFileTest, DatesAndFreeTextsCappedAtTenAndLoadedByTheirOwnIndex) {
   for (int i = 0; i < 12; ++i) text += "TOP" + std::to_string(i) + "=" + std::to_string(10 * i) + "\r\n";
   text += "DATESTYLE0=999\r\nDATESTYLE1=23\r\n";
   // Free texts 0 and 2 only; 2 has three lines, 0 no count.
-  text += "[FREESEL]\r\nTOP0=4\r\nTEXT00=only\r\nTOP2=8\r\nTEXT_C2=3\r\nTEXT20=a\r\nTEXT21=b\r\nTEXT22=c\r\n"
-          "FONTNAME2=" + std::string(300, 'x') + "\r\nSTYLE2=1\r\n";
+  text +=
+      "[FREESEL]\r\nTOP0=4\r\nTEXT00=only\r\nTOP2=8\r\nTEXT_C2=3\r\nTEXT20=a\r\nTEXT21=b\r\nTEXT22=c\r\n"
+      "FONTNAME2=" +
+      std::string(300, 'x') + "\r\nSTYLE2=1\r\n";
   ASSERT_EQ(load(text), LoadEnd::Complete);
   EXPECT_EQ(model().dateFrameCount, 10);
   EXPECT_FALSE(item(Kind::Text3, 110));
@@ -234,13 +248,40 @@ TEST_F(SheetFileTest, ImagePathsAndTheMissingPictureQuestion) {
   EXPECT_EQ(model().rectCount, 0);
 }
 
+// Pictures the designer shows but the fax page leaves out (anything but a
+// BMP its reader takes, whatever the name) are named in one warning after
+// the load; the sheet loads whole.
+TEST_F(SheetFileTest, PicturesTheFaxPageLeavesOutAreNamedOnLoad) {
+  ASSERT_TRUE(writePicture(plat::path::join(folder, "logo.bmp"), "BMP"));
+  const std::vector<std::string> undrawn = writeUndrawnPictures();
+  std::string images = "[FILEINFO]\r\nSize=02340\r\n[OBJCOUNT]\r\nImagect=" + std::to_string(undrawn.size() + 1) +
+                       "\r\n[IMAGE]\r\nTOP0=10\r\nBMFILE0=logo.bmp\r\n";
+  std::string named = program.labels.get(1) + ": " + program.labels.get(190);
+  for (size_t i = 0; i < undrawn.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    images += "TOP" + n + "=" + n + "0\r\nBMFILE" + n + "=" + undrawn[i] + "\r\n";
+    named += "\r" + undrawn[i];
+  }
+  ASSERT_EQ(load(images), LoadEnd::Complete);
+  EXPECT_EQ(model().imageFrameCount, int(undrawn.size() + 1));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], named);
+  EXPECT_NE(program.labels.get(190), "");
+
+  boxes.clear();
+  ASSERT_EQ(load("[FILEINFO]\r\nSize=02340\r\n[OBJCOUNT]\r\nImagect=1\r\n[IMAGE]\r\nTOP0=10\r\nBMFILE0=logo.bmp\r\n"),
+            LoadEnd::Complete);
+  EXPECT_TRUE(boxes.empty()) << "a plain bitmap is drawn";
+}
+
 // A sheet with something of every kind, written by the designer.
 std::string everyKind() {
   return "[FILEINFO]\r\ntifffile=\r\nSize=12000\r\n"
          "[H_SEL]\r\nTOP0=100\r\nLEFT0=120\r\nWIDTH0=300\r\nHEIGHT0=40\r\nSTYLE0=1\r\nFONTNAME0=Sans\r\n"
          "FONTSIZE0=12\r\n"
          "[S_SEL]\r\nTOP8=500\r\nLEFT8=60\r\nWIDTH8=200\r\nHEIGHT8=30\r\nFONTSIZE8=10\r\n"
-         "[DATESEL]\r\nTOP0=40\r\nLEFT0=1400\r\nWIDTH0=280\r\nHEIGHT0=30\r\nDATESTYLE0=23\r\nFONTSIZE0=14\r\nFONTNAME0=Sans\r\n"
+         "[DATESEL]\r\nTOP0=40\r\nLEFT0=1400\r\nWIDTH0=280\r\nHEIGHT0=30\r\nDATESTYLE0=23\r\nFONTSIZE0=14\r\nFONTNAME0="
+         "Sans\r\n"
          "[FREESEL]\r\nTOP0=700\r\nLEFT0=100\r\nWIDTH0=800\r\nHEIGHT0=120\r\nTEXT00=Dear reader,\r\n"
          "TEXT01=see below.\r\nTEXT_C0=2\r\nFONTSIZE0=11\r\nFONTNAME0=Sans\r\n"
          "[COMMENT]\r\nTOP0=900\r\nLEFT0=100\r\nWIDTH0=1500\r\nHEIGHT0=600\r\nFONTNAME0=Sans\r\nFONTSIZE0=12\r\n"
@@ -265,11 +306,11 @@ TEST_F(SheetFileTest, AFileCutBeforeItsFrameCountsIsSaidToBeDamaged) {
   } cases[] = {
       {whole, false},
       {whole.substr(0, counts), true},
-      {whole.substr(0, whole.find("[LINE]")), true},        // the cut leaves dates and free texts
-      {upTo("Dateselct=1\r\n"), true},                     // free texts without their count
-      {upTo("Linect="), true},                              // a count cut after its key
-      {upTo("Linect=2\r\n"), true},                        // the rectangle's count lost
-      {whole.substr(0, whole.find("[DATESEL]")), false},    // only fields: nothing is counted
+      {whole.substr(0, whole.find("[LINE]")), true},      // the cut leaves dates and free texts
+      {upTo("Dateselct=1\r\n"), true},                    // free texts without their count
+      {upTo("Linect="), true},                            // a count cut after its key
+      {upTo("Linect=2\r\n"), true},                       // the rectangle's count lost
+      {whole.substr(0, whole.find("[DATESEL]")), false},  // only fields: nothing is counted
       {"[FILEINFO]\r\nSize=02340\r\n[LINE]\r\n", false},  // an empty section holds no frame
   };
   for (const auto& c : cases) {
@@ -323,12 +364,22 @@ TEST_F(SheetFileTest, RoundTripsAtEveryZoomAndScroll) {
 // A free text keeps its words, breaks and blanks across any number of saves
 // and reloads: the first save stores the box's lines (a wrap ends a line,
 // its space kept at the line's end), a reload joins them with line breaks,
-// and every later save stores the same lines again.
+// and every later save stores the same lines again.  A line of more than
+// 259 bytes reloads as its first 259, cut at a whole character, as the fax
+// page draws it, and later saves store that.
 TEST_F(SheetFileTest, AFreeTextKeepsItsLinesAcrossSavesAndReloads) {
+  // A wide frame in a small font holds a line of more than 259 bytes, the
+  // more so in a script of two bytes a character: 129 letters fill 258.
+  std::string wide, cut;
+  for (int n = 0; n < 200; ++n) wide += "Ж";
+  wide += " конец";
+  for (int n = 0; n < 129; ++n) cut += "Ж";
   const struct {
-    const char* box;  // the text as the box reports it, CR CR LF at a wrap
+    std::string box;  // the text as the box reports it, CR CR LF at a wrap
     std::vector<std::string> lines;
+    std::vector<std::string> reloaded = {};  // the lines after the first reload; empty: `lines`
   } cases[] = {
+      {wide, {wide}, {cut}},
       {"Greetings from \r\r\nQuill 4", {"Greetings from ", "Quill 4"}},
       {"Dear reader,\r\n\r\nsee below.\r\n", {"Dear reader,", "", "see below.", ""}},
       {"two  spaces  \r\r\nthen\r\n  indented", {"two  spaces  ", "then", "  indented"}},
@@ -337,14 +388,15 @@ TEST_F(SheetFileTest, AFreeTextKeepsItsLinesAcrossSavesAndReloads) {
   for (const auto& c : cases) {
     ASSERT_EQ(load(everyKind()), LoadEnd::Complete);
     SheetServices first = services();
-    first.boxText = [&](const Item&) { return std::string(c.box); };  // asked for free texts only
+    first.boxText = [&](const Item&) { return c.box; };  // asked for free texts only
     ASSERT_TRUE(writePsfFile(model(), path, first));
+    const std::vector<std::string>& kept = c.reloaded.empty() ? c.lines : c.reloaded;
     std::string joined;
-    for (size_t n = 0; n < c.lines.size(); ++n) joined += (n ? "\r\n" : "") + c.lines[n];
+    for (size_t n = 0; n < kept.size(); ++n) joined += (n ? "\r\n" : "") + kept[n];
     for (int round = 0; round < 3; ++round) {
       const ReadResult read = readCoverSheet(path);
       ASSERT_EQ(read.status, ReadStatus::Ok);
-      EXPECT_EQ(read.sheet.freeTexts.at(0).lines, c.lines) << c.box << " save " << round;
+      EXPECT_EQ(read.sheet.freeTexts.at(0).lines, round ? kept : c.lines) << c.box << " save " << round;
       ASSERT_EQ(readPsfFile(model(), path, services()), LoadEnd::Complete);
       EXPECT_EQ(item(Kind::Text4, 100)->text, joined) << c.box << " reload " << round;
       ASSERT_TRUE(writePsfFile(model(), path, services()));
@@ -370,14 +422,14 @@ TEST_F(SheetFileTest, AFailedWriteNamesThePathWrittenAndKeepsTheOldFile) {
 TEST_F(SheetFileTest, TheLookupReadsAsTheProfileFunctionsDo) {
   const std::string text =
       "[FileInfo]\r\nSIZE = 02340 \r\nsize=99\r\n[fileinfo]\r\nTifffile=late\r\n"
-      "[S_SEL]\r\nTOP1=\"quoted\"\r\nTOP2=-12abc\r\nTOP3=\r\nLONG=" + std::string(400, 'y') + "z\r\n" +
+      "[S_SEL]\r\nTOP1=\"quoted\"\r\nTOP2=-12abc\r\nTOP3=\r\nLONG=" +
+      std::string(400, 'y') + "z\r\n" +
       // A character across the buffer's end is left out whole.
       "WIDE=" + std::string(257, 'y') + "\xE6\x97\xA5\xE6\x9C\xAC\r\n";
   const std::string path = writeSheet("lookup.psf", text);
   const PsfLookup lookup(text);
-  const std::pair<const char*, const char*> keys[] = {{"FILEINFO", "size"}, {"FILEINFO", "Tifffile"},
-                                                      {"S_SEL", "TOP1"},    {"S_SEL", "TOP2"},
-                                                      {"S_SEL", "TOP3"},    {"S_SEL", "long"},
+  const std::pair<const char*, const char*> keys[] = {{"FILEINFO", "size"}, {"FILEINFO", "Tifffile"}, {"S_SEL", "TOP1"},
+                                                      {"S_SEL", "TOP2"},    {"S_SEL", "TOP3"},        {"S_SEL", "long"},
                                                       {"S_SEL", "none"},    {"S_SEL", "wide"}};
   for (auto [section, key] : keys) {
     char buffer[260];

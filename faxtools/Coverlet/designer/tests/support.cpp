@@ -12,9 +12,11 @@
 #include <testkit/suite_root.h>
 
 #include <QApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace coverlet::designer::testing {
@@ -63,13 +65,42 @@ SheetServices DesignerTest::services() {
     return a;
   };
   const std::string database = program.databasePath;
-  s.formatDate = [database](int dateNo) {
-    return formatCoverDate(database, kToday, int16_t(dateNo));
-  };
+  s.formatDate = [database](int dateNo) { return formatCoverDate(database, kToday, int16_t(dateNo)); };
   s.dateParts = [database](int dateNo) { return dateFormatParts(database, dateNo); };
   s.loadPicture = loadPictureFile;
   s.programFolder = folder;
   return s;
+}
+
+bool DesignerTest::writePicture(const std::string& path, const char* format) {
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  return picture.save(QString::fromStdString(path), format);
+}
+
+bool DesignerTest::writeBitFieldBmp(const std::string& path, uint16_t bits, const std::array<uint32_t, 3>& masks) {
+  constexpr uint32_t kSide = 2, kPixels = 14 + 40 + 12;  // the masks follow the 40-byte header
+  const uint32_t stride = (kSide * bits / 8 + 3) / 4 * 4;
+  std::string b(kPixels + stride * kSide, '\x5A');
+  const auto put = [&](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + size_t(i)] = char(v >> (8 * i));
+  };
+  std::fill(b.begin(), b.begin() + kPixels, '\0');
+  b[0] = 'B', b[1] = 'M';
+  put(2, uint32_t(b.size()), 4), put(10, kPixels, 4), put(14, 40, 4);
+  put(18, kSide, 4), put(22, kSide, 4), put(26, 1, 2), put(28, bits, 2), put(30, 3, 4);  // 3: bit fields
+  for (size_t i = 0; i < 3; ++i) put(54 + 4 * i, masks[i], 4);
+  return testkit::writeFile(path, b);
+}
+
+std::vector<std::string> DesignerTest::writeUndrawnPictures() const {
+  std::vector<std::string> paths;
+  for (const char* name : {"logo.png", "photo.jpg", "disguised.bmp", "swapped.bmp", "fours.bmp"})
+    paths.push_back(plat::path::join(folder, name));
+  EXPECT_TRUE(writePicture(paths[0], "PNG") && writePicture(paths[1], "JPG") && writePicture(paths[2], "PNG"));
+  EXPECT_TRUE(writeBitFieldBmp(paths[3], 32, {0xFF, 0xFF00, 0xFF0000}) &&
+              writeBitFieldBmp(paths[4], 16, {0xF00, 0xF0, 0xF}));
+  return paths;
 }
 
 std::string DesignerTest::writeSheet(const std::string& name, const std::string& text) {

@@ -10,7 +10,9 @@
 
 #include <testkit/fixture.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,17 @@ class DesignerTest : public testkit::SuiteRootTest {
   // empty) and record every box.
   SheetServices services();
   std::string writeSheet(const std::string& name, const std::string& text);
+  // A small red picture in the file format `format` ("BMP", "PNG", "JPG"),
+  // whatever the file's name says.
+  static bool writePicture(const std::string& path, const char* format);
+  // A small BMP of `bits` (16 or 32) per pixel with the red, green and
+  // blue bit-field masks `masks`.
+  static bool writeBitFieldBmp(const std::string& path, uint16_t bits, const std::array<uint32_t, 3>& masks);
+  // Pictures in `folder` that the designer shows but the fax page leaves
+  // out, by their full paths: a colour PNG, a JPEG, a PNG that only its
+  // name calls a bitmap, and bitmaps of bit fields the fax page's reader
+  // does not take (32 bits with red and blue swapped, 16 bits of 4-4-4).
+  std::vector<std::string> writeUndrawnPictures() const;
 
   std::string folder, common;
   Program program;

@@ -1,4 +1,4 @@
-#include "bmp_reader.h"
+#include <sheetkit/bmp_reader.h>
 
 #include <algorithm>
 #include <array>
@@ -39,9 +39,7 @@ bool knownHeaderSize(uint32_t n) { return n == 40 || n == 52 || n == 56 || n == 
 // Uncompressed depths read: 1 bit (black and white), 4 and 8 bits with a
 // palette, 16 bits of 5 bits each of red, green and blue, 24 and 32 bits
 // of blue, green and red.
-bool knownDepth(uint16_t bits) {
-  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
+bool knownDepth(uint16_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
 // Bit-field pictures are read when their masks are the usual ones: those
 // of the uncompressed layout of 32 bits, and 5-5-5 or 5-6-5 of 16 bits.
@@ -153,9 +151,8 @@ BmpResult readMonoBmp(std::span<const uint8_t> file, Surface& out) {
       return black[(src[bit / 8] >> (8 - h.bitCount - bit % 8)) & (indices - 1)];
     });
   } else if (h.bitCount == 16) {
-    reduce([&](const uint8_t* src, size_t x) {
-      return rgbOf16(plat::bytes::le16(src + 2 * x), h.rgb565).luma() < 128;
-    });
+    reduce(
+        [&](const uint8_t* src, size_t x) { return rgbOf16(plat::bytes::le16(src + 2 * x), h.rgb565).luma() < 128; });
   } else {
     const size_t bytes = h.bitCount / 8;
     reduce([&](const uint8_t* src, size_t x) {

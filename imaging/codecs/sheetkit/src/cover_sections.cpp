@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include <plat/path.h>
+#include <sheetkit/bmp_reader.h>
 
-#include "bmp_reader.h"
 #include "cover_date.h"
 #include "paths.h"
 #include "process_state.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include <bmp_reader.h>
+#include <sheetkit/bmp_reader.h>
 
 #include "support.h"
 
@@ -46,11 +46,11 @@ std::vector<uint8_t> monoBmp(const testkit::Page& page, const BmpOptions& o) {
 
 namespace {
 
+using sheetkit::BmpResult;
 using sktest::BmpOptions;
 using sktest::Bytes;
 using sktest::monoBmp;
 using sktest::testPage;
-using sheetkit::BmpResult;
 
 testkit::Page surfacePage(const plat::gfx::Surface& s) {
   testkit::Page p = testkit::blankPage(s.width(), s.height());
@@ -112,9 +112,8 @@ Bytes colourBmp(const testkit::Page& page, uint16_t bits, std::array<uint32_t, 3
         // Dark red and light yellow in 5-6-5 or 5-5-5.
         const bool wide = masks[1] == 0x7E0;
         plat::bytes::putLe16(row + 2 * x, uint16_t(black ? (16 << (wide ? 11 : 10)) | (2 << 5) | 2
-                                                           : (31 << (wide ? 11 : 10)) | ((wide ? 63 : 31) << 5) | 16));
-      }
-      else std::copy(black ? dark : light, (black ? dark : light) + 3, row + size_t(x) * (bits / 8));
+                                                         : (31 << (wide ? 11 : 10)) | ((wide ? 63 : 31) << 5) | 16));
+      } else std::copy(black ? dark : light, (black ? dark : light) + 3, row + size_t(x) * (bits / 8));
     }
   }
   return b;

@@ -46,6 +46,12 @@ std::string imagePath(const std::string& bmfile, const std::string& programFolde
 // cover sheet's pictures never reach; none when it cannot be loaded.
 Picture loadPictureFile(const std::string& nativePath);
 
+// Whether the fax page (SheetKit's cover page) draws the picture file, as
+// its own picture reader takes it: a BMP without compression, or with the
+// usual bit fields.  Any other picture shows in the designer and is left
+// out of every fax sent with the sheet.
+bool faxPageDraws(const std::string& nativePath);
+
 LoadEnd readPsfFile(SheetModel& model, const std::string& path, const SheetServices& services);
 LoadEnd loadSheetText(SheetModel& model, std::string_view text, const SheetServices& services);
 
