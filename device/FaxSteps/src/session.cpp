@@ -133,6 +133,19 @@ int openSession(Steps& s) {
 
 bool ownsPortOpen(const mfp::MfpSystemTable& t) { return t.WakeUpPending == 0 && t.StartPhase == 0; }
 
+// A port the server could not open because the user may not open it, or
+// because another program holds it, ends the session start with a result
+// of its own, which the send job's row keeps, so that the user is told what
+// to see to.  Any other failed open keeps the client's result.
+static_assert(kPortDenied == ledger::kErrPortDenied && kPortHeldElsewhere == ledger::kErrPortHeldElsewhere);
+int32_t openFailure(int32_t result) {
+  switch (mfp::OpenFailureOf(mfp::ClientLastPortFault())) {
+    case mfp::kLinkPortDenied: return kPortDenied;
+    case mfp::kLinkPortInUse: return kPortHeldElsewhere;
+    default: return result;
+  }
+}
+
 // The enquiries and the cancel of a job run on the open its start took, held
 // across the port controller's polls.  An open that died with a port server
 // killed meanwhile would fail them all, as if the device were off, until the
@@ -170,6 +183,7 @@ int32_t SeqInit(Steps& s) {
   do {
     if (t.WakeUpPending == 0 && t.StartPhase != 2) {
       result = mfp::ClientPortOpen(&t.port);
+      if (result < 0) result = openFailure(result);
       if (t.StartPhase == 1 || result != 0) break;
     }
     if (t.StartPhase == 1) {

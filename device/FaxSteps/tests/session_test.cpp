@@ -4,7 +4,10 @@
 
 #include <mfp/command_client.h>
 #include <plat/bytes.h>
+#include <plat/path.h>
+#include <plat/port.h>
 #include <plat/process.h>
+#include <testkit/ports.h>
 #include <testkit/wait.h>
 
 #include <gtest/gtest.h>
@@ -126,6 +129,38 @@ TEST_F(SessionTest, FailedStartClosesThePortAndReportsTheDeviceCode) {
   });
   EXPECT_EQ(init(), kNotCarried);
   EXPECT_EQ(+table.port.ErrorCode, 0xFFFF);
+}
+
+// A session start over a port that the server cannot open says why: the
+// user may not open it, or another program holds it (the send job's row
+// keeps that code); a port with nothing at it stays a plain failure.  Once
+// the port is the device's again the session starts.
+TEST_F(SessionTest, AStartOverAPortThatDoesNotOpenSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const std::string device = plat::port::nativeDevice("COM5");
+  ASSERT_FALSE(device.empty());
+  const std::string denied = testkit::deniedDeviceFile(plat::path::suiteRoot());
+  struct Case {
+    const char* name;
+    std::string path;  // the port's device; empty: the device's, held by another program
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"held by another program", "", kPortHeldElsewhere},
+      {"closed to the user", denied, kPortDenied},
+      {"nothing there", plat::path::join(plat::path::suiteRoot(), "no-such-port"), kNotCarried},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.result == kPortDenied && denied.empty()) continue;  // no file here that this user may not open
+    plat::port::SerialPort held;
+    if (c.path.empty()) ASSERT_TRUE(held.open("COM5"));
+    else ASSERT_TRUE(plat::port::registerPort("COM5", c.path));
+    EXPECT_EQ(init(), c.result);
+    ASSERT_TRUE(plat::port::registerPort("COM5", device));
+  }
+  EXPECT_EQ(init(), kOk);
+  EXPECT_EQ(exit(), 0);
 }
 
 // A transmission that the device reports after MemorySend.

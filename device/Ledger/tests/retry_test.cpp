@@ -76,12 +76,13 @@ TEST_F(RetryTest, OnlyPassingReasonsAreTriedAgain) {
     int16_t code;
     int64_t status;
   };
-  // Busy device, device off or unplugged, remote busy or not answering:
-  // again.  A success, a cancel, an interrupted job, a refused or broken
+  // Busy device, device off or unplugged, its port closed to the user or
+  // held by another program, remote busy or not answering: again.  A
+  // success, a cancel, an interrupted job, a refused or broken
   // transmission, a full memory: ended at once.
-  const Case cases[] = {{128, 1},   {130, 1},  {140, 1},   {141, 1},   {10, 1},   {1038, 1},  {-1, 1},
-                        {-400, 1},  {1024, 1}, {1003, 1},  {1022, 1},  {0, 16},   {1040, 16}, {-10, 16},
-                        {1001, 16}, {24, 16},  {1037, 16}, {-101, 16}, {1033, 16}};
+  const Case cases[] = {{128, 1},   {130, 1},  {140, 1},   {141, 1},  {10, 1},    {1038, 1},  {-1, 1},
+                        {-400, 1},  {1024, 1}, {-406, 1},  {-407, 1}, {1003, 1},  {1022, 1},  {0, 16},
+                        {1040, 16}, {-10, 16}, {1001, 16}, {24, 16},  {1037, 16}, {-101, 16}, {1033, 16}};
   for (const Case& c : cases) {
     const int32_t id = enter();
     ASSERT_EQ(release(id), 1);

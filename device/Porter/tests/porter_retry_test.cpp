@@ -9,10 +9,12 @@
 #include <mfp/command_block.h>
 #include <mfp/command_buffers.h>
 
+#include <plat/path.h>
+#include <plat/port.h>
+#include <testkit/ports.h>
 #include <testkit/wait.h>
 
 #include <gtest/gtest.h>
-
 
 #include <chrono>
 #include <thread>
@@ -60,6 +62,48 @@ TEST_F(PorterTest, AFaxThatDidNotGoForAPassingReasonIsTriedTheInstalledNumberOfT
     EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
     EXPECT_TRUE(gone(started.back()));
     EXPECT_EQ(peerLines().size(), 1u);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PorterTest, AFaxOverAPortThatDoesNotOpenWaitsSayingWhyAndGoesOnceItOpens) {
+  // Another program holds the port, or the user may not open it: no try
+  // reaches the device, the waiting row keeps why, nobody is told yet, and
+  // the fax goes at the first try after the port is the device's again.
+  const struct Case {
+    const char* what;
+    bool held;
+    const char* code;
+  } cases[] = {
+      {"the port is held by another program", true, "-407"},
+      {"the user may not open the port", false, "-406"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(ready({{"Output Timer", 1},
+                                   {"End Timer", 1},
+                                   {"Receive Notice", 1},
+                                   {"Send Tries", 99},
+                                   {"Send Retry Interval", 1}}));
+    const std::string device = plat::port::nativeDevice(options.portName);
+    const std::string denied = testkit::deniedDeviceFile(plat::path::suiteRoot());
+    if (!c.held && denied.empty()) continue;  // no file here that this user may not open
+    plat::port::SerialPort held;
+    if (c.held) ASSERT_TRUE(held.open(options.portName));
+    else ASSERT_TRUE(plat::port::registerPort(options.portName, denied));
+    ASSERT_EQ(enterJob(), 1);
+    started.emplace_back();
+    ASSERT_NO_FATAL_FAILURE(start(started.back(), {"-n"}, "Porter"));
+    EXPECT_TRUE(rowsBecome("Status, ErrCode, TryCode", std::string("1 0 ") + c.code, 60))
+        << sendRows("Status, ErrCode, TryCount, TryCode") << log();
+    EXPECT_TRUE(peerLines().empty());
+    if (c.held) held.close();
+    else ASSERT_TRUE(plat::port::registerPort(options.portName, device));
+    EXPECT_TRUE(rowsBecome("Status, ErrCode", "16 0", 60)) << sendRows("Status, ErrCode, TryCount, TryCode") << log();
+    dev([](devsim::FaxState& s) { EXPECT_EQ(s.sends.size(), 1u); });
+    EXPECT_EQ(runToEnd({"-remove"}, "Porter"), 0u);
+    EXPECT_TRUE(gone(started.back()));
     TearDown();
     SetUp();
   }

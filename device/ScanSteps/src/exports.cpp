@@ -62,7 +62,7 @@ int32_t seqInit(mfp::ScanTable& t) {
   // the port or that the user may not open it.
   if (open == 0) t.LinkFailure = mfp::kLinkCarried;
   else if (mfp::ClientLastOutcome() == mfp::ClientOutcome::NoServer) t.LinkFailure = mfp::kLinkStackDown;
-  else t.LinkFailure = OpenFailureOf(mfp::ClientLastPortFault());
+  else t.LinkFailure = mfp::OpenFailureOf(mfp::ClientLastPortFault());
   int32_t result = 0;
   if (open != 0) {
     // A positive answer (1024: the server waits for the device to come back)

@@ -60,8 +60,6 @@ int32_t RunRoutine(mfp::ScanTable& table, SeqRequest& request);
 // The table's LinkFailure for a command client call that ended with
 // `clientResult`, `how` and `fault` as the client tells them.
 int32_t LinkFailureOf(int clientResult, mfp::ClientOutcome how, mfp::PortFault fault);
-// The LinkFailure of a port the server could not open, by what the port told.
-int32_t OpenFailureOf(mfp::PortFault fault);
 
 // One line of the trace.
 void Trace(mfp::ScanTable& table, const std::string& text);

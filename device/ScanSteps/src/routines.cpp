@@ -335,18 +335,10 @@ int32_t pollEnquiry(mfp::ScanTable& t, SeqRequest& request) {
 
 }  // namespace
 
-int32_t OpenFailureOf(mfp::PortFault fault) {
-  switch (fault) {
-    case mfp::kPortHeldElsewhere: return mfp::kLinkPortInUse;
-    case mfp::kPortDenied: return mfp::kLinkPortDenied;
-    default: return mfp::kLinkNoDevice;
-  }
-}
-
 int32_t LinkFailureOf(int clientResult, mfp::ClientOutcome how, mfp::PortFault fault) {
   switch (how) {
     case mfp::ClientOutcome::NoServer: return mfp::kLinkStackDown;
-    case mfp::ClientOutcome::Refused: return OpenFailureOf(fault);
+    case mfp::ClientOutcome::Refused: return mfp::OpenFailureOf(fault);
     case mfp::ClientOutcome::Served: break;
   }
   // No answer from a port that never gave a byte: nothing is there.

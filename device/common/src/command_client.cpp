@@ -631,6 +631,14 @@ ClientOutcome ClientLastOutcome() { return lastOutcome; }
 
 PortFault ClientLastPortFault() { return lastFault; }
 
+LinkFailure OpenFailureOf(PortFault fault) {
+  switch (fault) {
+    case kPortHeldElsewhere: return kLinkPortInUse;
+    case kPortDenied: return kLinkPortDenied;
+    default: return kLinkNoDevice;
+  }
+}
+
 bool MakeOpenSecurityAttributes(const MfpPortBlock*) { return true; }
 bool DesktopAccess(const MfpPortBlock*, bool) { return true; }
 

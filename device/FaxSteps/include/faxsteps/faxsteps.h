@@ -31,6 +31,12 @@ inline constexpr int32_t kTiffWriteFailed = -702;
 inline constexpr int32_t kTiffNoMemory = -703;
 inline constexpr int32_t kTiffNotDecoded = -704;
 
+// seqInit: the port server could not open the port because the user may
+// not open it, or because another program holds it (the send journal's
+// codes of the same meaning, which a send job's row then keeps).
+inline constexpr int32_t kPortDenied = -406;
+inline constexpr int32_t kPortHeldElsewhere = -407;
+
 // seqEraseReceived: the received document stays in device memory ("Erase
 // File" 0, or a job result other than 0).
 inline constexpr int32_t kKeptInDevice = 1;

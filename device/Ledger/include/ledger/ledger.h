@@ -62,6 +62,12 @@ inline constexpr int16_t kErrJobFileDamaged = -404;
 // than the fax has: the row ends telling that not every page went, its
 // count of pages sent kept for a retry from the first page not sent.
 inline constexpr int16_t kErrNotAllPagesSent = -405;
+// The port server could not open the device's port: the user has no right
+// to open it (its mode or group), or another program holds it.  Nothing
+// reached the device; the job is tried again as after any try that did not
+// reach it, and the row tells the user what to see to meanwhile.
+inline constexpr int16_t kErrPortDenied = -406;
+inline constexpr int16_t kErrPortHeldElsewhere = -407;
 
 // A try that did not go for a reason that passes: the device busy, the
 // device not answering (off, unplugged) or the remote line busy or not
@@ -69,8 +75,9 @@ inline constexpr int16_t kErrNotAllPagesSent = -405;
 inline bool IsTransientSendResult(int32_t code) {
   if (code >= 128 && code <= 141) return true;  // the device is busy
   // Busy (10, 16 to 20, 1038), no answer from the device (-1, -400, 1024),
-  // remote busy or not answering (1003, 1022).
-  for (const int32_t passing : {10, 16, 17, 18, 19, 20, 1038, -1, -400, 1024, 1003, 1022})
+  // its port refused (-406, -407), remote busy or not answering (1003, 1022).
+  for (const int32_t passing : {10, 16, 17, 18, 19, 20, 1038, -1, -400, 1024, int32_t{kErrPortDenied},
+                                int32_t{kErrPortHeldElsewhere}, 1003, 1022})
     if (code == passing) return true;
   return false;
 }

@@ -11,6 +11,7 @@
 // polling thread and the caller both touch (JobState, CancelRequest) are
 // read and written through std::atomic_ref; the scanner fields keep their
 // natural alignment for that.
+#include <mfp/command_client.h>
 #include <mfp/system_table.h>
 
 #include <atomic>
@@ -46,23 +47,6 @@ static_assert(sizeof(PageSetupInfo) == 32);
 #pragma pack(pop)
 
 inline constexpr size_t kSupportedCommandsSize = 2061;
-
-// Why the last command or port open did not reach the device, beside its
-// ErrorCode 0xFFFF: the port server not running or gone, no answer in the
-// command time from a device that answered before, the device breaking the
-// exchange off (CAN CAN CAN), no device at the configured port (nothing has
-// ever come from it), the port held by another program, or a port the user
-// has no right to open.  kLinkCarried when it did, or when it failed inside
-// this process.
-enum LinkFailure : int32_t {
-  kLinkCarried = 0,
-  kLinkStackDown = 1,
-  kLinkSilent = 2,
-  kLinkBrokenOff = 3,
-  kLinkNoDevice = 4,
-  kLinkPortInUse = 5,
-  kLinkPortDenied = 6
-};
 
 struct ScanTable {
   MfpSystemTable sys;

@@ -41,6 +41,26 @@ ClientOutcome ClientLastOutcome();
 // answered it (kPortFault of the demand buffer); kPortFaultNone otherwise.
 PortFault ClientLastPortFault();
 
+// Why the last command or port open did not reach the device, beside its
+// ErrorCode 0xFFFF: the port server not running or gone, no answer in the
+// command time from a device that answered before, the device breaking the
+// exchange off (CAN CAN CAN), no device at the configured port (nothing has
+// ever come from it), the port held by another program, or a port the user
+// has no right to open.  kLinkCarried when it did, or when it failed inside
+// this process.
+enum LinkFailure : int32_t {
+  kLinkCarried = 0,
+  kLinkStackDown = 1,
+  kLinkSilent = 2,
+  kLinkBrokenOff = 3,
+  kLinkNoDevice = 4,
+  kLinkPortInUse = 5,
+  kLinkPortDenied = 6
+};
+// The failure of a port open the server refused or failed: the port held
+// by another program, one the user may not open, or else no device there.
+LinkFailure OpenFailureOf(PortFault fault);
+
 // Whether this process holds opens and every one of them died with a
 // server that has ended since without their close (killed): its commands
 // fail until it opens again.  A caller that goes on with the device closes
