@@ -303,7 +303,8 @@ TEST_F(ProcessTest, AnOwnerWhoseProcessCannotBeReadStillRuns) {
     return plat::process::ownerRunning(undumpable.mark) ? 0 : 8;
   });
   if (answer == testhelp::kNoHiddenProc) GTEST_SKIP() << "no hidden /proc here";
-  EXPECT_EQ(answer, 0) << "4: the hidden process counted as gone; 5: the reaped one as running; "
-                          "6: a hidden one under the looker's own mark that it may not signal as gone; 7: no undumpable process; "
-                          "8: the looker's own undumpable process counted as gone";
+  EXPECT_EQ(answer, 0)
+      << "4: the hidden process counted as gone; 5: the reaped one as running; "
+         "6: a hidden one under the looker's own mark that it may not signal as gone; 7: no undumpable process; "
+         "8: the looker's own undumpable process counted as gone";
 }
