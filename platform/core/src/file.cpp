@@ -763,9 +763,7 @@ Left removeUnlessUsed(const std::string& path, bool folder, const InUse& inUse) 
   return answer(::unlink(path.c_str()) == 0 || errno == ENOENT ? Left::Removed : Left::Unknown);
 }
 
-// What removeLeftTemporary does, telling a file a writer holds (worth a
-// moment's wait) from one that cannot be judged.  A writer named from the
-// start makes its file, then takes its share mode (a marker lock).
+// Held when an open holds a share mode (a marker lock) on the file.
 std::optional<Left> markersHeld(int fd) {
   struct flock probe {};
   probe.l_type = F_WRLCK;
@@ -777,6 +775,9 @@ std::optional<Left> markersHeld(int fd) {
   return std::nullopt;
 }
 
+// What removeLeftTemporary does, telling a file a writer holds (worth a
+// moment's wait) from one that cannot be judged.  A writer named from the
+// start makes its file, then takes its share mode.
 Left removeIfLeft(const std::string& path) {
   return removeUnlessUsed(path, false, [](int fd, const struct stat&) { return markersHeld(fd); });
 }
