@@ -228,7 +228,7 @@ int CDustDocCtrl::ImportOriginalDataFile(const std::string& displayName, const s
   GetStoredFileNameOfOriginalData(stored, e, list->count + 1);
   // The copy keeps the source's times and its read-only attribute, as the
   // folder's own import does.
-  if (!copyWholeFile(source, stored, {true, ReadOnlyCopy::AsSource})) {
+  if (!copyIntoStore(source, stored, {true, ReadOnlyCopy::AsSource})) {
     std::memset(&e, 0, sizeof e);
     return 0;
   }

@@ -183,7 +183,7 @@ int AttachedOriginalData::ImportOriginalDataFile(const std::string& source, uint
   // A copy the disk stopped goes again: nothing of it stays in the folder,
   // and the full disk stays the last error for the failure's box.
   // The copy keeps the source's times and its read-only attribute.
-  if (!copyWholeFile(source, stored, {true, ReadOnlyCopy::AsSource})) {
+  if (!copyIntoStore(source, stored, {true, ReadOnlyCopy::AsSource})) {
     const uint32_t error = plat::GetLastError();
     tile_.failure("ImportOriginalDataFile", "copy " + stored);
     std::memset(&e, 0, sizeof e);

@@ -15,6 +15,12 @@ namespace fs = plat::file;
 
 namespace {
 
+// The folder of `path`, with its slash: where its copy is written.
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
 fs::Status copyInto(fs::File& in, fs::File& out) {
   uint64_t size = 0;
   fs::Status s = in.size(size);
@@ -50,19 +56,20 @@ fs::Status keepAttributes(const std::string& from, const std::string& copy, Copy
 
 }  // namespace
 
-void removeLeftCopies(const std::string& folder) { fs::removeLeftTemps(folder, kCopyPrefix); }
+void removeLeftCopies(const std::string& folder, std::chrono::seconds age) {
+  fs::removeLeftTemps(folder, kCopyPrefix, age);
+}
+
+bool copyIntoStore(const std::string& from, const std::string& to, CopyKeeps keeps) {
+  removeLeftCopies(folderOf(to), kLeftCopyAge);
+  return copyWholeFile(from, to, keeps);
+}
 
 bool copyWholeFile(const std::string& from, const std::string& to, CopyKeeps keeps) {
   fs::File in, out;
   std::string copy;
   fs::Status s = in.openRead(from);
-  if (s == fs::Status::Ok) {
-    const size_t slash = to.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string("./") : to.substr(0, slash + 1);
-    // What copies stopped by a crash left here goes first.
-    removeLeftCopies(folder);
-    s = fs::createTemp(folder, std::string(kCopyPrefix), copy, out, 0644);
-  }
+  if (s == fs::Status::Ok) s = fs::createTemp(folderOf(to), std::string(kCopyPrefix), copy, out, 0644);
   const bool made = out.isOpen();
   if (s == fs::Status::Ok) s = copyInto(in, out);
   // A second descriptor keeps the copy's share mode once it is closed,

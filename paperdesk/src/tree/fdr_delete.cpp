@@ -194,8 +194,9 @@ void CPaperdeskFdrView::removeDirectoryOf(const List& list, size_t index) {
       if (r.isOpen() && r.record().number() != g.number() && tree::withoutSlash(r.record().directory()) == dir) return;
   if (!reachedDirectly(dir)) return;
   // What a copy stopped by a crash left would keep it; rmdir removes only an
-  // empty directory.
-  removeLeftCopies(dir);
+  // empty directory.  Whatever its age: nothing is copied into a folder
+  // being deleted, and a running copy's own file is held.
+  removeLeftCopies(dir, std::chrono::seconds(0));
   ::rmdir(dir.c_str());
 }
 

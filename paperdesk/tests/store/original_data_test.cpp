@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -104,11 +106,12 @@ TEST_F(OriginalData, TheFirstAttachmentMakesAListOfOneAndStoresTheCopy) {
 }
 
 // A copy killed (SIGKILL) at each of its steps leaves the old target or the
-// new one whole, and what it left beside it goes at the next copy into the
-// folder.  (An empty one made in the last two seconds may be a running
-// copy's about to be taken: it stays until it is older, and is cleared here
-// by hand before the next step.)  One that a running copy holds stays.
-TEST_F(OriginalData, ACopyKilledAtAnyStepLeavesNothingPastTheNextCopy) {
+// new one whole, and what it left beside it goes at the next sweep of the
+// folder (here without the age an import's sweep waits for).  (An empty one
+// made in the last two seconds may be a running copy's about to be taken:
+// it stays until it is older, and is cleared here by hand before the next
+// step.)  One that a running copy holds stays.
+TEST_F(OriginalData, ACopyKilledAtAnyStepLeavesNothingPastTheNextSweep) {
   const std::string content(200000, 'n');
   const std::string from = source("Report.doc", content), to = at("org3's12_00001.doc");
   const auto leftCopies = [&](bool emptyToo) {
@@ -138,6 +141,7 @@ TEST_F(OriginalData, ACopyKilledAtAnyStepLeavesNothingPastTheNextCopy) {
     EXPECT_TRUE(now == "old" || now == content) << "step " << step << ": " << now.size() << " bytes";
     sawLeft = sawLeft || !leftCopies(false).empty();
     if (!ended) {
+      paperdesk::removeLeftCopies(dir(), std::chrono::seconds(0));
       EXPECT_TRUE(paperdesk::copyWholeFile(from, to)) << "step " << step;
       EXPECT_EQ(testkit::readFile(to), content) << "step " << step;
     }
@@ -152,8 +156,27 @@ TEST_F(OriginalData, ACopyKilledAtAnyStepLeavesNothingPastTheNextCopy) {
       running.open(at(".copy.0000ABCD.tmp"), plat::file::kReadWrite, plat::file::kShareNone, plat::file::Create::New),
       plat::file::Status::Ok);
   ASSERT_EQ(running.writeAt(0, "part", 4), plat::file::Status::Ok);
-  EXPECT_TRUE(paperdesk::copyWholeFile(from, to));
+  paperdesk::removeLeftCopies(dir(), std::chrono::seconds(0));
   EXPECT_TRUE(std::filesystem::exists(at(".copy.0000ABCD.tmp")));
+}
+
+// Only the store's own folders lose what looks like a copy's leftover, and
+// there an import takes only one unchanged for minutes: a folder the user
+// saves an attachment into may hold another program's file of that name,
+// and a copy of another build takes no share mode while it writes.
+TEST_F(OriginalData, OnlyTheStoresOwnFoldersLoseLeftCopies) {
+  const std::string elsewhere = source(".copy.0A1B2C3D.tmp", "another program's");
+  const timespec hourAgo{::time(nullptr) - 3600, 0};
+  ASSERT_EQ(plat::file::setTimes(elsewhere, hourAgo, hourAgo), plat::file::Status::Ok);
+  EXPECT_TRUE(paperdesk::copyWholeFile(source("Report.doc", "R"), elsewhere + ".saved"));
+  EXPECT_EQ(testkit::readFile(elsewhere), "another program's");
+
+  CFdrDocCtrl t;
+  create(t, DesktopFolder);
+  const std::string writing = at(".copy.0000BEEF.tmp");
+  ASSERT_TRUE(testkit::writeFile(writing, "another build's copy"));
+  ASSERT_EQ(t.AttachOriginalData(1, "first.doc", source("a", "A"), true), 1);
+  EXPECT_EQ(testkit::readFile(writing), "another build's copy");
 }
 
 TEST_F(OriginalData, RemovingAnEntryRenamesTheLaterCopiesDown) {

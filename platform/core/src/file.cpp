@@ -12,6 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -65,6 +66,11 @@ constexpr off_t kHasRead = kMarkerBase + 0;
 constexpr off_t kHasWrite = kMarkerBase + 1;
 constexpr off_t kDeniesRead = kMarkerBase + 2;
 constexpr off_t kDeniesWrite = kMarkerBase + 3;
+// The byte past the markers that a sweep holds (a write lock) while it
+// judges a file that may have been left behind: of two sweeps at once one
+// takes it, and it meets no open's markers.  A byte-range lock, unlike
+// flock, means the same on a network file system.
+constexpr off_t kSweepToken = kMarkerBase + 4;
 
 bool markerHeldByOther(int fd, off_t marker, off_t length) {
   struct flock probe {};
@@ -261,9 +267,14 @@ Status File::lockShares(unsigned access, unsigned share) {
     const int n = runsOf(m.held, m.heldCount, runs);
     for (int i = 0; i < n && held; ++i) held = holdMarker(fd_, runs[i].start, runs[i].length);
     if (!held) {
-      // A file system without open-file-description locks: no share modes.
+      const int error = errno;
       dropMarkers(fd_);
-      return Status::Ok;
+      // Another's write lock over the markers (one that locks the whole
+      // file) is a conflict that may pass; any other failure is a file
+      // system without open-file-description locks: no share modes.
+      if (error != EAGAIN && error != EACCES) return Status::Ok;
+      pause();
+      continue;
     }
     if (!conflicts(fd_, m)) return Status::Ok;
     dropMarkers(fd_);
@@ -691,24 +702,49 @@ void pauseAMoment(std::optional<std::minstd_rand>& jitter) {
 
 enum class Left { Removed, Held, Unknown };
 
+// Opens an entry a sweep judges, never through a link, and takes its lock
+// without waiting: -1 with `left` set when it cannot be had.  A file's lock
+// is the sweep's token byte, which needs it open for writing; a file that
+// may not be written (a copy made read-only before its move), and a folder,
+// take flock, which a network file system may refuse: such a one stays.
+int openToJudge(const std::string& path, bool folder, Left& left) {
+  const int flags = O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : O_NONBLOCK);
+  int fd = folder ? -1 : ::open(path.c_str(), flags | O_RDWR);
+  const bool token = fd >= 0;
+  if (fd < 0 && (folder || errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), flags | O_RDONLY);
+  if (fd < 0) {
+    left = errno == ENOENT ? Left::Removed : Left::Unknown;
+    return -1;
+  }
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kSweepToken;
+  lock.l_len = 1;
+  if (token ? ::fcntl(fd, F_OFD_SETLK, &lock) == 0 : ::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  left = errno == EWOULDBLOCK || errno == EAGAIN || errno == EACCES ? Left::Held : Left::Unknown;
+  ::close(fd);
+  return -1;
+}
+
 // What a sweep does with one entry that may have been left behind (a plain
-// file, or a folder with everything in it): opens it, never through a link;
-// takes its lock without waiting (a running user's lock shows it held, and
-// of two sweeps at once one takes it); lets `inUse` tell from the
-// descriptor and status what else shows it in use or not to be judged
-// (nullopt: nothing); keeps an empty entry made in the last two seconds;
-// and removes it only while its name still names the entry locked.
+// file, or a folder with everything in it): opens and locks it (a running
+// user's lock shows it held, and of two sweeps at once one takes it); lets
+// `inUse` tell from the descriptor and status what else shows it in use or
+// not to be judged (nullopt: nothing); keeps an empty entry made in the last
+// two seconds; and removes it only while its name still names the entry
+// locked.
 template <class InUse>
 Left removeUnlessUsed(const std::string& path, bool folder, const InUse& inUse) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : O_NONBLOCK));
-  if (fd < 0) return errno == ENOENT ? Left::Removed : Left::Unknown;
+  Left unopened = Left::Unknown;
+  const int fd = openToJudge(path, folder, unopened);
+  if (fd < 0) return unopened;
   const auto answer = [fd](Left left) {
     ::close(fd);
     return left;
   };
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !(folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode))) return answer(Left::Unknown);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return answer(errno == EWOULDBLOCK ? Left::Held : Left::Unknown);
   if (const std::optional<Left> used = inUse(fd, st)) return answer(*used);
   // Its maker makes it, then takes it: an empty new one may be about to be
   // taken.
@@ -727,20 +763,23 @@ Left removeUnlessUsed(const std::string& path, bool folder, const InUse& inUse) 
   return answer(::unlink(path.c_str()) == 0 || errno == ENOENT ? Left::Removed : Left::Unknown);
 }
 
+// Held when an open holds a share mode (a marker lock) on the file.
+std::optional<Left> markersHeld(int fd) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = kMarkerBase;
+  probe.l_len = 4;
+  if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return Left::Unknown;
+  if (probe.l_type != F_UNLCK) return Left::Held;
+  return std::nullopt;
+}
+
 // What removeLeftTemporary does, telling a file a writer holds (worth a
 // moment's wait) from one that cannot be judged.  A writer named from the
-// start makes its file, then takes its share mode (a marker lock).
+// start makes its file, then takes its share mode.
 Left removeIfLeft(const std::string& path) {
-  return removeUnlessUsed(path, false, [](int fd, const struct stat&) -> std::optional<Left> {
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = kMarkerBase;
-    probe.l_len = 4;
-    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return Left::Unknown;
-    if (probe.l_type != F_UNLCK) return Left::Held;
-    return std::nullopt;
-  });
+  return removeUnlessUsed(path, false, [](int fd, const struct stat&) { return markersHeld(fd); });
 }
 
 // Gives a replacement's temporary its name beside its file: `make` makes it
@@ -886,13 +925,25 @@ void removeLeftTemporaries(const std::string& folder, std::string_view prefix, s
   }
 }
 
-std::vector<std::string> removeLeftTemps(const std::string& folder, std::string_view prefix) {
+std::vector<std::string> removeLeftTemps(const std::string& folder, std::string_view prefix,
+                                         std::chrono::seconds unmarkedAge) {
   std::vector<std::string> names, removed;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     if (isTempName(it->path().filename().string(), prefix)) names.push_back(it->path().string());
+  const auto judge = [unmarkedAge](int fd, const struct stat& st) -> std::optional<Left> {
+    // Another user's file is not this process's to judge.
+    if (st.st_uid != ::geteuid()) return Left::Unknown;
+    if (const std::optional<Left> held = markersHeld(fd)) return held;
+    // A writer that takes no share mode (another build, another program)
+    // shows itself only by changing the file; the newer of its two times,
+    // against this computer's clock, which may differ from the server's.
+    const time_t changed = std::max(st.st_mtime, st.st_ctime);
+    if (::time(nullptr) - changed < unmarkedAge.count()) return Left::Held;
+    return std::nullopt;
+  };
   for (const std::string& path : names)
-    if (removeLeftTemporary(path)) removed.push_back(path);
+    if (removeUnlessUsed(path, false, judge) == Left::Removed) removed.push_back(path);
   return removed;
 }
 

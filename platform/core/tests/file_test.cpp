@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <testkit/fixture.h>
@@ -18,10 +19,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -93,6 +96,23 @@ class Holder {
   int release_ = -1;
   bool opened_ = false;
 };
+
+// A byte-range write lock over the whole of `path`, for a Holder: how a
+// network file system shows another computer's flock.
+std::shared_ptr<void> lockWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (fd >= 0) ::close(fd);
+    return nullptr;
+  }
+  return std::shared_ptr<void>(new int(fd), [](int* held) {
+    ::close(*held);
+    delete held;
+  });
+}
 
 struct ShareCase {
   unsigned firstAccess, firstShare, secondAccess, secondShare;
@@ -799,20 +819,97 @@ TEST_F(FileTest, AFolderLockIsHeldOnceMadeOrSaysItIsNot) {
   interrupting.sa_handler = [](int) {};  // no SA_RESTART: the wait is stopped
   ASSERT_EQ(::sigaction(SIGUSR1, &interrupting, &previous), 0);
   std::atomic<bool> made{false}, heldHere{false};
+  std::atomic<pid_t> waiterId{0};
   std::thread waiter([&] {
+    waiterId = ::gettid();
     const plat::file::FolderLock lock(folder);
     heldHere = lock.held();
     made = true;
   });
-  for (int i = 0; i < 20 && !made; ++i) {
-    ::pthread_kill(waiter.native_handle(), SIGUSR1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The waiter is signalled only once it is seen waiting in flock, and
+  // until it has been stopped there a few times, however slowly it gets
+  // there.
+  const auto waitingInFlock = [&] {
+    const pid_t id = waiterId;
+    if (id == 0) return false;
+    long call = -1;
+    if (FILE* f = std::fopen(("/proc/self/task/" + std::to_string(id) + "/syscall").c_str(), "r")) {
+      if (std::fscanf(f, "%ld", &call) != 1) call = -1;
+      std::fclose(f);
+    }
+    return call == SYS_flock;
+  };
+  int stopped = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (stopped < 5 && !made && std::chrono::steady_clock::now() < until) {
+    if (waitingInFlock()) {
+      ::pthread_kill(waiter.native_handle(), SIGUSR1);
+      ++stopped;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_FALSE(made) << "the lock was made while another process held the folder";
+  EXPECT_EQ(stopped, 5) << "the waiter was not seen waiting in flock";
   holder.release();
   waiter.join();
   ::sigaction(SIGUSR1, &previous, nullptr);
   EXPECT_TRUE(heldHere);
+}
+
+// A write lock of another over the whole file (how a network file system
+// shows a flock) keeps an open from its share modes for a moment: the open
+// waits its turn and, while it lasts, reports the file in use instead of
+// going on without share modes.
+TEST_F(FileTest, AnOpenThatCannotTakeItsShareModesSaysSo) {
+  const std::string path = rootPath("locked.dat");
+  ASSERT_TRUE(testkit::writeFile(path, "content"));
+  {
+    Holder wholeFile([&] { return lockWholeFile(path); });
+    ASSERT_TRUE(wholeFile.opened());
+    pf::File f;
+    EXPECT_EQ(f.open(path, pf::kRead, pf::kShareNone, Create::OpenExisting), Status::SharingViolation);
+  }
+  pf::File first, second;
+  ASSERT_EQ(first.open(path, pf::kRead, pf::kShareNone, Create::OpenExisting), Status::Ok);
+  EXPECT_EQ(second.open(path, pf::kRead, pf::kShareRead, Create::OpenExisting), Status::SharingViolation);
+}
+
+// A sweep of a folder's left temporaries removes only this user's that no
+// writer holds, by share modes or by a byte-range lock over the file, and
+// one that no share mode holds only once it is older than the age given:
+// another build's writer, or another program's, takes none.
+TEST_F(FileTest, ASweepRemovesOnlyThisUsersTemporariesNoWriterHolds) {
+  enum Hold { Free, ShareModes, ByteRange };
+  const struct {
+    const char* what;
+    Hold hold;
+    bool otherUser;
+    int age;
+    bool goes;
+  } cases[] = {
+      {"left, no age asked", Free, false, 0, true},
+      {"unmarked and newer than the age", Free, false, 600, false},
+      {"another user's", Free, true, 0, false},
+      {"a writer's share modes", ShareModes, false, 0, false},
+      {"a byte-range write lock over the file", ByteRange, false, 0, false},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    const std::string folder = rootPath("sweep" + std::to_string(row++));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string path = folder + "/lpr0000ABCD.tmp";
+    ASSERT_TRUE(testkit::writeFile(path, "spooled"));
+    if (c.otherUser && (::geteuid() != 0 || ::chown(path.c_str(), 4242, 4242) != 0)) continue;
+    std::optional<Holder> holder;
+    if (c.hold == ShareModes) holder.emplace(path, pf::kReadWrite, pf::kShareNone);
+    if (c.hold == ByteRange) holder.emplace([&] { return lockWholeFile(path); });
+    if (holder) {
+      ASSERT_TRUE(holder->opened()) << c.what;
+    }
+    const std::vector<std::string> removed = pf::removeLeftTemps(folder, "lpr", std::chrono::seconds(c.age));
+    EXPECT_EQ(removed.size(), c.goes ? 1u : 0u) << c.what;
+    EXPECT_EQ(std::filesystem::exists(path), !c.goes) << c.what;
+  }
 }
 
 TEST_F(FileTest, TimesAndAttributesRoundTrip) {

@@ -128,21 +128,16 @@ bool ownerRunning(std::string_view mark) {
   const size_t at = text.find('@');
   if (at == std::string::npos) return false;
   const auto pid = static_cast<pid_t>(std::strtol(text.c_str(), nullptr, 10));
-  char* end = nullptr;
   // 0: the writer could not read its own start (no /proc there).
-  const uint64_t start = std::strtoull(text.c_str() + at + 1, &end, 10);
-  // The writer's user, where the mark names it (older marks do not).
-  const bool ownUser = *end == '@' && std::isdigit(static_cast<unsigned char>(end[1])) &&
-                       std::strtoull(end + 1, nullptr, 10) == ::getuid();
+  const uint64_t start = std::strtoull(text.c_str() + at + 1, nullptr, 10);
   // Gone only when that is certain: no process of the pid, or one whose
   // start differs.  A process whose /proc entry this one may not read still
-  // runs, unless the mark's writer was of this process's user and this
-  // process may not signal it: every process of one's own real user may be
-  // signalled, so that one is another user's.
+  // runs, whoever's it is: a stale mark kept costs a wait, a live writer
+  // taken for gone costs its document.
   const ipc::detail::ProcessSeen seen = ipc::detail::seeProcess(pid);
   switch (seen.state) {
     case ipc::detail::ProcessSeen::Gone: return false;
-    case ipc::detail::ProcessSeen::Hidden: return !ownUser || seen.signalable;
+    case ipc::detail::ProcessSeen::Hidden: return true;
     case ipc::detail::ProcessSeen::Read: return start == 0 || seen.start == start;
   }
   return false;

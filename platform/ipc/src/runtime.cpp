@@ -300,10 +300,7 @@ ProcessSeen seeProcess(pid_t pid) {
   ProcessSeen seen;
   if (pid <= 0) return seen;
   // kill's EPERM is a process of another user: it exists.
-  const auto exists = [pid, &seen] {
-    seen.signalable = ::kill(pid, 0) == 0;
-    return seen.signalable || errno != ESRCH;
-  };
+  const auto exists = [pid] { return ::kill(pid, 0) == 0 || errno != ESRCH; };
   if (!exists()) return seen;
   bool unreadable = false;
   seen.start = processStartTime(pid, &unreadable);

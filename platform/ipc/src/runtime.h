@@ -70,13 +70,10 @@ bool processAlive(pid_t pid, uint64_t startTime);
 // certain: no process has the pid (kill says ESRCH), or it ended and is not
 // reaped yet.  Hidden: a process of the pid exists but its /proc entry may
 // not be read (hidepid, another user's, one that made itself undumpable, no
-// /proc at all); `signalable` says whether this process may signal it,
-// which it may for every process of its own real user.  Read: `start`
-// holds its start.
+// /proc at all).  Read: `start` holds its start.
 struct ProcessSeen {
   enum State { Gone, Hidden, Read } state = Gone;
   uint64_t start = 0;
-  bool signalable = false;
 };
 ProcessSeen seeProcess(pid_t pid);
 

@@ -277,10 +277,9 @@ TEST_F(ProcessTest, TheEnvironmentNamesAnotherUserAndComputer) {
 // pid, or one of another start.  Seen from another user through a /proc
 // that hides other users' processes (hidepid=2), this test process still
 // runs, and so does an undumpable process of the looking user's own, which
-// that /proc hides too; a reaped child and a mark of a later start are
-// gone, and so is a hidden process under a mark of the looking user's own
-// that may not be signalled (the writer of such a mark is gone and its pid
-// went to another user).
+// that /proc hides too, and a hidden process under a mark of the looking
+// user's own that it may not signal (a confinement can forbid both); a
+// reaped child and a mark of a later start are gone.
 TEST_F(ProcessTest, AnOwnerWhoseProcessCannotBeReadStillRuns) {
   const std::string mine = plat::process::ownerMark();
   const pid_t reaped = ::fork();
@@ -297,14 +296,15 @@ TEST_F(ProcessTest, AnOwnerWhoseProcessCannotBeReadStillRuns) {
     const std::string reused = mine.substr(0, mine.rfind('@')) + "@" + std::to_string(testhelp::kHiddenUser);
     if (!plat::process::ownerRunning(mine)) return 4;
     if (plat::process::ownerRunning(std::to_string(reaped) + "@1")) return 5;
-    if (plat::process::ownerRunning(reused)) return 6;
+    if (!plat::process::ownerRunning(reused)) return 6;
     const testhelp::UndumpableProcess undumpable;
     if (undumpable.mark.empty()) return 7;
     if (::access(("/proc/" + std::to_string(undumpable.pid()) + "/stat").c_str(), F_OK) == 0) return 0;  // not hidden
     return plat::process::ownerRunning(undumpable.mark) ? 0 : 8;
   });
   if (answer == testhelp::kNoHiddenProc) GTEST_SKIP() << "no hidden /proc here";
-  EXPECT_EQ(answer, 0) << "4: the hidden process counted as gone; 5: the reaped one as running; "
-                          "6: a hidden one under the looker's own mark as running; 7: no undumpable process; "
-                          "8: the looker's own undumpable process counted as gone";
+  EXPECT_EQ(answer, 0)
+      << "4: the hidden process counted as gone; 5: the reaped one as running; "
+         "6: a hidden one under the looker's own mark that it may not signal as gone; 7: no undumpable process; "
+         "8: the looker's own undumpable process counted as gone";
 }

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 #include <sys/uio.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -272,10 +273,12 @@ PLAT_EXPORT void removeLeftTemporaries(const std::string& folder, std::string_vi
 // Whether `fileName` is a name createTemp gives for `prefix`: the prefix,
 // eight hexadecimal digits and ".tmp".
 PLAT_EXPORT bool isTempName(std::string_view fileName, std::string_view prefix);
-// Removes with removeLeftTemporary, whatever their age, the files of
-// `folder` whose names createTemp gave for `prefix` (the file's own check
-// tells one a running writer holds); the paths removed.
-PLAT_EXPORT std::vector<std::string> removeLeftTemps(const std::string& folder, std::string_view prefix);
+// Removes as removeLeftTemporary does the files of `folder` whose names
+// createTemp gave for `prefix` that are this user's: one no share mode holds
+// goes only once unchanged for `unmarkedAge` (a writer that takes none shows
+// itself only by writing); the paths removed.
+PLAT_EXPORT std::vector<std::string> removeLeftTemps(const std::string& folder, std::string_view prefix,
+                                                     std::chrono::seconds unmarkedAge = {});
 
 // A working folder a process keeps for as long as it runs (its temporary
 // pages, say) holds a lock through an open descriptor, so that a process

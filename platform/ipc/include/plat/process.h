@@ -121,17 +121,16 @@ PLAT_EXPORT std::vector<ProcessEntry> enumerate();
 // This process as "<pid>@<start>@<uid>" (its start in clock ticks since
 // boot, its real user): a mark a record can keep to say who is working on
 // it, and that a later process given the same pid does not match.  Older
-// marks are "<pid>@<start>"; both read alike, the user only where named.
+// marks are "<pid>@<start>"; both read alike.
 PLAT_EXPORT std::string ownerMark();
 // Whether the process of a mark (ownerMark's words, made on this computer)
 // still runs: false for one that ended, also while nobody has reaped it,
 // and for another process of its pid.  A process of its pid whose start
 // this process may not read (/proc mounted with hidepid, another user's,
 // one that made itself undumpable, no /proc here) counts as running: it may
-// be the one of the mark.  Only where the mark names this process's own
-// user and the process of its pid may not be signalled from here (so it is
-// another user's) is it gone.  A mark without a start (its writer had no
-// /proc) is any process of its pid.  So a stale mark whose pid went to a
+// be the one of the mark, whichever user the mark names (a confinement
+// that hides a process may also forbid signalling it).  A mark without a
+// start (its writer had no /proc) is any process of its pid.  So a stale mark whose pid went to a
 // process this one cannot read reads as running for as long as that
 // process lives.
 PLAT_EXPORT bool ownerRunning(std::string_view mark);
