@@ -7,6 +7,7 @@
 
 #include <plat/log.h>
 #include <plat/path.h>
+#include <plat/ui/modal_run.h>
 
 #include <QApplication>
 #include <QDir>
@@ -233,9 +234,7 @@ std::string fileDialogStartFolder(const std::string& asked) {
   return (QFileInfo(documents).isDir() ? documents : QDir::homePath()).toStdString();
 }
 
-void noteFileDialogFolder(const std::string& chosenFile) {
-  lastFileFolder() = QFileInfo(q(chosenFile)).absolutePath();
-}
+void noteFileDialogFolder(const std::string& chosenFile) { lastFileFolder() = QFileInfo(q(chosenFile)).absolutePath(); }
 
 namespace {
 
@@ -274,8 +273,9 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   QString filters = q(qtFilter(d.filter));
   QFileDialog dialog(parent, q(d.caption), startFolder(d.folder), filters);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile
-                          : d.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  dialog.setFileMode(save            ? QFileDialog::AnyFile
+                     : d.multiSelect ? QFileDialog::ExistingFiles
+                                     : QFileDialog::ExistingFile);
   if (save && !d.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   QStringList names = filters.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
   if (startFilter <= names.size()) dialog.selectNameFilter(names[startFilter - 1]);
@@ -293,7 +293,7 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   // has no sizes of its own yet.
   QTimer::singleShot(0, &dialog, [&dialog] { widenPlaces(dialog); });
   std::optional<FileChoice> result;
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+  if (runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     FileChoice c;
     for (const QString& f : dialog.selectedFiles()) c.paths.push_back(f.toStdString());
     c.filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
@@ -366,7 +366,7 @@ std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial,
   QFontDialog dialog(start, parent);
   if (limits.fixedPitchOnly) dialog.setOption(QFontDialog::MonospacedFonts);
   std::optional<FontChoice> result;
-  if (dialog.exec() == QDialog::Accepted) {
+  if (runModal(dialog) == QDialog::Accepted) {
     const QFont f = dialog.selectedFont();
     FontChoice c;
     c.face = f.family().toStdString();

@@ -3,6 +3,7 @@
 #include <plat/export.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
+#include <plat/ui/modal_run.h>
 
 #include <QApplication>
 
@@ -70,7 +71,7 @@ int32_t openSetupDialog(HWND owner) {
   } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     // A dialog needs a program with a window system.
     SetupDialog dialog(plat::ui::widgetOf(owner));
-    dialog.exec();
+    plat::ui::runModal(dialog);
     shown = 1;
   }
   releaseSetupGuard(bar.place);
