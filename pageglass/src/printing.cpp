@@ -10,8 +10,8 @@
 #include <string>
 
 #include <plat/ui/dialog.h>
-#include <plat/ui/screen.h>
 #include <plat/ui/modal_run.h>
+#include <plat/ui/screen.h>
 
 #include "page_view.h"
 

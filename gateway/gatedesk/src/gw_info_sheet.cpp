@@ -1,8 +1,8 @@
 // The gateway record's property sheet and its three pages.
 #include <gatedesk/GWInfoSheet.h>
 
-#include <plat/ui/popup_menu.h>
 #include <plat/ui/modal_run.h>
+#include <plat/ui/popup_menu.h>
 #include <vornmfcx/CJListCtrl.h>
 #include <vornmfcx/EditNum.h>
 

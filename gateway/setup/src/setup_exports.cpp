@@ -7,8 +7,8 @@
 #include <memory>
 
 #include <plat/ui/application.h>
-#include <plat/ui/window_handle.h>
 #include <plat/ui/modal_run.h>
+#include <plat/ui/window_handle.h>
 
 #include <vorninst/pages.h>
 #include "vorninst/vorninst.h"

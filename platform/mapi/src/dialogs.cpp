@@ -1,8 +1,8 @@
 #include <plat/mapi/dialogs.h>
 
+#include <plat/ui/modal_run.h>
 #include <plat/ui/ui_thread.h>
 #include <plat/ui/window_handle.h>
-#include <plat/ui/modal_run.h>
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The list choice dialog: a list with OK and Cancel, asking the script first.
 #include <plat/ui/list_dialog.h>
-#include <plat/ui/screen.h>
 #include <plat/ui/modal_run.h>
+#include <plat/ui/screen.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 // The system print dialog on Qt widgets, over the spooler's printers.
 #include <plat/ui/message_box.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/print_dialog.h>
 #include <plat/ui/screen.h>
-#include <plat/ui/modal_run.h>
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 #include "qtxuihost.h"
 
 #include <plat/library.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/property_sheet.h>
 #include <plat/ui/window_handle.h>
-#include <plat/ui/modal_run.h>
 #include <qtxrzmui/qtxrzmui.h>
 
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include "htui.h"
 
 #include <plat/ui/modal_run.h>
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -2,8 +2,8 @@
 // the opening of the setup dialog.
 #include <plat/export.h>
 #include <plat/ui/message_box.h>
-#include <plat/ui/window_handle.h>
 #include <plat/ui/modal_run.h>
+#include <plat/ui/window_handle.h>
 
 #include <QApplication>
 

@@ -3,8 +3,8 @@
 
 #include <plat/path.h>
 #include <plat/ui/dialogs.h>
-#include <plat/ui/screen.h>
 #include <plat/ui/modal_run.h>
+#include <plat/ui/screen.h>
 
 #include <QCheckBox>
 #include <QComboBox>
