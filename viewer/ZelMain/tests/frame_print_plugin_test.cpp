@@ -16,7 +16,6 @@
 #include <plat/ui/menu.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/print_dialog.h>
-#include <plat/ui/application.h>
 #include <plat/ui/script.h>
 #include <testkit/editor_run.h>
 #include <plat/ui/window_handle.h>
@@ -316,14 +315,8 @@ TEST_F(FramePrinting, ClosingWhilePrintingAsksAndNoKeepsTheWindowAndTheJob) {
 // returned (its close lets go of the libraries the dialog runs in).
 TEST_F(FramePrinting, ALogoutWhileThePrintDialogIsOpenClosesTheViewerAfterTheCommand) {
   ASSERT_TRUE(start({barDocument(rootPath("two.tif"), 2)}));
-  int argc = 1;
-  char arg0[8] = "ZelMain";
-  char* argv[2] = {arg0, nullptr};
-  plat::ui::Application program(argc, argv,
-                                {.name = "ViewerEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
-  program.closeOnSignals();
-  program.markMainWindow(&frame());
+  testkit::SignalledProgram program;
+  program.application.markMainWindow(&frame());
   script::Script s;
   testing::internal::CaptureStderr();
   testkit::logOutWhileItAsks(s, frame(), [&] { EXPECT_TRUE(frame().command(32867)); });
@@ -331,7 +324,7 @@ TEST_F(FramePrinting, ALogoutWhileThePrintDialogIsOpenClosesTheViewerAfterTheCom
   EXPECT_NE(told.find("The session ends: \"Print\" is cancelled."), std::string::npos) << told;
   EXPECT_EQ(ZelILGetPrintStatus(), 0);
   EXPECT_FALSE(peer_->waitForConnections(1, 1)) << "the cancelled print sent a job";
-  program.markMainWindow(nullptr);
+  program.application.markMainWindow(nullptr);
 }
 
 // Plug-ins: the common sub-routine library's sending place 0 is a test
