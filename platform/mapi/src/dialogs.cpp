@@ -1,5 +1,6 @@
 #include <plat/mapi/dialogs.h>
 
+#include <plat/ui/application.h>
 #include <plat/ui/modal_run.h>
 #include <plat/ui/ui_thread.h>
 #include <plat/ui/window_handle.h>
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <functional>
 
 namespace plat::mapi {
@@ -164,7 +166,17 @@ bool runSendForm(ULONG_PTR owner, Outgoing& message) {
       delete files->takeItem(row);
     });
     okCancel(d, layout)->button(QDialogButtonBox::Ok)->setText(QObject::tr("Send"));
-    if (ui::runModal(d) != QDialog::Accepted) return false;
+    if (ui::runModal(d) != QDialog::Accepted) {
+      // A logout cancelled the form (or kept it from opening): its caller
+      // hears a Cancel, so the loss is told here, where the user reads
+      // about the session's end.
+      if (ui::Application::endForced()) {
+        std::fprintf(stderr, "The session ends: the message \"%s\" is not sent, and its text is dropped.\n",
+                     us(subject->text()).c_str());
+        std::fflush(stderr);
+      }
+      return false;
+    }
     message.to = parseRecipients(us(to->text()));
     message.cc = parseRecipients(us(cc->text()));
     message.bcc = parseRecipients(us(bcc->text()));

@@ -461,7 +461,8 @@ TEST_F(ProviderTest, TheSendFormLetsTheUserChangeTheMessage) {
 
 // A logout while the send form stands open over a program's window that
 // holds its close (the send it belongs to runs): the form is cancelled with
-// its title on stderr, the send gives MAPI_USER_ABORT and nothing goes out.
+// its title on stderr, the send gives MAPI_USER_ABORT and nothing goes out;
+// stderr tells that the typed message was dropped.
 TEST_F(ProviderTest, ALogoutCancelsTheSendFormUnderAHeldClose) {
   testkit::SmtpServer server;
   ASSERT_TRUE(server.start()) << server.failure();
@@ -507,6 +508,9 @@ TEST_F(ProviderTest, ALogoutCancelsTheSendFormUnderAHeldClose) {
   const std::string told = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(cancelledByTheEnd);
   EXPECT_NE(told.find("The session ends: \"Send Mail\" is cancelled."), std::string::npos) << told;
+  // The caller hears a Cancel: the loss of what was typed is told.
+  EXPECT_NE(told.find("The session ends: the message \"s\" is not sent, and its text is dropped."), std::string::npos)
+      << told;
   EXPECT_TRUE(server.messages().empty());
   window.removeEventFilter(&hold);
   program.markMainWindow(nullptr);

@@ -329,9 +329,16 @@ std::optional<std::string> saveFileName(QWidget* parent, const FileDialog& d) {
 std::optional<std::string> folderName(QWidget* parent, std::string_view caption, std::string_view start) {
   auto decision = script::detail::ask(script::Kind::Folder, caption, {}, 0, offscreen());
   if (!decision.showForReal) return decision.path;
-  QString chosen = QFileDialog::getExistingDirectory(parent, q(caption), startFolder(std::string(start)));
+  // A dialog object rather than the static chooser: its loop is runModal's,
+  // so that a logout finds it and ends it.
+  QFileDialog dialog(parent, q(caption), startFolder(std::string(start)));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
   std::optional<std::string> result;
-  if (!chosen.isEmpty()) result = chosen.toStdString();
+  if (runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    const QString chosen = dialog.selectedFiles().front();
+    if (!chosen.isEmpty()) result = chosen.toStdString();
+  }
   script::detail::answered(result.value_or(""));
   return result;
 }

@@ -159,11 +159,14 @@ bool Frame::command(int id) {
   ++commandDepth_;
   const bool ran = commands_.run(id);
   if (!self) return ran;
-  // A close held for the command runs now that it has returned.
+  // A close held for the command runs now that it has returned, unless the
+  // forced end was withdrawn meanwhile (the window made anew for its user):
+  // then the program goes on, and its close is the user's again.
   if (--commandDepth_ == 0 && closeAfterCommand_) {
     closeAfterCommand_ = false;
-    QMetaObject::invokeMethod(
-        this, [this] { close(); }, Qt::QueuedConnection);
+    if (Application::endForced())
+      QMetaObject::invokeMethod(
+          this, [this] { close(); }, Qt::QueuedConnection);
   }
   return ran;
 }

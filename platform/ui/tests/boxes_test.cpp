@@ -340,6 +340,45 @@ TEST_F(Boxes, AtAForcedEndDialogsInLoopsOfTheirOwnEndEvenUnderAHeldClose) {
   EXPECT_TRUE(failures.empty());
 }
 
+// A logout while the folder chooser stands open over a sheet, the main
+// window holding its close: the chooser ends first, then the sheet, and no
+// folder is chosen.
+TEST_F(Boxes, ALogoutEndsTheFolderChooserOverASheetUnderAHeldClose) {
+  testing::internal::CaptureStderr();
+  {
+    SignalledProgram program;
+    HeldClose hold;
+    program.window.installEventFilter(&hold);
+    plat::ui::PropertySheet sheet("Printer Properties", &program.window);
+    std::optional<std::string> chosen = "not asked";
+    // Should the end leave the chooser open, it is ended and the case fails.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [&] {
+      ADD_FAILURE() << "the folder chooser stayed open after the logout";
+      if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->done(QDialog::Rejected);
+    });
+    QTimer::singleShot(0, &sheet, [&] {
+      QTimer::singleShot(0, &sheet, [&] {
+        ::raise(SIGTERM);
+        guard.start(20000);
+      });
+      sc::Script script;
+      script.show();
+      chosen = folderName(&sheet, "Data folder", "/");
+    });
+    EXPECT_EQ(plat::ui::runModal(sheet), QDialog::Rejected);
+    EXPECT_EQ(chosen, std::nullopt);
+    EXPECT_FALSE(sheet.isVisible());
+    program.window.removeEventFilter(&hold);
+  }
+  const std::string told = testing::internal::GetCapturedStderr();
+  const size_t chooser = told.find("The session ends: \"Data folder\" is cancelled.\n");
+  EXPECT_NE(chooser, std::string::npos) << told;
+  EXPECT_LT(chooser, told.find("The session ends: \"Printer Properties\" is cancelled.\n")) << told;
+  EXPECT_TRUE(failures.empty());
+}
+
 // A box that comes under the wait cursor shows the usual pointer while it
 // is asked (here: a box without an answer, asked inside the failure
 // handler); the wait cursor is back after it, and a box without a wait

@@ -327,6 +327,34 @@ TEST_F(FramePrinting, ALogoutWhileThePrintDialogIsOpenClosesTheViewerAfterTheCom
   program.application.markMainWindow(nullptr);
 }
 
+// A logout while a job prints in the background: no one answers whether to
+// cancel it, and the close is not refused for good; it waits for the job to
+// end, and the viewer then closes with the whole job printed.
+TEST_F(FramePrinting, ALogoutWhileAJobPrintsClosesTheViewerOnceTheJobHasEnded) {
+  ASSERT_TRUE(start({barDocument(rootPath("long.tif"), 30, 1700, 2300)}));
+  {
+    script::Script s;
+    s.print(choice("viewq", plat::ui::PrintRange::All));
+    ASSERT_TRUE(frame().command(32867));
+  }
+  ASSERT_NE(ZelILGetPrintStatus(), 0) << "the job ended before the logout";
+  testkit::SignalledProgram program;
+  program.application.markMainWindow(&frame());
+  testing::internal::CaptureStderr();
+  ::raise(SIGTERM);
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        return !frame().isVisible();
+      },
+      kPrintWait));
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("The session ends: the viewer closes once its print job has ended."), std::string::npos) << told;
+  EXPECT_EQ(ZelILGetPrintStatus(), 0);
+  EXPECT_EQ(job(1).size(), 30u);
+  program.application.markMainWindow(nullptr);
+}
+
 // Plug-ins: the common sub-routine library's sending place 0 is a test
 // program that inverts the black-and-white pages it is given.
 class FramePlugins : public zelmaintest::ViewerProgram {
