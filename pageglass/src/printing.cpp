@@ -10,6 +10,7 @@
 #include <string>
 
 #include <plat/ui/dialog.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/screen.h>
 
 #include "page_view.h"
@@ -68,7 +69,7 @@ bool showPrintDialog(QWidget* owner, QPrinter& printer) {
   dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
-  return dialog.exec() == QDialog::Accepted;
+  return plat::ui::runModal(dialog) == QDialog::Accepted;
 }
 
 }  // namespace

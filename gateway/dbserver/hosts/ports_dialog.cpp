@@ -1,5 +1,6 @@
 #include "ports_dialog.h"
 
+#include <plat/ui/modal_run.h>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -52,7 +53,7 @@ bool askPorts(PortsChoice& choice) {
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   request->setFocus();
   request->selectAll();
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (plat::ui::runModal(dialog) != QDialog::Accepted) return false;
   choice.request = static_cast<uint16_t>(request->value());
   choice.reply = static_cast<uint16_t>(reply->value());
   choice.network = network->isChecked();

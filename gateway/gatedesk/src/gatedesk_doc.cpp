@@ -8,6 +8,7 @@
 #include <gatedesk/ParameterListDlg.h>
 #include <gatedesk/RemoteDialogs.h>
 #include <plat/registry.h>
+#include <plat/ui/application.h>
 #include <plat/ui/pump_messages.h>
 #include <storeclient/StoreClient.h>
 
@@ -15,6 +16,7 @@
 #include <QCursor>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -586,14 +588,23 @@ void CGateDeskDoc::OnSaveDatabaseAs() {
 }
 
 bool CGateDeskDoc::CloseDatabase() {
+  // At a forced end (a logout) no one is there to answer the question, and
+  // its Cancel would refuse the close for good: the changes are saved and
+  // the close goes on.  Should the save fail, its box's text goes to stderr
+  // with the rest, and the program ends all the same.
+  const bool forced = plat::ui::Application::endForced();
   int a = answer::No;
   if (unsaved_ || (info_ && info_->m_changed))
-    a = ManagerBox(host_.HostWindow(), "Save your changes to the Database?", mb::YesNoCancel | mb::IconQuestion);
+    a = forced
+            ? answer::Yes
+            : ManagerBox(host_.HostWindow(), "Save your changes to the Database?", mb::YesNoCancel | mb::IconQuestion);
   TakeAttributeChanges();
   if (unsaved_ && a == answer::Yes) {
     if (!WriteDatabase(1)) {
       AddToHistory();
-      return false;
+      if (!forced) return false;
+      std::fprintf(stderr, "The session ends: the changes to the database \"%s\" are not saved.\n", db_.name.c_str());
+      std::fflush(stderr);
     }
   }
   if (a == answer::Cancel) return false;

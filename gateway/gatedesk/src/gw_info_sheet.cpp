@@ -1,6 +1,7 @@
 // The gateway record's property sheet and its three pages.
 #include <gatedesk/GWInfoSheet.h>
 
+#include <plat/ui/modal_run.h>
 #include <plat/ui/popup_menu.h>
 #include <vornmfcx/CJListCtrl.h>
 #include <vornmfcx/EditNum.h>
@@ -463,9 +464,9 @@ GWInfoSheet::GWInfoSheet(const std::string& caption, const GatewayRowFinder* vie
     if (notice == plat::ui::PageNotice::Release) page->deleteLater();
     return 1;
   };
-  for (plat::ui::PropertyPage* p : {static_cast<plat::ui::PropertyPage*>(general),
-                                    static_cast<plat::ui::PropertyPage*>(code),
-                                    static_cast<plat::ui::PropertyPage*>(service)}) {
+  for (plat::ui::PropertyPage* p :
+       {static_cast<plat::ui::PropertyPage*>(general), static_cast<plat::ui::PropertyPage*>(code),
+        static_cast<plat::ui::PropertyPage*>(service)}) {
     // The pages' size in dialog units, the largest page's with its margin:
     // the sheet grows to it in the font in use.
     p->setDialogSize(194, 175);
@@ -514,6 +515,8 @@ void GWInfoSheet::ReadInto(GatewayInfo& r, bool withGroups) const {
   if (withGroups) r.serviceGroups = service->m_serviceArea;
 }
 
-int GWInfoSheet::DoModal() { return exec() == QDialog::Accepted ? plat::ui::IDOK : plat::ui::IDCANCEL; }
+int GWInfoSheet::DoModal() {
+  return plat::ui::runModal(*this) == QDialog::Accepted ? plat::ui::IDOK : plat::ui::IDCANCEL;
+}
 
 }  // namespace gatedesk

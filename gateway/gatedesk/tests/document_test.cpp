@@ -5,6 +5,7 @@
 #include <gatedesk/RemoteDialogs.h>
 #include <plat/file.h>
 #include <plat/path.h>
+#include <plat/ui/application.h>
 
 #include <QMenu>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <testkit/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <mutex>
 
@@ -275,6 +277,33 @@ TEST_F(DocumentTest, AClearPasswordHeaderIsAcceptedAndHashedAtTheNextSave) {
   EXPECT_TRUE(gatedesk::ReadDbHeader(header).hasHash);
   EXPECT_EQ(bytes[236], 0);
   EXPECT_TRUE(gatedesk::PasswordMatches(header, "plain"));
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+// A logout with changes not saved: no one answers the question about them,
+// whose Cancel would keep the program for good; the changes are saved and
+// the program ends.
+TEST_F(DocumentTest, ALogoutSavesTheChangesAndEnds) {
+  createDatabase("logout.gwd");
+  addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
+  int argc = 1;
+  char arg0[6] = "probe";
+  char* argv[2] = {arg0, nullptr};
+  plat::ui::Application program(argc, argv,
+                                {.name = "GateEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
+  program.closeOnSignals();
+  program.markMainWindow(&*frame_);
+  testing::internal::CaptureStderr();
+  ::raise(SIGTERM);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return !frame_->isVisible();
+  }));
+  const std::string told = testing::internal::GetCapturedStderr();
+  program.markMainWindow(nullptr);
+  EXPECT_EQ(fileBytes(dbFile("logout.gwd")).size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize) << told;
+  EXPECT_EQ(told.find("not saved"), std::string::npos) << told;
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 

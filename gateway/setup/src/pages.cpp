@@ -24,6 +24,7 @@
 #include <plat/text.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/window_handle.h>
 
 namespace vorninst {
@@ -86,9 +87,17 @@ int setupBox(QWidget* parent, const std::string& text, const char* caption, unsi
 std::optional<std::string> chooseHostDefault(QWidget* parent) {
   QStringList hosts;
   for (const std::string& h : knownHosts()) hosts << qs(h);
-  bool ok = false;
-  QString chosen = QInputDialog::getItem(parent, setupString(1), "Computer:", hosts, 0, true, &ok);
-  if (!ok || chosen.trimmed().isEmpty()) return std::nullopt;
+  // A dialog object rather than the static getItem: its loop is runModal's,
+  // so that a logout ends it, and after a forced end it does not open.
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(setupString(1));
+  dialog.setLabelText("Computer:");
+  dialog.setComboBoxItems(hosts);
+  dialog.setComboBoxEditable(true);
+  if (!hosts.isEmpty()) dialog.setTextValue(hosts.front());
+  if (plat::ui::runModal(dialog) != QDialog::Accepted) return std::nullopt;
+  const QString chosen = dialog.textValue();
+  if (chosen.trimmed().isEmpty()) return std::nullopt;
   return chosen.trimmed().toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <plat/ui/application.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/window_handle.h>
 
 #include <vorninst/pages.h>
@@ -58,7 +59,7 @@ NV_ENTRY int ChooseServerInfo(uint32_t owner) {
   return plat::guardedEntry(0, [&] {
     ensureApplication();
     vorninst::ServerPage page(ownerOf(owner));
-    return page.exec();
+    return plat::ui::runModal(page);
   });
 }
 
@@ -66,7 +67,7 @@ NV_ENTRY int ChooseCountryandAreaCodeInfo(uint32_t owner) {
   return plat::guardedEntry(0, [&] {
     ensureApplication();
     vorninst::UserInfoPage page(ownerOf(owner));
-    return page.exec();
+    return plat::ui::runModal(page);
   });
 }
 
@@ -74,7 +75,7 @@ NV_ENTRY int GetUserAccountInfo(uint32_t owner, char* account, char* password) {
   return plat::guardedEntry(0, [&] {
     ensureApplication();
     vorninst::AccountPage page(ownerOf(owner));
-    int result = page.exec();
+    int result = plat::ui::runModal(page);
     if (account) copyOut(account, 255, vorninst::moduleState().account);
     if (password) copyOut(password, 36, vorninst::moduleState().password);
     return result;
@@ -86,7 +87,7 @@ NV_ENTRY int ShowAddrBookSetupDlg(uint32_t owner, char* path) {
     ensureApplication();
     std::string caller = path ? std::string(path, strnlen(path, 260)) : std::string();
     vorninst::AddrBookPage page(ownerOf(owner), caller);
-    int result = page.exec();
+    int result = plat::ui::runModal(page);
     if (path) copyOut(path, 260, vorninst::moduleState().personalPath);
     return result;
   });

@@ -3,6 +3,7 @@
 // the delete confirmation under a script.
 #include <gtest/gtest.h>
 #include <plat/registry.h>
+#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/metrics.h>
 #include <plat/ui/screen.h>
@@ -12,6 +13,7 @@
 #include <testkit/own_process.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
+#include <testkit/wait.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <set>
 
 #include "bar_support.h"
@@ -419,6 +422,44 @@ TEST_F(DialogTest, TheExportOpensTheSetupDialogUnderTheGuard) {
   EXPECT_TRUE(guarded);
   EXPECT_TRUE(pb::takeSetupGuard(pb::barState().place, ownerWnd));
   pb::releaseSetupGuard(pb::barState().place);
+}
+
+// After a logout (a forced end) the set-up does not open: the export says
+// it was not shown, and its guard is let go.
+TEST_F(DialogTest, AfterALogoutTheExportSaysTheSetupDialogWasNotShown) {
+  addRecord("Paint");
+  QWidget owner;
+  plat::message::HWND ownerWnd = plat::ui::attachWindowHandle(&owner, "Owner");
+  int argc = 1;
+  char arg0[6] = "probe";
+  char* argv[2] = {arg0, nullptr};
+  plat::ui::Application program(argc, argv,
+                                {.name = "SetupEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
+  program.closeOnSignals();
+  QWidget main;
+  main.show();
+  program.markMainWindow(&main);
+  ::raise(SIGTERM);
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return !main.isVisible();
+  }));
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = true;
+      modal->close();
+    }
+  });
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pb::openSetupDialog(ownerWnd), 0);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(opened);
+  EXPECT_NE(told.find("is not opened"), std::string::npos) << told;
+  EXPECT_TRUE(pb::takeSetupGuard(pb::barState().place, ownerWnd));
+  pb::releaseSetupGuard(pb::barState().place);
+  program.markMainWindow(nullptr);
 }
 
 TEST_F(DialogTest, AFullOrInstallerOnlyListLimitsTheButtons) {

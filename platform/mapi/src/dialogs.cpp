@@ -1,5 +1,7 @@
 #include <plat/mapi/dialogs.h>
 
+#include <plat/ui/application.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/ui_thread.h>
 #include <plat/ui/window_handle.h>
 
@@ -16,6 +18,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <functional>
 
 namespace plat::mapi {
@@ -123,7 +126,7 @@ bool runLogonDialog(ULONG_PTR owner, Profile& profile, std::string& password) {
     QObject::connect(server, &QLineEdit::textChanged, &d, check);
     QObject::connect(sender, &QLineEdit::textChanged, &d, check);
     check();
-    if (d.exec() != QDialog::Accepted) return false;
+    if (ui::runModal(d) != QDialog::Accepted) return false;
     profile.server = us(server->text().trimmed());
     profile.sender = us(sender->text().trimmed());
     profile.senderName = us(senderName->text().trimmed());
@@ -163,7 +166,17 @@ bool runSendForm(ULONG_PTR owner, Outgoing& message) {
       delete files->takeItem(row);
     });
     okCancel(d, layout)->button(QDialogButtonBox::Ok)->setText(QObject::tr("Send"));
-    if (d.exec() != QDialog::Accepted) return false;
+    if (ui::runModal(d) != QDialog::Accepted) {
+      // A logout cancelled the form (or kept it from opening): its caller
+      // hears a Cancel, so the loss is told here, where the user reads
+      // about the session's end.
+      if (ui::Application::endForced()) {
+        std::fprintf(stderr, "The session ends: the message \"%s\" is not sent, and its text is dropped.\n",
+                     us(subject->text()).c_str());
+        std::fflush(stderr);
+      }
+      return false;
+    }
     message.to = parseRecipients(us(to->text()));
     message.cc = parseRecipients(us(cc->text()));
     message.bcc = parseRecipients(us(bcc->text()));
@@ -189,7 +202,7 @@ bool runAddressDialog(ULONG_PTR owner, const std::string& caption, int fields, c
       edits[i] = field(form, names[i], qs(label), formatRecipients(lists[i]));
     }
     okCancel(d, layout);
-    if (d.exec() != QDialog::Accepted) return false;
+    if (ui::runModal(d) != QDialog::Accepted) return false;
     for (int i = 0; i < 3; ++i) {
       if (edits[i]) lists[i] = parseRecipients(us(edits[i]->text()));
     }
@@ -207,7 +220,7 @@ bool runDetailsDialog(ULONG_PTR owner, Party& party, bool modify) {
     name->setReadOnly(!modify);
     address->setReadOnly(!modify);
     okCancel(d, layout);
-    if (d.exec() != QDialog::Accepted) return false;
+    if (ui::runModal(d) != QDialog::Accepted) return false;
     if (modify) party = Party{us(name->text().trimmed()), us(address->text().trimmed())};
     return true;
   });
@@ -221,7 +234,7 @@ bool runResolveDialog(ULONG_PTR owner, const std::string& name, std::string& add
     layout->insertWidget(0, new QLabel(QObject::tr("Type the e-mail address of \"%1\":").arg(qs(name))));
     QLineEdit* edit = field(form, "address", QObject::tr("Address:"), address);
     okCancel(d, layout);
-    if (d.exec() != QDialog::Accepted) return false;
+    if (ui::runModal(d) != QDialog::Accepted) return false;
     address = us(edit->text().trimmed());
     return !address.empty();
   });

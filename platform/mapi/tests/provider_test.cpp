@@ -11,6 +11,7 @@
 #include <plat/mapi.h>
 #include <plat/mapi_profile.h>
 #include <plat/registry.h>
+#include <plat/ui/application.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,7 +19,11 @@
 
 #include <csignal>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
 #include <QListWidget>
 
 #include <deque>
@@ -157,7 +162,8 @@ std::vector<std::string> wireFaults(const std::string& raw) {
     size_t eol = raw.find("\r\n", at);
     if (eol == std::string::npos) eol = raw.size();
     const std::string line = raw.substr(at, eol - at);
-    if (line.size() > (at < headerEnd ? 78u : 998u)) faults.push_back("a line of " + std::to_string(line.size()) + ": " + line);
+    if (line.size() > (at < headerEnd ? 78u : 998u))
+      faults.push_back("a line of " + std::to_string(line.size()) + ": " + line);
     at = eol + 2;
   }
   static const std::regex word(R"(=\?[^?\s]+\?[BbQq]\?[^?\s]*\?=)");
@@ -187,11 +193,11 @@ TEST_F(ProviderTest, MessagesInEveryScriptKeepTheMailStandards) {
   };
   const Case cases[] = {
       {"ASCII", "Fax for Munich", "page.tif", "Gateway Munich"},
-      {"ASCII, long", repeated("Weekly report of the fax gateway ", 8), "A long ASCII name " + repeated("x", 90) + ".pdf",
-       "Gateway"},
+      {"ASCII, long", repeated("Weekly report of the fax gateway ", 8),
+       "A long ASCII name " + repeated("x", 90) + ".pdf", "Gateway"},
       {"Latin", "Fax für München", "Übersicht.pdf", "Jürgen Groß"},
-      {"Latin, long", repeated("Rückfrage zur Bestellung Nr. 4711 für Frau Müller; ", 6), repeated("Größe ", 30) + ".tif",
-       "Zoë Ångström"},
+      {"Latin, long", repeated("Rückfrage zur Bestellung Nr. 4711 für Frau Müller; ", 6),
+       repeated("Größe ", 30) + ".tif", "Zoë Ångström"},
       {"Cyrillic", repeated("Счёт за услуги связи за октябрь ", 5), "Счёт-фактура №15.tif", "Ирина Петрова"},
       {"Japanese", repeated("ファクス送信のお知らせ", 8), "見積書_第二版.pdf", "山田太郎"},
       {"emoji", "Status ✅ 📠 sent 🎉 " + repeated("🙂", 30), "📠 fax 🎉.png", "Fax 📠 Robot"},
@@ -451,6 +457,63 @@ TEST_F(ProviderTest, TheSendFormLetsTheUserChangeTheMessage) {
   EXPECT_EQ(m.cc, "Second <second@y.example>");
   ASSERT_EQ(m.attachments.size(), 1u);
   EXPECT_EQ(m.attachments[0].data, "BBBB");
+}
+
+// A logout while the send form stands open over a program's window that
+// holds its close (the send it belongs to runs): the form is cancelled with
+// its title on stderr, the send gives MAPI_USER_ABORT and nothing goes out;
+// stderr tells that the typed message was dropped.
+TEST_F(ProviderTest, ALogoutCancelsTheSendFormUnderAHeldClose) {
+  testkit::SmtpServer server;
+  ASSERT_TRUE(server.start()) << server.failure();
+  ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server)));
+  int argc = 1;
+  char arg0[7] = "sender";
+  char* argv[2] = {arg0, nullptr};
+  plat::ui::Application program(argc, argv,
+                                {.name = "SendFormEnd", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
+  program.closeOnSignals();
+  struct HeldClose : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::Close) return false;
+      e->ignore();
+      return true;
+    }
+  } hold;
+  QWidget window;
+  window.installEventFilter(&hold);
+  window.show();
+  program.markMainWindow(&window);
+  // The logout comes once the form is up; should the form stay open, the
+  // user's Cancel ends it and the case fails.
+  bool cancelledByTheEnd = true;
+  QTimer logout;
+  logout.setInterval(10);
+  QObject::connect(&logout, &QTimer::timeout, &logout, [&] {
+    auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!form || form->objectName() != "MapiSendForm") return;
+    logout.stop();
+    ::raise(SIGTERM);
+    QTimer::singleShot(std::chrono::seconds(20), form, [&cancelledByTheEnd, form] {
+      cancelledByTheEnd = false;
+      form->reject();
+    });
+  });
+  logout.start();
+  Mail mail;
+  mail.to(pm::MAPI_TO, "First", "SMTP:first@x.example");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(mapi_.send(0, 0, mail.message("s", "typed"), pm::MAPI_LOGON_UI | pm::MAPI_DIALOG, 0), pm::MAPI_USER_ABORT);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(cancelledByTheEnd);
+  EXPECT_NE(told.find("The session ends: \"Send Mail\" is cancelled."), std::string::npos) << told;
+  // The caller hears a Cancel: the loss of what was typed is told.
+  EXPECT_NE(told.find("The session ends: the message \"s\" is not sent, and its text is dropped."), std::string::npos)
+      << told;
+  EXPECT_TRUE(server.messages().empty());
+  window.removeEventFilter(&hold);
+  program.markMainWindow(nullptr);
 }
 
 TEST_F(ProviderTest, TypedAddressesResolveAndShow) {

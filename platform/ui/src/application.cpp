@@ -741,6 +741,7 @@ void Application::closeOnSignals(std::function<void()> close) {
     if (close) {
       close();
       script::detail::cancelOpenDialogs(in->main);
+      script::detail::cancelRunningDialogs();
       return;
     }
     // What the window system sent before the signal (a resize, a move) is
@@ -748,12 +749,16 @@ void Application::closeOnSignals(std::function<void()> close) {
     QGuiApplication::sync();
     if (QPointer<QWidget> main = in->main) {
       // A close that is held (a command's dialog is open over an editor
-      // that ends once the command has returned) leaves the dialogs to the
-      // program.
+      // that ends once the command has returned) leaves the program's own
+      // dialogs and boxes to the program; a sheet, print, mail or file
+      // dialog in a loop of its own ends all the same, or the command
+      // that holds the close would never return.
       if (main->close()) script::detail::cancelOpenDialogs(main);
+      script::detail::cancelRunningDialogs();
       return;
     }
     script::detail::cancelOpenDialogs(nullptr);
+    script::detail::cancelRunningDialogs();
     // Still starting (a box of the start may be up): the start's nested
     // loop ends, and the main window, once marked, is closed as soon as
     // the program's loop runs; with none, the loop does not start.

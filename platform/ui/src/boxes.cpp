@@ -7,6 +7,7 @@
 
 #include <plat/log.h>
 #include <plat/path.h>
+#include <plat/ui/modal_run.h>
 
 #include <QApplication>
 #include <QDir>
@@ -233,9 +234,7 @@ std::string fileDialogStartFolder(const std::string& asked) {
   return (QFileInfo(documents).isDir() ? documents : QDir::homePath()).toStdString();
 }
 
-void noteFileDialogFolder(const std::string& chosenFile) {
-  lastFileFolder() = QFileInfo(q(chosenFile)).absolutePath();
-}
+void noteFileDialogFolder(const std::string& chosenFile) { lastFileFolder() = QFileInfo(q(chosenFile)).absolutePath(); }
 
 namespace {
 
@@ -274,8 +273,9 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   QString filters = q(qtFilter(d.filter));
   QFileDialog dialog(parent, q(d.caption), startFolder(d.folder), filters);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile
-                          : d.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  dialog.setFileMode(save            ? QFileDialog::AnyFile
+                     : d.multiSelect ? QFileDialog::ExistingFiles
+                                     : QFileDialog::ExistingFile);
   if (save && !d.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   QStringList names = filters.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
   if (startFilter <= names.size()) dialog.selectNameFilter(names[startFilter - 1]);
@@ -293,7 +293,7 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   // has no sizes of its own yet.
   QTimer::singleShot(0, &dialog, [&dialog] { widenPlaces(dialog); });
   std::optional<FileChoice> result;
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+  if (runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     FileChoice c;
     for (const QString& f : dialog.selectedFiles()) c.paths.push_back(f.toStdString());
     c.filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
@@ -329,9 +329,16 @@ std::optional<std::string> saveFileName(QWidget* parent, const FileDialog& d) {
 std::optional<std::string> folderName(QWidget* parent, std::string_view caption, std::string_view start) {
   auto decision = script::detail::ask(script::Kind::Folder, caption, {}, 0, offscreen());
   if (!decision.showForReal) return decision.path;
-  QString chosen = QFileDialog::getExistingDirectory(parent, q(caption), startFolder(std::string(start)));
+  // A dialog object rather than the static chooser: its loop is runModal's,
+  // so that a logout finds it and ends it.
+  QFileDialog dialog(parent, q(caption), startFolder(std::string(start)));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
   std::optional<std::string> result;
-  if (!chosen.isEmpty()) result = chosen.toStdString();
+  if (runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    const QString chosen = dialog.selectedFiles().front();
+    if (!chosen.isEmpty()) result = chosen.toStdString();
+  }
   script::detail::answered(result.value_or(""));
   return result;
 }
@@ -366,7 +373,7 @@ std::optional<FontChoice> chooseFont(QWidget* parent, const FontChoice& initial,
   QFontDialog dialog(start, parent);
   if (limits.fixedPitchOnly) dialog.setOption(QFontDialog::MonospacedFonts);
   std::optional<FontChoice> result;
-  if (dialog.exec() == QDialog::Accepted) {
+  if (runModal(dialog) == QDialog::Accepted) {
     const QFont f = dialog.selectedFont();
     FontChoice c;
     c.face = f.family().toStdString();

@@ -4,6 +4,7 @@
 // pass after anything that may change a command's state (input, timers,
 // queued calls, messages from the window layer).  The pass itself runs
 // from a zero timer, that is once the queue is empty.
+#include <plat/ui/application.h>
 #include <plat/ui/frame.h>
 #include <plat/ui/menu.h>
 #include <plat/ui/window_handle.h>
@@ -15,12 +16,16 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaObject>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
 #include <unordered_map>
+
+#include "script_internal.h"
 
 namespace plat::ui {
 
@@ -72,10 +77,8 @@ bool isInput(QEvent::Type t) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
-    case QEvent::Wheel:
-      return true;
-    default:
-      return false;
+    case QEvent::Wheel: return true;
+    default: return false;
   }
 }
 
@@ -152,7 +155,20 @@ Frame::~Frame() {
 bool Frame::command(int id) {
   if (held_) return false;
   scheduleIdle();
-  return commands_.run(id);
+  const QPointer<Frame> self(this);
+  ++commandDepth_;
+  const bool ran = commands_.run(id);
+  if (!self) return ran;
+  // A close held for the command runs now that it has returned, unless the
+  // forced end was withdrawn meanwhile (the window made anew for its user):
+  // then the program goes on, and its close is the user's again.
+  if (--commandDepth_ == 0 && closeAfterCommand_) {
+    closeAfterCommand_ = false;
+    if (Application::endForced())
+      QMetaObject::invokeMethod(
+          this, [this] { close(); }, Qt::QueuedConnection);
+  }
+  return ran;
 }
 
 void Frame::holdCommands(bool hold) {
@@ -395,6 +411,13 @@ void Frame::updateCommands() {
 }
 
 void Frame::closeEvent(QCloseEvent* e) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (commandDepth_ > 0 && modal && modal != this && Application::endForced()) {
+    e->ignore();
+    closeAfterCommand_ = true;
+    if (Application::endSignalled()) script::detail::cancelOpenDialogs(this);
+    return;
+  }
   if (mayClose_ && !mayClose_()) {
     e->ignore();
     return;
@@ -406,12 +429,14 @@ bool Frame::event(QEvent* e) {
   const QEvent::Type t = e->type();
   // The window manager's frame arrives without a move of the client area;
   // it is known by the time the window is first painted.
-  if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || (t == QEvent::Paint && !wantedGeometry_.isNull())) {
+  if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show ||
+      (t == QEvent::Paint && !wantedGeometry_.isNull())) {
     if (!isMaximized() && !isMinimized() && !isFullScreen()) {
       if (wantedGeometry_.isNull()) normalGeometry_ = frameGeometry();
       // A paint is no time to move or size the window: the children it
       // resizes would repaint inside the paint (which Qt does not survive).
-      else if (t == QEvent::Paint) QTimer::singleShot(0, this, [this] {
+      else if (t == QEvent::Paint)
+        QTimer::singleShot(0, this, [this] {
           if (!wantedGeometry_.isNull()) reachWantedGeometry();
         });
       else reachWantedGeometry();

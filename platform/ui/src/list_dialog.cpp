@@ -1,5 +1,6 @@
 // The list choice dialog: a list with OK and Cancel, asking the script first.
 #include <plat/ui/list_dialog.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/screen.h>
 
 #include <QDialog>
@@ -52,7 +53,7 @@ std::optional<size_t> chooseFromList(QWidget* parent, const ListDialog& d) {
   QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
 
   std::optional<size_t> result;
-  if (dialog.exec() == QDialog::Accepted && list->currentRow() >= 0) result = size_t(list->currentRow());
+  if (runModal(dialog) == QDialog::Accepted && list->currentRow() >= 0) result = size_t(list->currentRow());
   script::detail::answered(result ? d.items[*result] : "");
   return result;
 }

@@ -1,5 +1,6 @@
 // The system print dialog on Qt widgets, over the spooler's printers.
 #include <plat/ui/message_box.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/print_dialog.h>
 #include <plat/ui/screen.h>
 
@@ -106,16 +107,15 @@ class PrintDialog : public QDialog {
     connect(properties, &QPushButton::clicked, this, [this] {
       spool::DevSettings s = choice_.settings;
       PrinterProperties dlg(this, choice_.printer, s);
-      if (dlg.exec() == QDialog::Accepted) choice_.settings = s;
+      if (runModal(dlg) == QDialog::Accepted) choice_.settings = s;
     });
     if (!r.setupOnly) {
       auto* range = new QGroupBox("Print range", this);
       auto* rl = new QVBoxLayout(range);
       all_ = new QRadioButton("&All", range);
       pages_ = new QRadioButton("Pa&ges", range);
-      selection_ = new QRadioButton(r.selectionLabel.empty() ? QString("&Selection")
-                                                             : QString::fromStdString(r.selectionLabel),
-                                    range);
+      selection_ = new QRadioButton(
+          r.selectionLabel.empty() ? QString("&Selection") : QString::fromStdString(r.selectionLabel), range);
       selection_->setObjectName("selection");
       from_ = new QSpinBox(range);
       from_->setObjectName("from");
@@ -137,7 +137,7 @@ class PrintDialog : public QDialog {
       from_->setEnabled(r.allowPages);
       to_->setEnabled(r.allowPages);
       selection_->setEnabled(r.allowSelection);
-      (r.range == PrintRange::Pages && r.allowPages          ? pages_
+      (r.range == PrintRange::Pages && r.allowPages           ? pages_
        : r.range == PrintRange::Selection && r.allowSelection ? selection_
                                                               : all_)
           ->setChecked(true);
@@ -168,7 +168,9 @@ class PrintDialog : public QDialog {
     if (request_.setupOnly) return c;
     c.copies = copies_->value();
     c.collate = collate_->isChecked();
-    c.range = pages_->isChecked() ? PrintRange::Pages : selection_->isChecked() ? PrintRange::Selection : PrintRange::All;
+    c.range = pages_->isChecked()       ? PrintRange::Pages
+              : selection_->isChecked() ? PrintRange::Selection
+                                        : PrintRange::All;
     c.fromPage = uint32_t(from_->value());
     c.toPage = uint32_t(to_->value());
     return c;
@@ -234,7 +236,7 @@ std::optional<PrintChoice> printDialog(QWidget* parent, const PrintDialogRequest
   }
   PrintDialog dlg(parent, request);
   std::optional<PrintChoice> result;
-  if (dlg.exec() == QDialog::Accepted) result = dlg.choice();
+  if (runModal(dlg) == QDialog::Accepted) result = dlg.choice();
   script::detail::answered(result ? result->printer : "");
   return result;
 }

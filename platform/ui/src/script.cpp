@@ -208,17 +208,11 @@ bool noOneToAnswer(std::string_view caption, std::string_view text) {
 
 namespace detail {
 
-namespace {
-
-// What becomes of a dialog at the end, on stderr at once: the program may
-// end right after it.
 void tellEnded(const QString& title, const char* what) {
   const std::string named = title.isEmpty() ? std::string("a dialog") : "\"" + title.toStdString() + "\"";
   std::fprintf(stderr, "The session ends: %s is %s.\n", named.c_str(), what);
   std::fflush(stderr);
 }
-
-}  // namespace
 
 bool noOneToOpenFor(const QString& title) {
   if (!Application::endForced()) return false;

@@ -56,6 +56,14 @@ bool noOneToOpenFor(const QString& title);
 // and, if that refuses, with IDCANCEL, so that the loops return and the
 // commands that opened them go on to their end.  Each title goes to stderr.
 void cancelOpenDialogs(const QWidget* keep);
+// At a signalled end, whether or not the main window's close ran: the
+// dialogs open in runModal's loops are ended, the innermost first, with
+// their cancel (reject) and, if that refuses, with Rejected.  Each title
+// goes to stderr.
+void cancelRunningDialogs();
+// What becomes of a dialog at the end ("not opened", "cancelled"), on
+// stderr at once: the program may end right after it.
+void tellEnded(const QString& title, const char* what);
 
 // Real input: a left click at a point of the widget, a key pressed and
 // released, the Qt key of a virtual-key code (0 for none) and its text.

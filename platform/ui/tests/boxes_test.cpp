@@ -5,10 +5,13 @@
 #include <plat/ui/dialog.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/modal_run.h>
+#include <plat/ui/property_sheet.h>
 #include <plat/ui/pump_messages.h>
 #include <plat/ui/script.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -246,6 +249,133 @@ TEST_F(Boxes, AtAForcedEndTheProgramsOwnDialogsEndWithTheirCancel) {
   AskingDialog again("Cover Sheet", nullptr, cancels, plat::ui::IDCANCEL);
   again.whenUp = [&] { again.EndDialog(IDOK); };
   EXPECT_EQ(again.DoModal(), IDOK);
+  EXPECT_TRUE(failures.empty());
+}
+
+namespace {
+
+// A dialog whose cancel (Escape, Cancel, a reject) is refused while
+// `refuses`, as a sheet whose page keeps a value that fails its check.
+class RefusingDialog : public QDialog {
+ public:
+  using QDialog::QDialog;
+  bool refuses = true;
+  int cancels = 0;
+  void reject() override {
+    ++cancels;
+    if (!refuses) QDialog::reject();
+  }
+};
+
+// Ignores the window's closes, as a program holds its close while a
+// command (a send waiting on the mail client's form) runs.
+struct HeldClose : QObject {
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Close) return false;
+    e->ignore();
+    return true;
+  }
+};
+
+}  // namespace
+
+// A logout while dialogs stand open in loops of their own (a property
+// sheet, and over it a dialog whose cancel refuses): each ends, the
+// innermost first, with its cancel or with Rejected, whether the main
+// window closes or holds its close for the command that opened them; a
+// dialog asked for after the end does not show and gives Rejected at once.
+// Each title goes to stderr.
+TEST_F(Boxes, AtAForcedEndDialogsInLoopsOfTheirOwnEndEvenUnderAHeldClose) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the close held" : "the window closes");
+    testing::internal::CaptureStderr();
+    {
+      SignalledProgram program;
+      HeldClose hold;
+      if (held) program.window.installEventFilter(&hold);
+      plat::ui::PropertySheet sheet("Printer Properties", &program.window);
+      RefusingDialog inner(&sheet);
+      inner.setWindowTitle("Send Mail");
+      int innerResult = -1;
+      // Should the end leave a dialog open, it is ended and the case fails.
+      QTimer guard;
+      guard.setSingleShot(true);
+      QObject::connect(&guard, &QTimer::timeout, &guard, [&] {
+        ADD_FAILURE() << "a dialog stayed open after the logout";
+        inner.refuses = false;
+        inner.done(QDialog::Rejected);
+        sheet.done(QDialog::Rejected);
+      });
+      QTimer::singleShot(0, &sheet, [&] {
+        QTimer::singleShot(0, &inner, [&] {
+          ::raise(SIGTERM);
+          guard.start(20000);
+        });
+        innerResult = plat::ui::runModal(inner);
+      });
+      EXPECT_EQ(plat::ui::runModal(sheet), QDialog::Rejected);
+      EXPECT_EQ(innerResult, QDialog::Rejected);
+      EXPECT_EQ(inner.cancels, 1);
+      EXPECT_FALSE(sheet.isVisible() || inner.isVisible());
+      EXPECT_EQ(program.window.isVisible(), held);
+
+      QDialog later(&program.window);
+      later.setWindowTitle("Print");
+      QTimer::singleShot(0, &later, [&later] { later.accept(); });
+      EXPECT_EQ(plat::ui::runModal(later), QDialog::Rejected);
+      EXPECT_FALSE(later.isVisible());
+      if (held) program.window.removeEventFilter(&hold);
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    for (const char* line :
+         {"The session ends: \"Send Mail\" is cancelled.\n", "The session ends: \"Printer Properties\" is cancelled.\n",
+          "The session ends: \"Print\" is not opened.\n"})
+      EXPECT_NE(told.find(line), std::string::npos) << told;
+    EXPECT_LT(told.find("\"Send Mail\" is cancelled"), told.find("\"Printer Properties\" is cancelled")) << told;
+  }
+  // With the end over, such a dialog opens again.
+  QDialog again;
+  QTimer::singleShot(0, &again, [&again] { again.accept(); });
+  EXPECT_EQ(plat::ui::runModal(again), QDialog::Accepted);
+  EXPECT_TRUE(failures.empty());
+}
+
+// A logout while the folder chooser stands open over a sheet, the main
+// window holding its close: the chooser ends first, then the sheet, and no
+// folder is chosen.
+TEST_F(Boxes, ALogoutEndsTheFolderChooserOverASheetUnderAHeldClose) {
+  testing::internal::CaptureStderr();
+  {
+    SignalledProgram program;
+    HeldClose hold;
+    program.window.installEventFilter(&hold);
+    plat::ui::PropertySheet sheet("Printer Properties", &program.window);
+    std::optional<std::string> chosen = "not asked";
+    // Should the end leave the chooser open, it is ended and the case fails.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [&] {
+      ADD_FAILURE() << "the folder chooser stayed open after the logout";
+      if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->done(QDialog::Rejected);
+    });
+    QTimer::singleShot(0, &sheet, [&] {
+      QTimer::singleShot(0, &sheet, [&] {
+        ::raise(SIGTERM);
+        guard.start(20000);
+      });
+      sc::Script script;
+      script.show();
+      chosen = folderName(&sheet, "Data folder", "/");
+    });
+    EXPECT_EQ(plat::ui::runModal(sheet), QDialog::Rejected);
+    EXPECT_EQ(chosen, std::nullopt);
+    EXPECT_FALSE(sheet.isVisible());
+    program.window.removeEventFilter(&hold);
+  }
+  const std::string told = testing::internal::GetCapturedStderr();
+  const size_t chooser = told.find("The session ends: \"Data folder\" is cancelled.\n");
+  EXPECT_NE(chooser, std::string::npos) << told;
+  EXPECT_LT(chooser, told.find("The session ends: \"Printer Properties\" is cancelled.\n")) << told;
   EXPECT_TRUE(failures.empty());
 }
 

@@ -4,7 +4,11 @@
 // and the splitter.
 #include <gtest/gtest.h>
 #include <plat/qt_message_pump.h>
+#include <plat/ui/application.h>
+#include <plat/ui/dialog.h>
 #include <plat/ui/menu.h>
+#include <plat/ui/message_box.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/popup_menu.h>
 #include <plat/ui/script.h>
 #include <plat/ui/script_frame.h>
@@ -21,6 +25,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 #include <thread>
 
@@ -228,6 +235,74 @@ TEST_F(FrameTest, ClosingAsksTheProgramFirst) {
   QTRY_VERIFY_WITH_TIMEOUT(!frame_->isVisible(), 5000);
 }
 
+// A logout while a command's box or dialog stands open over the frame: the
+// box or dialog is cancelled, the command goes on to its end, and only then
+// does the frame's close run (a close under the command would let go of
+// what the command still runs in) and the frame close.
+TEST_F(FrameTest, ALogoutDuringACommandsQuestionClosesTheFrameOnceTheCommandHasReturned) {
+  constexpr int kAsk = 40001;
+  enum class Asks { Box, OwnDialog, DialogOfItsOwnLoop };
+  for (const Asks asks : {Asks::Box, Asks::OwnDialog, Asks::DialogOfItsOwnLoop}) {
+    SCOPED_TRACE(int(asks));
+    int argc = 1;
+    char arg0[6] = "probe";
+    char* argv[2] = {arg0, nullptr};
+    plat::ui::Application program(argc, argv,
+                                  {.name = "FrameEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+    ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
+    program.closeOnSignals();
+    program.markMainWindow(frame_.get());
+    std::vector<std::string> order;
+    frame_->onClose([&order] {
+      order.push_back("close");
+      return true;
+    });
+    plat::ui::script::Script script;
+    frame_->onCommand(kAsk, [&] {
+      if (asks == Asks::Box) {
+        script.show();
+        plat::ui::messageBox(frame_.get(), "Print all pages?", "Print", plat::ui::mb::YesNo);
+      } else if (asks == Asks::OwnDialog) {
+        plat::ui::Dialog d(frame_.get());
+        d.setWindowTitle("Print");
+        d.DoModal();
+      } else {
+        QDialog d(frame_.get());
+        d.setWindowTitle("Print");
+        plat::ui::runModal(d);
+      }
+      order.push_back("command returned");
+    });
+    // The logout comes once the question is up; should it stay open, it
+    // is ended and the case fails.
+    QTimer logout;
+    logout.setInterval(10);
+    QObject::connect(&logout, &QTimer::timeout, &logout, [&] {
+      QWidget* asking = QApplication::activeModalWidget();
+      if (!asking || asking == frame_.get() || !asking->isVisible()) return;
+      logout.stop();
+      ::raise(SIGTERM);
+      QTimer::singleShot(std::chrono::seconds(20), asking, [&order, asking] {
+        order.push_back("left open");
+        if (auto* d = qobject_cast<QDialog*>(asking)) d->done(QDialog::Rejected);
+      });
+    });
+    logout.start();
+    testing::internal::CaptureStderr();
+    frame_->command(kAsk);
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return !frame_->isVisible();
+    }));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(order, (std::vector<std::string>{"command returned", "close"}));
+    EXPECT_NE(told.find("\"Print\" is cancelled"), std::string::npos) << told;
+    program.markMainWindow(nullptr);
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+  }
+}
+
 TEST_F(FrameTest, TheSplitterBorderDragsUnlessFixedAndShowsItsCursor) {
   plat::ui::Splitter& s = *frame_->splitter();
   const int before = s.paneSizes()[0];
@@ -261,9 +336,9 @@ TEST_F(FrameTest, ThePointerDriverHoldsItsButtonsAcrossMovesAndGivesTheFocus) {
   d.pointerPress(*pad, QPointF(10.5, 5)).pointerMove(*pad, QPointF(20, 5));
   d.pointerPress(*pad, QPointF(20, 5), Qt::RightButton).pointerRelease(*pad, QPointF(20, 5), Qt::RightButton);
   d.pointerMove(*pad, QPointF(30, 5)).pointerRelease(*pad, QPointF(30, 5)).pointerMove(*pad, QPointF(40, 5));
-  EXPECT_EQ(pad->seen, (std::vector<std::string>{"press 1 1 10.5", "move 0 1 20.0", "press 2 3 20.0",
-                                                  "release 2 1 20.0", "move 0 1 30.0", "release 1 0 30.0",
-                                                  "move 0 0 40.0"}));
+  EXPECT_EQ(pad->seen,
+            (std::vector<std::string>{"press 1 1 10.5", "move 0 1 20.0", "press 2 3 20.0", "release 2 1 20.0",
+                                      "move 0 1 30.0", "release 1 0 30.0", "move 0 0 40.0"}));
   EXPECT_EQ(frame_->focusWidget(), pad);
 }
 

@@ -9,6 +9,7 @@
 #include <plat/ui/dib_image.h>
 #include <plat/ui/frame.h>
 #include <plat/ui/mime_data.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/pump_messages.h>
 #include <testkit/qt_app.h>
 #include <testkit/suite_root.h>
@@ -30,6 +31,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -515,6 +517,70 @@ TEST(X11MainWindow, WindowsTheComeBackWindowOwnsStayAboveIt) {
   ASSERT_EQ(xcb_get_property_value_length(link), 4);
   EXPECT_EQ(*static_cast<xcb_window_t*>(xcb_get_property_value(link)), xcb_window_t(w.winId()));
   std::free(link);
+  app.markMainWindow(nullptr);
+  xcb_disconnect(other);
+}
+
+// Another client destroys a frame's X window while a command's dialog
+// stands open: the close is held for the command and the window comes back
+// for the user, who then answers the dialog.  The held close is dropped
+// with the end: once the command returns, the frame stays.
+TEST(X11MainWindow, AFrameThatCameBackDuringACommandsDialogStaysOnceTheCommandReturns) {
+  if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
+  testkit::qtApp();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  testkit::TempRoot root;
+  const auto started = startedApplication("FrameBackProbe");
+  ASSERT_TRUE(started);
+  plat::ui::Application& app = *started;
+  constexpr int kAsk = 40001;
+  plat::ui::Frame frame;
+  QWidget& window = frame;  // the toolkit's window, not the frame's handle
+  frame.resize(300, 200);
+  int closes = 0;
+  frame.onClose([&closes] {
+    ++closes;
+    return true;
+  });
+  xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(other), 0);
+  WId first = 0;
+  bool answered = false;
+  frame.onCommand(kAsk, [&] {
+    QDialog d(&frame);
+    d.setWindowTitle("Print");
+    QTimer::singleShot(0, &d, [&] {
+      xcb_destroy_window(other, xcb_window_t(first));
+      xcb_flush(other);
+    });
+    // The user answers once the frame is back (or, should it not come
+    // back, the case fails and the dialog ends all the same).
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, &d, [&] {
+      if (frame.winId() == first || !window.windowHandle() || !window.windowHandle()->isExposed()) return;
+      watch.stop();
+      answered = true;
+      d.accept();
+    });
+    watch.start();
+    QTimer::singleShot(std::chrono::seconds(20), &d, [&d] { d.reject(); });
+    plat::ui::runModal(d);
+  });
+  frame.show();
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return window.windowHandle() && window.windowHandle()->isExposed();
+  }));
+  app.markMainWindow(&frame);
+  first = frame.winId();
+  frame.command(kAsk);
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(plat::ui::Application::endForced());
+  // A close queued for after the command would run with these events.
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(closes, 0);
+  EXPECT_TRUE(frame.isVisible());
   app.markMainWindow(nullptr);
   xcb_disconnect(other);
 }

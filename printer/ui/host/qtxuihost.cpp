@@ -2,6 +2,7 @@
 #include "qtxuihost.h"
 
 #include <plat/library.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/property_sheet.h>
 #include <plat/ui/window_handle.h>
 #include <qtxrzmui/qtxrzmui.h>
@@ -101,7 +102,7 @@ int32_t hostRunSheet(HostPrinter& h, const char* caption, const char* printerNam
       hostTakeResult(h.ui.hComPropSheet);
       return -1;
     }
-    const bool accepted = sheet.exec() == QDialog::Accepted;
+    const bool accepted = plat::ui::runModal(sheet) == QDialog::Accepted;
     const bool ok = hostTakeResult(h.ui.hComPropSheet);
     result = accepted || ok ? 1 : 2;
     // The sheet releases its pages here, while the plug-in is still loaded.
@@ -111,8 +112,8 @@ int32_t hostRunSheet(HostPrinter& h, const char* caption, const char* printerNam
 
 }  // namespace
 
-NV_ENTRY int32_t DrvDocumentProperties(uint32_t parent, plat::spool::Handle printer, const char* printerName,
-                                       void* out, const void* in, uint32_t mode) {
+NV_ENTRY int32_t DrvDocumentProperties(uint32_t parent, plat::spool::Handle printer, const char* printerName, void* out,
+                                       const void* in, uint32_t mode) {
   return plat::guardedEntry<int32_t>(-1, [&]() -> int32_t {
     if (mode == 0) return static_cast<int32_t>(sizeof(rqtn::RQTN_DevMode));
     HostPrinter h;

@@ -3,6 +3,8 @@
 // pattern size and dots per inch), OK and Cancel.
 #include "htui.h"
 
+#include <plat/ui/modal_run.h>
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -35,7 +37,7 @@ bool htuiRun(QDialog& d, QFormLayout* f, bool editable) {
   QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
   // Wide enough for its title beside the frame's icon and buttons.
   d.setMinimumWidth(d.fontMetrics().horizontalAdvance(d.windowTitle()) + 8 * d.fontMetrics().averageCharWidth() + 96);
-  return d.exec() == QDialog::Accepted;
+  return plat::ui::runModal(d) == QDialog::Accepted;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <plat/shell.h>
 #include <plat/ui/help.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/modal_run.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -161,7 +162,7 @@ Launcher::Launcher(int countryCode, bool family9x, std::string artFolder)
     : countryCode_(countryCode), family9x_(family9x), artwork_(std::move(artFolder)) {
   pageRunner = [this](PageKind kind) {
     MenuPage page(pageSpec(kind), *this);
-    return page.exec();
+    return plat::ui::runModal(page);
   };
 }
 

@@ -238,6 +238,7 @@ class CMainFrame : public plat::ui::Frame {
   void SetUpColourManagement();  // colour_management.cpp
   void RecordPlacement();
   bool OnClose();
+  void CloseOnceTheWorkEnds();
   void StoreWindowState();
   void SaveStampAtClose();
   void RegisterCommands();
@@ -272,6 +273,9 @@ class CMainFrame : public plat::ui::Frame {
   std::unique_ptr<PageInput> input_;
   bool created_ = false;
   bool closing_ = false;
+  // Set while a close at a forced end waits for a plug-in's run or a print
+  // job to end.
+  bool closeWaits_ = false;
 };
 
 }  // namespace zelmain

@@ -5,6 +5,7 @@
 // let go.
 #include <plat/last_error.h>
 #include <plat/path.h>
+#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <zelcmn/cmnsub.h>
 #include <zelcmn/document.h>
@@ -13,7 +14,10 @@
 #include <zelcmn/settings.h>
 #include <zelmain/app.h>
 
+#include <QTimer>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -41,6 +45,13 @@ void storeRect(const RECT& r, uint32_t& left, uint32_t& top, uint32_t& width, ui
 }  // namespace
 
 bool CMainFrame::OnClose() {
+  // At a forced end (a logout) no one is there to answer the question about
+  // the print job, and the plug-in's run owns the document: the close waits
+  // for them to end and then runs again, rather than being refused for good.
+  if (plat::ui::Application::endForced() && (PluginRunning() || ZelILGetPrintStatus() != 0)) {
+    CloseOnceTheWorkEnds();
+    return false;
+  }
   // The document is the plug-in's until its run ends.
   if (PluginRunning()) return false;
   ZelRegInfo& r = settings_.Reg;
@@ -68,6 +79,26 @@ bool CMainFrame::OnClose() {
   ZelFLib5ExitScribe();
   ZelCmmLibExitCmnSub();
   return true;
+}
+
+void CMainFrame::CloseOnceTheWorkEnds() {
+  if (closeWaits_) return;
+  closeWaits_ = true;
+  std::fprintf(stderr, "The session ends: the viewer closes once its %s has ended.\n",
+               PluginRunning() ? "plug-in" : "print job");
+  std::fflush(stderr);
+  auto* poll = new QTimer(this);
+  poll->setInterval(100);
+  QObject::connect(poll, &QTimer::timeout, this, [this, poll] {
+    // The end withdrawn (the window made anew for the user): the program
+    // goes on, and its close is the user's again.
+    const bool withdrawn = !plat::ui::Application::endForced();
+    if (!withdrawn && (PluginRunning() || ZelILGetPrintStatus() != 0)) return;
+    poll->deleteLater();
+    closeWaits_ = false;
+    if (!withdrawn) close();
+  });
+  poll->start();
 }
 
 void CMainFrame::SaveStampAtClose() {

@@ -17,6 +17,7 @@
 #include <plat/ui/message_box.h>
 #include <plat/ui/print_dialog.h>
 #include <plat/ui/script.h>
+#include <testkit/editor_run.h>
 #include <plat/ui/window_handle.h>
 #include <testkit/cupsd.h>
 #include <testkit/pages.h>
@@ -307,6 +308,51 @@ TEST_F(FramePrinting, ClosingWhilePrintingAsksAndNoKeepsTheWindowAndTheJob) {
   EXPECT_EQ(s.asked()[0].text, "A document is being printed. Do you want to cancel printing and close the viewer?");
   EXPECT_TRUE(frame().isVisible());
   EXPECT_EQ(job(1).size(), 30u);
+}
+
+// A logout while the print dialog stands open: the dialog is cancelled,
+// nothing prints, and the viewer's window closes once the print command has
+// returned (its close lets go of the libraries the dialog runs in).
+TEST_F(FramePrinting, ALogoutWhileThePrintDialogIsOpenClosesTheViewerAfterTheCommand) {
+  ASSERT_TRUE(start({barDocument(rootPath("two.tif"), 2)}));
+  testkit::SignalledProgram program;
+  program.application.markMainWindow(&frame());
+  script::Script s;
+  testing::internal::CaptureStderr();
+  testkit::logOutWhileItAsks(s, frame(), [&] { EXPECT_TRUE(frame().command(32867)); });
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("The session ends: \"Print\" is cancelled."), std::string::npos) << told;
+  EXPECT_EQ(ZelILGetPrintStatus(), 0);
+  EXPECT_FALSE(peer_->waitForConnections(1, 1)) << "the cancelled print sent a job";
+  program.application.markMainWindow(nullptr);
+}
+
+// A logout while a job prints in the background: no one answers whether to
+// cancel it, and the close is not refused for good; it waits for the job to
+// end, and the viewer then closes with the whole job printed.
+TEST_F(FramePrinting, ALogoutWhileAJobPrintsClosesTheViewerOnceTheJobHasEnded) {
+  ASSERT_TRUE(start({barDocument(rootPath("long.tif"), 30, 1700, 2300)}));
+  {
+    script::Script s;
+    s.print(choice("viewq", plat::ui::PrintRange::All));
+    ASSERT_TRUE(frame().command(32867));
+  }
+  ASSERT_NE(ZelILGetPrintStatus(), 0) << "the job ended before the logout";
+  testkit::SignalledProgram program;
+  program.application.markMainWindow(&frame());
+  testing::internal::CaptureStderr();
+  ::raise(SIGTERM);
+  EXPECT_TRUE(testkit::waitUntil(
+      [&] {
+        QCoreApplication::processEvents();
+        return !frame().isVisible();
+      },
+      kPrintWait));
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("The session ends: the viewer closes once its print job has ended."), std::string::npos) << told;
+  EXPECT_EQ(ZelILGetPrintStatus(), 0);
+  EXPECT_EQ(job(1).size(), 30u);
+  program.application.markMainWindow(nullptr);
 }
 
 // Plug-ins: the common sub-routine library's sending place 0 is a test

@@ -1,7 +1,9 @@
 // The exported queries of the sending places, the transmission check and
 // the opening of the setup dialog.
 #include <plat/export.h>
+#include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/window_handle.h>
 
 #include <QApplication>
@@ -70,8 +72,11 @@ int32_t openSetupDialog(HWND owner) {
   } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     // A dialog needs a program with a window system.
     SetupDialog dialog(plat::ui::widgetOf(owner));
-    dialog.exec();
-    shown = 1;
+    // After a forced end (a logout) the dialog does not open: its caller is
+    // not told it was shown.
+    const bool opens = !plat::ui::Application::endForced();
+    plat::ui::runModal(dialog);
+    shown = opens ? 1 : 0;
   }
   releaseSetupGuard(bar.place);
   return shown;

@@ -3,6 +3,7 @@
 
 #include <plat/path.h>
 #include <plat/ui/dialogs.h>
+#include <plat/ui/modal_run.h>
 #include <plat/ui/screen.h>
 
 #include <QCheckBox>
@@ -137,20 +138,21 @@ constexpr TextKey kPlaceTexts[] = {
 };
 
 constexpr int kTypeButtons[] = {kDrawGraphic, kOcr, kPcFax, kEMail, kPrinter, kPcFaxPrinter, kFaxGateway, kOther};
-constexpr int kLabels[] = {kNameLabel,       kTypeLabel,    kFileLabel,    kPrinterLabel,  kAnnotationLabel,
-                           kFormatLabel,     kCompressionLabel, kQualityLabel, kLow,        kHigh,
-                           kImageTypeLabel,  kHalftoneLabel, kResolutionLabel, kPaperLabel, kCorrectLabel,
-                           kOrgDocLabel,     kCmdLineLabel, kCheckLabel,   kCountBefore,   kCountAfter};
+constexpr int kLabels[] = {kNameLabel,      kTypeLabel,        kFileLabel,       kPrinterLabel, kAnnotationLabel,
+                           kFormatLabel,    kCompressionLabel, kQualityLabel,    kLow,          kHigh,
+                           kImageTypeLabel, kHalftoneLabel,    kResolutionLabel, kPaperLabel,   kCorrectLabel,
+                           kOrgDocLabel,    kCmdLineLabel,     kCheckLabel,      kCountBefore,  kCountAfter};
 constexpr int kChecks[] = {kMapi, kPrintSetting, kStickOn, kTag, kNoise, kSlant, kUpdate, kCheckShow};
 constexpr int kLists[] = {kPrinterList, kFormat, kCompression, kImageType, kHalftone, kResolution, kPaper};
 
 // Each label's mnemonic moves the focus to the control it names.
-constexpr std::pair<int, int> kLabelled[] = {
-    {kNameLabel, kName},          {kTypeLabel, kDrawGraphic},       {kFileLabel, kFile},
-    {kPrinterLabel, kPrinterList}, {kFormatLabel, kFormat},         {kCompressionLabel, kCompression},
-    {kQualityLabel, kQuality},    {kImageTypeLabel, kImageType},    {kHalftoneLabel, kHalftone},
-    {kResolutionLabel, kResolution}, {kPaperLabel, kPaper},         {kCmdLineLabel, kCmdLine},
-    {kCountBefore, kCount}};
+constexpr std::pair<int, int> kLabelled[] = {{kNameLabel, kName},         {kTypeLabel, kDrawGraphic},
+                                             {kFileLabel, kFile},         {kPrinterLabel, kPrinterList},
+                                             {kFormatLabel, kFormat},     {kCompressionLabel, kCompression},
+                                             {kQualityLabel, kQuality},   {kImageTypeLabel, kImageType},
+                                             {kHalftoneLabel, kHalftone}, {kResolutionLabel, kResolution},
+                                             {kPaperLabel, kPaper},       {kCmdLineLabel, kCmdLine},
+                                             {kCountBefore, kCount}};
 
 uint8_t paperFlagOf(const CatalogueImageType& t) { return t.paperSizes.empty() ? 0 : uint8_t(t.paperSizes[0].code); }
 
@@ -231,8 +233,9 @@ std::string SendingPlaceDialog::text(const char* key, const char* def) const {
 }
 
 void SendingPlaceDialog::build() {
-  setWindowTitle(QString::fromStdString(mode_ == PlaceMode::Add ? text("AddDialogCaption", "Additon of a sending Place")
-                                                                 : text("ModifyDialogCaption", "Modify of a sending Place")));
+  setWindowTitle(QString::fromStdString(mode_ == PlaceMode::Add
+                                            ? text("AddDialogCaption", "Additon of a sending Place")
+                                            : text("ModifyDialogCaption", "Modify of a sending Place")));
   // The controls have no place yet: placeControls measures their texts.
   using plat::ui::Ctl;
   addItem({Ctl::GroupBox, kGroup, ""});
@@ -292,9 +295,9 @@ void SendingPlaceDialog::build() {
     refresh();
   });
   const std::pair<int, uint8_t PluginApplication::*> flags[] = {
-      {kUpdate, &PluginApplication::imageUpdate},   {kStickOn, &PluginApplication::annotationStick},
-      {kTag, &PluginApplication::annotationTag},    {kNoise, &PluginApplication::noiseCorrect},
-      {kSlant, &PluginApplication::slantCorrect},   {kCheckShow, &PluginApplication::transmissionCheckMessage},
+      {kUpdate, &PluginApplication::imageUpdate},       {kStickOn, &PluginApplication::annotationStick},
+      {kTag, &PluginApplication::annotationTag},        {kNoise, &PluginApplication::noiseCorrect},
+      {kSlant, &PluginApplication::slantCorrect},       {kCheckShow, &PluginApplication::transmissionCheckMessage},
       {kPrintSetting, &PluginApplication::printSetting}};
   for (const auto& [id, field] : flags) {
     connect(GetDlgItem<QCheckBox>(id), &QCheckBox::clicked, this, [this, f = field](bool on) {
@@ -320,7 +323,8 @@ void SendingPlaceDialog::build() {
   });
   // The quality follows every move but the dragging itself.
   auto takeQuality = [this, slider] {
-    if (!refreshing_ && !slider->isSliderDown()) copy_.qualityFactor = uint8_t(std::clamp(257 - slider->value(), 2, 255));
+    if (!refreshing_ && !slider->isSliderDown())
+      copy_.qualityFactor = uint8_t(std::clamp(257 - slider->value(), 2, 255));
   };
   connect(slider, &QSlider::valueChanged, this, takeQuality);
   connect(slider, &QSlider::sliderReleased, this, takeQuality);
@@ -345,12 +349,15 @@ void SendingPlaceDialog::placeControls() {
   for (const TextKey& t : kPlaceTexts) in.width[t.id] = dialogTextWidth(f, text(t.key, t.def));
   // The layout leaves three characters for a check box's mark: a wider
   // mark of the style widens the text by the rest.
-  const int mark = style()->pixelMetric(QStyle::PM_IndicatorWidth) + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+  const int mark =
+      style()->pixelMetric(QStyle::PM_IndicatorWidth) + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
   for (int id : kChecks) in.width[id] += std::max(0, mark - 3 * in.m.c);
   in.width[kDetail] = dialogTextWidth(f, detailOpenText_);
   in.width[kDetailCloseText] = dialogTextWidth(f, detailCloseText_);
   for (const std::string& p : localPrinters.names) in.widestPrinter = std::max(in.widestPrinter, dialogTextWidth(f, p));
-  auto widen = [&](const std::string& s) { in.widestCatalogueName = std::max(in.widestCatalogueName, dialogTextWidth(f, s)); };
+  auto widen = [&](const std::string& s) {
+    in.widestCatalogueName = std::max(in.widestCatalogueName, dialogTextWidth(f, s));
+  };
   for (const auto& fmt : bar.catalogue.formats) {
     widen(fmt.name);
     for (const auto& c : fmt.compressions) {
@@ -521,7 +528,8 @@ void SendingPlaceDialog::onList(int id, int index) {
     }
     case kHalftone: {
       const CatalogueImageType* t = presentImageType(c, copy_.imageType);
-      if (t && !t->halftones.empty()) copy_.halftoneType = t->halftones[size_t(clampIndex(index, int(t->halftones.size())))].code;
+      if (t && !t->halftones.empty())
+        copy_.halftoneType = t->halftones[size_t(clampIndex(index, int(t->halftones.size())))].code;
       break;
     }
     case kResolution: {
@@ -596,7 +604,8 @@ void SendingPlaceDialog::refresh() {
       copy_.name = mapiName_;
     } else if (printerType) {
       if (copy_.programFile.empty() && printers) {
-        const std::string& def = localPrinters.names[std::min<size_t>(localPrinters.defaultIndex, localPrinters.names.size() - 1)];
+        const std::string& def =
+            localPrinters.names[std::min<size_t>(localPrinters.defaultIndex, localPrinters.names.size() - 1)];
         if (!def.empty()) copy_.programFile = def;
       }
       copy_.name = copy_.programFile;
@@ -632,7 +641,8 @@ void SendingPlaceDialog::refresh() {
     if (type == kTypeMapiMail) copy_.programFile.clear();
     setEnabled({kFileLabel, kFile, kRefer}, false);
   } else {
-    if (fileEdit->text().toStdString() != copy_.programFile) fileEdit->setText(QString::fromStdString(copy_.programFile));
+    if (fileEdit->text().toStdString() != copy_.programFile)
+      fileEdit->setText(QString::fromStdString(copy_.programFile));
     setEnabled({kFileLabel, kFile, kRefer}, true);
   }
 
@@ -666,7 +676,8 @@ void SendingPlaceDialog::refresh() {
   // 6. Command line.
   auto* cmd = GetDlgItem<QLineEdit>(kCmdLine);
   if (type == kTypeMailProgram) {
-    if (cmd->text().toStdString() != copy_.commandLineOption) cmd->setText(QString::fromStdString(copy_.commandLineOption));
+    if (cmd->text().toStdString() != copy_.commandLineOption)
+      cmd->setText(QString::fromStdString(copy_.commandLineOption));
     setEnabled({kCmdLineLabel, kCmdLine}, true);
   } else {
     if (!cmd->text().isEmpty()) {
@@ -691,10 +702,10 @@ void SendingPlaceDialog::refresh() {
     // load accepts.
     if (!cat.formats.empty() && !cat.find(copy_.fileFormat)) takeFormat(copy_, cat.formats[0]);
     copy_.qualityFactor = 128;
-    setEnabled({kFormatLabel, kFormat, kCompressionLabel, kCompression, kQualityLabel, kQuality, kLow, kHigh,
-                kImageTypeLabel, kImageType, kHalftoneLabel, kHalftone, kResolutionLabel, kResolution, kPaperLabel,
-                kPaper},
-               false);
+    setEnabled(
+        {kFormatLabel, kFormat, kCompressionLabel, kCompression, kQualityLabel, kQuality, kLow, kHigh, kImageTypeLabel,
+         kImageType, kHalftoneLabel, kHalftone, kResolutionLabel, kResolution, kPaperLabel, kPaper},
+        false);
   } else {
     int fi = 0;
     for (size_t i = 0; i < cat.formats.size(); ++i) {
@@ -847,7 +858,7 @@ bool SendingPlaceDialog::confirm() {
 
 bool runSendingPlaceDialog(QWidget* owner, PlaceMode mode, uint32_t index) {
   SendingPlaceDialog dialog(owner, mode, index);
-  return dialog.exec() == QDialog::Accepted;
+  return plat::ui::runModal(dialog) == QDialog::Accepted;
 }
 
 }  // namespace adjunct::pluginbar

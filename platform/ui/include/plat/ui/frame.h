@@ -131,7 +131,11 @@ class PLAT_EXPORT Frame : public QMainWindow {
 
   // --- closing and placement ---------------------------------------------------
   // Asked before the frame closes (the close box, WM_CLOSE, close()):
-  // false keeps it open.
+  // false keeps it open.  At a forced end (a logout) that comes while a
+  // command's dialog or box stands open over the frame, the close waits
+  // until the command has returned (the command's code, and the libraries
+  // it runs in, stay until then); at a signalled end that dialog is
+  // cancelled at once, so that the command goes on to its end.
   void onClose(std::function<bool()> mayClose) { mayClose_ = std::move(mayClose); }
   WindowPlacement placement() const;
   // Places the frame (fitted on the screens, at least its minimum width
@@ -162,6 +166,8 @@ class PLAT_EXPORT Frame : public QMainWindow {
   Filter* filter_;
   bool idlePending_ = false;
   bool held_ = false;
+  int commandDepth_ = 0;  // commands running, one inside another's loop too
+  bool closeAfterCommand_ = false;
   uint64_t idlePasses_ = 0;
   std::function<void(int)> onMenuSelect_;
   std::function<std::string(int)> prompt_;
