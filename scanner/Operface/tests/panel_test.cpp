@@ -519,8 +519,8 @@ TEST_F(PanelTest, ErrorBoxesShowTheConfiguredTexts) {
                {13, "The device reported an error. Check its display and try again."},
                {14, "The port is in use by another program. Close it and try again."},
                {15,
-                "You have no right to open the port. Ask to be made a member of the group that owns its device file "
-                "(dialout for a serial port, lp for a parallel or USB one), then log in again."},
+                "You have no right to open the port. Ask to join the group that owns its device file (dialout or lp), "
+                "then log in again."},
                {16, "The scan failed."},
                {200, "The scan failed."}};
   plat::ui::script::Script script;
