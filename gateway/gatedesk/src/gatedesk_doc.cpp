@@ -589,22 +589,27 @@ void CGateDeskDoc::OnSaveDatabaseAs() {
 
 bool CGateDeskDoc::CloseDatabase() {
   // At a forced end (a logout) no one is there to answer the question, and
-  // its Cancel would refuse the close for good: the changes are saved and
-  // the close goes on.  Should the save fail, its box's text goes to stderr
-  // with the rest, and the program ends all the same.
-  const bool forced = plat::ui::Application::endForced();
+  // its Cancel would refuse the close for good.  Changes no one confirmed
+  // are not written to the server's database, which others use: the close
+  // goes on, and stderr says what was not saved.
+  const bool changed = unsaved_ || (info_ && info_->m_changed);
+  if (changed && plat::ui::Application::endForced()) {
+    std::fprintf(stderr, "The session ends: the changes to the database \"%s\" are not saved.\n", db_.name.c_str());
+    std::fflush(stderr);
+    if (open_) {
+      AddToHistory();
+      DropDatabase();
+    }
+    return true;
+  }
   int a = answer::No;
-  if (unsaved_ || (info_ && info_->m_changed))
-    a = forced
-            ? answer::Yes
-            : ManagerBox(host_.HostWindow(), "Save your changes to the Database?", mb::YesNoCancel | mb::IconQuestion);
+  if (changed)
+    a = ManagerBox(host_.HostWindow(), "Save your changes to the Database?", mb::YesNoCancel | mb::IconQuestion);
   TakeAttributeChanges();
   if (unsaved_ && a == answer::Yes) {
     if (!WriteDatabase(1)) {
       AddToHistory();
-      if (!forced) return false;
-      std::fprintf(stderr, "The session ends: the changes to the database \"%s\" are not saved.\n", db_.name.c_str());
-      std::fflush(stderr);
+      return false;
     }
   }
   if (a == answer::Cancel) return false;

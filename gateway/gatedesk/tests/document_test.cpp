@@ -281,9 +281,9 @@ TEST_F(DocumentTest, AClearPasswordHeaderIsAcceptedAndHashedAtTheNextSave) {
 }
 
 // A logout with changes not saved: no one answers the question about them,
-// whose Cancel would keep the program for good; the changes are saved and
-// the program ends.
-TEST_F(DocumentTest, ALogoutSavesTheChangesAndEnds) {
+// whose Cancel would keep the program for good.  Changes no one confirmed
+// are not written to the database others use; the program says so and ends.
+TEST_F(DocumentTest, ALogoutEndsTellingOfTheChangesNotSaved) {
   createDatabase("logout.gwd");
   addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
   int argc = 1;
@@ -302,8 +302,8 @@ TEST_F(DocumentTest, ALogoutSavesTheChangesAndEnds) {
   }));
   const std::string told = testing::internal::GetCapturedStderr();
   program.markMainWindow(nullptr);
-  EXPECT_EQ(fileBytes(dbFile("logout.gwd")).size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize) << told;
-  EXPECT_EQ(told.find("not saved"), std::string::npos) << told;
+  EXPECT_LT(fileBytes(dbFile("logout.gwd")).size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize) << told;
+  EXPECT_NE(told.find("logout.gwd\" are not saved"), std::string::npos) << told;
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 

@@ -267,14 +267,11 @@ Status File::lockShares(unsigned access, unsigned share) {
     const int n = runsOf(m.held, m.heldCount, runs);
     for (int i = 0; i < n && held; ++i) held = holdMarker(fd_, runs[i].start, runs[i].length);
     if (!held) {
-      const int error = errno;
+      // A file system without open-file-description locks, or another
+      // program's lock over the whole file, which knows no share modes:
+      // the open goes on without them.
       dropMarkers(fd_);
-      // Another's write lock over the markers (one that locks the whole
-      // file) is a conflict that may pass; any other failure is a file
-      // system without open-file-description locks: no share modes.
-      if (error != EAGAIN && error != EACCES) return Status::Ok;
-      pause();
-      continue;
+      return Status::Ok;
     }
     if (!conflicts(fd_, m)) return Status::Ok;
     dropMarkers(fd_);

@@ -856,18 +856,19 @@ TEST_F(FileTest, AFolderLockIsHeldOnceMadeOrSaysItIsNot) {
   EXPECT_TRUE(heldHere);
 }
 
-// A write lock of another over the whole file (how a network file system
-// shows a flock) keeps an open from its share modes for a moment: the open
-// waits its turn and, while it lasts, reports the file in use instead of
-// going on without share modes.
-TEST_F(FileTest, AnOpenThatCannotTakeItsShareModesSaysSo) {
+// A write lock of another program over the whole file (one that keeps a
+// document it has open locked, or a flock on a network file system) knows
+// nothing of share modes: the open goes on without them, as a plain read
+// of a document still open elsewhere must.  Between this system's own
+// opens the share modes hold.
+TEST_F(FileTest, AnOpenUnderAnotherProgramsWholeFileLockGoesOnWithoutShareModes) {
   const std::string path = rootPath("locked.dat");
   ASSERT_TRUE(testkit::writeFile(path, "content"));
   {
     Holder wholeFile([&] { return lockWholeFile(path); });
     ASSERT_TRUE(wholeFile.opened());
     pf::File f;
-    EXPECT_EQ(f.open(path, pf::kRead, pf::kShareNone, Create::OpenExisting), Status::SharingViolation);
+    EXPECT_EQ(f.open(path, pf::kRead, pf::kShareRead, Create::OpenExisting), Status::Ok);
   }
   pf::File first, second;
   ASSERT_EQ(first.open(path, pf::kRead, pf::kShareNone, Create::OpenExisting), Status::Ok);
