@@ -8,6 +8,8 @@
 #include <testkit/tools.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +35,44 @@ using Clock = std::chrono::steady_clock;
 std::string sttyOf(const std::string& device) {
   const testkit::ToolRun r = testkit::runTool({"stty", "-F", device, "-a"});
   return r.out + r.err;
+}
+
+// What unshare or mount returns in a child that may not have namespaces.
+constexpr int kNoNamespace = 77;
+
+bool writeFile(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (fd >= 0) ::close(fd);
+  return ok;
+}
+
+// Runs `body` as pid 1 of a new pid namespace (in a user namespace of this
+// user), with a /proc of its own or the one mounted here, and returns its
+// exit code; kNoNamespace where this machine allows no such namespace.
+int inPidNamespace(bool ownProc, const std::function<int()>& body) {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  const pid_t outer = ::fork();
+  if (outer < 0) return kNoNamespace;
+  if (outer == 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWPID | (ownProc ? CLONE_NEWNS : 0)) != 0 ||
+        !writeFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !writeFile("/proc/self/setgroups", "deny") ||
+        !writeFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+      ::_exit(kNoNamespace);
+    const pid_t first = ::fork();
+    if (first == 0) {
+      if (ownProc && (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                      ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0))
+        ::_exit(kNoNamespace);
+      ::_exit(body());
+    }
+    int status = 0;
+    ::_exit(first > 0 && ::waitpid(first, &status, 0) == first && WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+  }
+  int status = 0;
+  return ::waitpid(outer, &status, 0) == outer && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 long elapsedMs(Clock::time_point since) {
@@ -239,6 +279,58 @@ TEST_F(PortTest, ANameStandsOnlyForTheTerminalItWasRegisteredWith) {
       SerialPort port;
       EXPECT_TRUE(port.open("COM9")) << port.lastError();
     }
+    ASSERT_TRUE(plat::port::registerPort("COM9", ""));
+  }
+}
+
+// A registrar in another pid namespace than the opener cannot be looked up
+// by its pid: its terminal's name opens as written, both ways, whether the
+// namespace has a /proc of its own or sees the outer one.
+TEST_F(PortTest, ANameRegisteredInAnotherPidNamespaceOpens) {
+  for (const bool ownProc : {true, false}) {
+    SCOPED_TRACE(ownProc ? "with a /proc of its own" : "with the outer /proc");
+    int report[2], hold[2];
+    ASSERT_EQ(::pipe(report), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(report[0]);
+      ::close(hold[1]);
+      ::_exit(inPidNamespace(ownProc, [&] {
+        PseudoTerminal inside;
+        if (!inside.create() || !inside.registerAs("COM9")) return 1;
+        (void)!::write(report[1], "R", 1);
+        ::close(report[1]);
+        char c;
+        (void)!::read(hold[0], &c, 1);
+        return 0;
+      }));
+    }
+    ::close(report[1]);
+    ::close(hold[0]);
+    char c = 0;
+    const ssize_t n = ::read(report[0], &c, 1);
+    ::close(report[0]);
+    SerialPort fromOutside;
+    const bool opened = n == 1 && fromOutside.open("COM9");
+    const int error = fromOutside.lastError();
+    fromOutside.close();
+    ::close(hold[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no pid namespaces here";
+    ASSERT_EQ(n, 1) << "the registrar inside made no terminal";
+    EXPECT_TRUE(opened) << "registered inside, opened outside: " << error;
+
+    // The fixture's terminal, registered out here, opened from inside.
+    EXPECT_EQ(inPidNamespace(ownProc,
+                             [] {
+                               SerialPort fromInside;
+                               return fromInside.open("COM7") ? 0 : 2;
+                             }),
+              0)
+        << "registered outside, opened inside";
     ASSERT_TRUE(plat::port::registerPort("COM9", ""));
   }
 }
