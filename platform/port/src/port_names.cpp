@@ -22,7 +22,7 @@ namespace plat::port {
 namespace {
 
 // The marks of the terminals port names were registered with, beside the
-// names (the names' key lists only devices): "<path>|<registrar>".
+// names (the names' key lists only devices): "<path>|<pid namespace>|<registrar>".
 constexpr const char* kMarksKey = "SOFTWARE\\Norvalent\\Platform\\Ports\\Terminals";
 constexpr char kMarkBar = '|';
 
@@ -59,6 +59,38 @@ bool isTerminalSlave(const std::string& path) {
   if (::stat(path.c_str(), &s) != 0 || !S_ISCHR(s.st_mode)) return false;
   const unsigned m = major(s.st_rdev);
   return m >= 136 && m <= 143;
+}
+
+// This process's pid namespace (the inode of /proc/self/ns/pid), when the
+// /proc mounted here is that namespace's own (/proc/self is this process's
+// pid): only then are a registrar's pid and start, and the /proc entries
+// an opener checks them against, read in the same numbers.
+std::optional<unsigned long long> ownPidNamespace() {
+  char link[32];
+  const ssize_t n = ::readlink("/proc/self", link, sizeof link);
+  if (n <= 0 || std::string_view(link, static_cast<size_t>(n)) != std::to_string(::getpid())) return std::nullopt;
+  struct stat s {};
+  if (::stat("/proc/self/ns/pid", &s) != 0) return std::nullopt;
+  return static_cast<unsigned long long>(s.st_ino);
+}
+
+// The mark of `path` when it is a pseudo-terminal this process registers;
+// "" for a device that stays, and where this process cannot name itself in
+// numbers an opener can check (then the name opens as written).
+std::string terminalMark(const std::string& path) {
+  if (!isTerminalSlave(path)) return {};
+  const std::optional<unsigned long long> ns = ownPidNamespace();
+  if (!ns) return {};
+  return path + kMarkBar + std::to_string(*ns) + kMarkBar + process::ownerMark();
+}
+
+std::string markOf(std::string_view portName) {
+  registry::Key key;
+  std::string mark;
+  if (registry::Key::open(registry::Hive::LocalMachine, kMarksKey, key) != registry::Result::Ok ||
+      key.queryString(plainName(portName), mark) != registry::Result::Ok)
+    return {};
+  return mark;
 }
 
 // Keeps `mark` beside `portName`; "" forgets it.
@@ -104,9 +136,10 @@ bool registerPort(std::string_view portName, std::string_view devicePath) {
   }
   // A device that stays (a serial port, which may be unplugged and plugged
   // back) has no mark; a pseudo-terminal is this process's for as long as
-  // it runs.
+  // it runs.  The name is written before its mark, and openers read them
+  // the other way round.
   const std::string path(devicePath);
-  const std::string mark = isTerminalSlave(path) ? path + kMarkBar + process::ownerMark() : "";
+  const std::string mark = terminalMark(path);
   if (mark.empty() && !keepMark(portName, "")) return false;
   if (registry::Key::create(registry::Hive::LocalMachine, kPortsKey, key) != registry::Result::Ok ||
       key.setString(portName, path) != registry::Result::Ok)
@@ -143,15 +176,20 @@ std::vector<std::string> comPortsInUse() {
 
 namespace detail {
 
-bool standsFor(std::string_view portName, const std::string& device) {
-  registry::Key key;
-  std::string mark;
-  if (registry::Key::open(registry::Hive::LocalMachine, kMarksKey, key) != registry::Result::Ok ||
-      key.queryString(plainName(portName), mark) != registry::Result::Ok)
-    return true;
-  const size_t bar = mark.rfind(kMarkBar);
-  if (bar == std::string::npos || std::string_view(mark).substr(0, bar) != device) return true;
-  return process::ownerRunning(std::string_view(mark).substr(bar + 1));
+std::string liveDevice(std::string_view portName) {
+  // The mark first: as registerPort writes the name before the mark, the
+  // name read after it is never older than it, so a new registration's
+  // mark (for its new path) cannot let the stale name read before it pass.
+  const std::string mark = markOf(portName);
+  std::string device = nativeDevice(portName);
+  const size_t registrar = mark.rfind(kMarkBar);
+  if (device.empty() || registrar == std::string::npos || registrar == 0) return device;
+  const size_t ns = mark.rfind(kMarkBar, registrar - 1);
+  if (ns == std::string::npos || std::string_view(mark).substr(0, ns) != device) return device;
+  // A registrar of another pid namespace cannot be looked up here.
+  const std::optional<unsigned long long> here = ownPidNamespace();
+  if (!here || std::string_view(mark).substr(ns + 1, registrar - ns - 1) != std::to_string(*here)) return device;
+  return process::ownerRunning(std::string_view(mark).substr(registrar + 1)) ? device : std::string();
 }
 
 }  // namespace detail

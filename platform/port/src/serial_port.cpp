@@ -82,18 +82,13 @@ bool SerialPort::open(std::string_view portName) {
     lastError_ = ERROR_ACCESS_DENIED;
     return false;
   }
-  std::string device(portName);
-  const bool byName = device.find('/') == std::string::npos;
-  if (byName) device = nativeDevice(portName);
+  // By name, a pseudo-terminal the name was registered with that is gone
+  // reads as a missing port: what stands at its path now is another
+  // program's, left alone (neither opened, which its owner would see as a
+  // program taking the port, nor locked).
+  const std::string device =
+      portName.find('/') == std::string_view::npos ? detail::liveDevice(portName) : std::string(portName);
   if (device.empty()) {
-    lastError_ = ERROR_FILE_NOT_FOUND;
-    return false;
-  }
-  // The terminal the name was registered with is gone: what stands at its
-  // path now is another program's, left alone (neither opened, which its
-  // owner would see as a program taking the port, nor locked) as a missing
-  // port.
-  if (byName && !detail::standsFor(portName, device)) {
     lastError_ = ERROR_FILE_NOT_FOUND;
     return false;
   }

@@ -8,6 +8,8 @@
 #include <testkit/tools.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +36,99 @@ std::string sttyOf(const std::string& device) {
   const testkit::ToolRun r = testkit::runTool({"stty", "-F", device, "-a"});
   return r.out + r.err;
 }
+
+// What unshare or mount returns in a child that may not have namespaces.
+constexpr int kNoNamespace = 77;
+
+bool writeFile(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  const bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (fd >= 0) ::close(fd);
+  return ok;
+}
+
+// Runs `body` as pid 1 of a new pid namespace (in a user namespace of this
+// user), with a /proc of its own or the one mounted here, and returns its
+// exit code; kNoNamespace where this machine allows no such namespace.
+int inPidNamespace(bool ownProc, const std::function<int()>& body) {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  const pid_t outer = ::fork();
+  if (outer < 0) return kNoNamespace;
+  if (outer == 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWPID | (ownProc ? CLONE_NEWNS : 0)) != 0 ||
+        !writeFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !writeFile("/proc/self/setgroups", "deny") ||
+        !writeFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+      ::_exit(kNoNamespace);
+    const pid_t first = ::fork();
+    if (first == 0) {
+      if (ownProc && (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                      ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0))
+        ::_exit(kNoNamespace);
+      ::_exit(body());
+    }
+    int status = 0;
+    ::_exit(first > 0 && ::waitpid(first, &status, 0) == first && WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+  }
+  int status = 0;
+  return ::waitpid(outer, &status, 0) == outer && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// A forked child that makes and registers a terminal in `registers`, which
+// hands its path to `hold`: the child reports it and keeps the terminal
+// until it is let go (or killed).  `run` says how the child runs it (as
+// it is, or inside a namespace) and gives its exit code.
+class HeldTerminal {
+ public:
+  using Hold = std::function<void(const std::string& path)>;
+  using Run = std::function<int(const std::function<int()>&)>;
+  HeldTerminal(const std::function<int(const Hold&)>& registers, const Run& run) {
+    int report[2], hold[2];
+    if (::pipe(report) != 0 || ::pipe(hold) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(report[0]);
+      ::close(hold[1]);
+      ::_exit(run([&] {
+        return registers([&](const std::string& path) {
+          (void)!::write(report[1], path.data(), path.size());
+          ::close(report[1]);
+          char c;
+          (void)!::read(hold[0], &c, 1);
+        });
+      }));
+    }
+    ::close(report[1]);
+    ::close(hold[0]);
+    hold_ = hold[1];
+    char text[256];
+    const ssize_t n = pid_ > 0 ? ::read(report[0], text, sizeof text) : 0;
+    ::close(report[0]);
+    if (n > 0) path_.assign(text, static_cast<size_t>(n));
+  }
+  ~HeldTerminal() { letGo(SIGKILL); }
+  // The registered path; "" when the child made none.
+  const std::string& path() const { return path_; }
+  // Ends the child (with `signal`, or 0 to let it return) and gives its
+  // wait status; -1 once it has been let go.
+  int letGo(int signal) {
+    if (pid_ <= 0) return -1;
+    if (signal != 0) ::kill(pid_, signal);
+    ::close(hold_);
+    int status = -1;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int hold_ = -1;
+  std::string path_;
+};
+
+const HeldTerminal::Run kInPlace = [](const std::function<int()>& body) { return body(); };
 
 long elapsedMs(Clock::time_point since) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
@@ -176,34 +271,17 @@ TEST_F(PortTest, ANameStandsOnlyForTheTerminalItWasRegisteredWith) {
   };
   for (const Registrar& registrar : registrars) {
     SCOPED_TRACE(registrar.how);
-    int report[2], hold[2];
-    ASSERT_EQ(::pipe(report), 0);
-    ASSERT_EQ(::pipe(hold), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Killed while it holds its terminal, so its name stays.
-      ::close(hold[1]);
-      PseudoTerminal gone;
-      const bool made = gone.create() && registrar.registers(gone);
-      const std::string path = made ? gone.slavePath() : "";
-      (void)!::write(report[1], path.data(), path.size());
-      ::close(report[1]);
-      char c;
-      (void)!::read(hold[0], &c, 1);
-      ::_exit(1);
-    }
-    ::close(report[1]);
-    ::close(hold[0]);
-    char text[256];
-    const ssize_t n = ::read(report[0], text, sizeof text);
-    ::close(report[0]);
-    ::kill(child, SIGKILL);
-    ::close(hold[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && n > 0);
-    const std::string stalePath(text, static_cast<size_t>(n));
+    // Killed while it holds its terminal, so its name stays.
+    HeldTerminal gone(
+        [&](const HeldTerminal::Hold& hold) {
+          PseudoTerminal terminal;
+          if (terminal.create() && registrar.registers(terminal)) hold(terminal.slavePath());
+          return 1;
+        },
+        kInPlace);
+    const std::string stalePath = gone.path();
+    const int status = gone.letGo(SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(status) && !stalePath.empty());
     ASSERT_EQ(plat::port::nativeDevice("COM9"), stalePath);
     // The next terminals made take the lowest free numbers: one of them gets
     // the freed path, unless another program took it first.
@@ -239,6 +317,41 @@ TEST_F(PortTest, ANameStandsOnlyForTheTerminalItWasRegisteredWith) {
       SerialPort port;
       EXPECT_TRUE(port.open("COM9")) << port.lastError();
     }
+    ASSERT_TRUE(plat::port::registerPort("COM9", ""));
+  }
+}
+
+// A registrar in another pid namespace than the opener cannot be looked up
+// by its pid: its terminal's name opens as written, both ways, whether the
+// namespace has a /proc of its own or sees the outer one.
+TEST_F(PortTest, ANameRegisteredInAnotherPidNamespaceOpens) {
+  for (const bool ownProc : {true, false}) {
+    SCOPED_TRACE(ownProc ? "with a /proc of its own" : "with the outer /proc");
+    HeldTerminal inside(
+        [](const HeldTerminal::Hold& hold) {
+          PseudoTerminal terminal;
+          if (!terminal.create() || !terminal.registerAs("COM9")) return 1;
+          hold(terminal.slavePath());
+          return 0;
+        },
+        [&](const std::function<int()>& body) { return inPidNamespace(ownProc, body); });
+    SerialPort fromOutside;
+    const bool opened = !inside.path().empty() && fromOutside.open("COM9");
+    const int error = fromOutside.lastError();
+    fromOutside.close();
+    const int status = inside.letGo(0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no pid namespaces here";
+    ASSERT_FALSE(inside.path().empty()) << "the registrar inside made no terminal";
+    EXPECT_TRUE(opened) << "registered inside, opened outside: " << error;
+
+    // The fixture's terminal, registered out here, opened from inside.
+    EXPECT_EQ(inPidNamespace(ownProc,
+                             [] {
+                               SerialPort fromInside;
+                               return fromInside.open("COM7") ? 0 : 2;
+                             }),
+              0)
+        << "registered outside, opened inside";
     ASSERT_TRUE(plat::port::registerPort("COM9", ""));
   }
 }
