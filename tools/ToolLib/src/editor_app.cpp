@@ -10,39 +10,14 @@
 #include <plat/path.h>
 #include <plat/service.h>
 #include <plat/ui/application.h>
+#include <plat/unsent.h>
 
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 namespace toollib {
-
-namespace {
-
-std::string LocalStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &t);
-  return text;
-}
-
-// Makes `<stem>.<extension>` in the folder, or `<stem>-2.<extension>` and
-// on when the name is taken: a new empty file, made exclusively, so that
-// nothing already there is replaced.  "" when none could be made.
-std::string TakeNewFile(const std::string& folder, const std::string& stem, const std::string& extension) {
-  if (folder.empty() || !plat::path::ensureFolder(folder)) return "";
-  std::string path;
-  plat::file::File file;
-  const auto nameOf = [&](int n) { return stem + (n > 0 ? "-" + std::to_string(n + 1) : "") + "." + extension; };
-  if (plat::file::createFirstFree(folder, nameOf, path, file, 0600) != plat::file::Status::Ok) return "";
-  return file.close() == plat::file::Status::Ok ? path : "";
-}
-
-}  // namespace
 
 mode_t MfpUserFileMode(const std::string& path) {
   struct stat st {};
@@ -122,14 +97,14 @@ void CMfpEditorApp::MarkMainWindow(QWidget* window) {
         [this] { return session_.Busy() && !session_.AskingUser(); });
 }
 
-std::string CMfpEditorApp::UnsentEditsFolder() { return plat::path::suiteFolder("unsent"); }
+std::string CMfpEditorApp::UnsentEditsFolder() { return plat::unsent::folder(); }
 
 int CMfpEditorApp::KeepUnsentEdits(const std::function<int(const std::string& path)>& save) {
   const std::string device = plat::service::fileNamePart(deviceName_.empty() ? deviceId_ : deviceName_);
   const std::string stem =
-      std::string("Unsent-") + names_.tool + (device.empty() ? "" : "-" + device) + "-" + LocalStamp();
+      std::string("Unsent-") + names_.tool + (device.empty() ? "" : "-" + device) + "-" + plat::unsent::stamp();
   const std::string folder = UnsentEditsFolder();
-  const std::string path = TakeNewFile(folder, stem, Text("FileDialog", "Extension"));
+  const std::string path = plat::unsent::takeNewFile(folder, stem, Text("FileDialog", "Extension"));
   const bool kept = !path.empty() && save(path) >= 0;
   // An empty file that the save could not fill is not left behind.
   if (!kept && !path.empty()) plat::file::remove(path);

@@ -5,6 +5,8 @@
 #include <plat/file.h>
 #include <plat/imagekit.h>
 #include <plat/last_error.h>
+#include <plat/ui/application.h>
+#include <plat/unsent.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
@@ -112,13 +114,35 @@ bool FrameDocument::AskToSave(bool onlyWithPages) {
   std::string notice;
   frame_.Texts().GetNoticeText("Close", &notice);
   const std::string text = "[ " + std::string(title) + " ] " + notice;
-  const int answer =
-      plat::ui::messageBox(&frame_, text, frame_.AppName(), plat::ui::mb::YesNoCancel | plat::ui::mb::IconWarning);
+  const int answer = plat::ui::Application::endForced()
+                         ? plat::ui::id::Cancel
+                         : plat::ui::messageBox(&frame_, text, frame_.AppName(),
+                                                plat::ui::mb::YesNoCancel | plat::ui::mb::IconWarning);
+  // At a forced end (a logout, also one that came while asking) no one is
+  // there to answer: the changes are kept in a copy, the user's own file
+  // left as it was, and the document goes.
+  if (plat::ui::Application::endForced()) return KeepChangedCopy(title), true;
   if (answer == plat::ui::id::Cancel) return false;
   if (answer != plat::ui::id::Yes) return true;
   // A save that fails keeps the document: going on would lose the changes.
   frame_.command(32865);
   return ZelILIsImgUpdated(m_hImg) != 1;
+}
+
+void FrameDocument::KeepChangedCopy(const std::string& title) {
+  std::string name = title.empty() ? std::string("Untitled") : title;
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::string folder = plat::unsent::folder();
+  const std::string stem = "Unsent-" + frame_.AppName() + "-" + name + "-" + plat::unsent::stamp();
+  char path[4096] = {};
+  const bool kept = ZelILKeepImgCopy(m_hImg, folder.c_str(), stem.c_str(), path, sizeof path, nullptr) == 0;
+  const std::string where = path[0]          ? std::string(path)
+                            : folder.empty() ? std::string("the suite root (there is none)")
+                                             : "a new file of " + folder;
+  std::fprintf(stderr, "The changes to the document \"%s\" %s %s\n", title.c_str(),
+               kept ? "were kept in" : "could not be kept in", where.c_str());
+  std::fflush(stderr);
 }
 
 int32_t FrameDocument::AskToBurnIn(ZelImgHandle* image, void* part) {

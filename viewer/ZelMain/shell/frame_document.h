@@ -75,6 +75,9 @@ class FrameDocument {
   // Before a save draws the annotations into the pages of a file type that
   // cannot keep them: OK goes on, Cancel keeps them (the save stops).
   static int32_t AskToBurnIn(ZelImgHandle* image, void* part);
+  // Keeps the changed document (titled `title`) in a new file of the suite
+  // root's "unsent" folder and says on stderr where, or that it could not.
+  void KeepChangedCopy(const std::string& title);
   // The folder of a document shown from a file is where the file dialogs
   // start next.
   void NoteDocumentFolder(ZelImgHandle* image) const;

@@ -11,6 +11,8 @@
 #include <plat/ui/menu.h>
 #include <plat/ui/script.h>
 #include <plat/ui/testing.h>
+#include <plat/unsent.h>
+#include <testkit/editor_run.h>
 #include <testkit/full_disk.h>
 #include <testkit/pipe_wait.h>
 #include <testkit/tiff_builder.h>
@@ -248,6 +250,35 @@ TEST_F(ViewerProgram, TheDocumentOfTheArgumentsOpensAndTheTitleTellsTheMode) {
     EXPECT_EQ(frame().Document(), nullptr);
   }
   stop();
+}
+
+// A logout while the save question is up: no one answers it, the changes
+// are kept in a new file of the unsent folder (the user's alone, a TIFF of
+// both pages with the first turned), the user's own file stays as it was,
+// and the viewer closes.
+TEST_F(ViewerProgram, ALogoutWhileTheSaveQuestionIsUpKeepsTheChangesInACopyAndCloses) {
+  const std::string first = faxDocument("first.tif", 2);
+  const std::string original = testkit::readFile(first);
+  ASSERT_TRUE(start({first}));
+  ZelIdxInfo* undo = nullptr;
+  ASSERT_EQ(ZelILRotation(frame().Document(), 1, 1, &undo, nullptr), 0);
+  ZelILDeleteUndoIdx(undo);
+  testkit::SignalledProgram program;
+  program.application.markMainWindow(&frame());
+  script::Script s;
+  testing::internal::CaptureStderr();
+  testkit::logOutWhileItAsks(s, frame(), [&] { frame().close(); });
+  const std::string told = testing::internal::GetCapturedStderr();
+  program.application.markMainWindow(nullptr);
+  ASSERT_EQ(s.asked().size(), 1u) << "the question came once, and not again at the close";
+  const std::string kept = testkit::theOneFileOf(plat::unsent::folder());
+  ASSERT_FALSE(kept.empty());
+  EXPECT_NE(told.find("The changes to the document \"first\" were kept in " + kept), std::string::npos) << told;
+  EXPECT_EQ(testkit::modeOf(kept), 0600u);
+  EXPECT_EQ(testkit::readFile(first), original) << "the user's own file was written";
+  const testkit::ToolRun info = testkit::runTool({"tiffinfo", kept});
+  EXPECT_NE(info.out.find("Image Width: 2287"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("TIFF Directory at offset"), info.out.rfind("TIFF Directory at offset")) << "one page";
 }
 
 // A changed document is asked about in the editing modes ("[ %s ] %s",

@@ -18,6 +18,16 @@ NV_ENTRY void ZelILSetBurnInQuestion(ZelBurnInQuestion ask, void* context);
 NV_ENTRY int32_t ZelILSaveImgInfo(ZelImgHandle* image, int32_t thumbWidth, int32_t thumbHeight,
                                   ZelProgressProc progress);
 
+// Keeps a copy of the whole image in a new file `<stem>.<extension>` (or
+// `<stem>-2.<extension>` and on) of `folder`, never one already there: in
+// the document's own format and extension when one file of it holds all
+// the pages, otherwise as a multi-page TIFF (.tif); annotations the format
+// cannot keep are drawn in, unasked.  The image, its path and its changed
+// state stay as they were.  `path` gets the file's name ("" when none could
+// be made); a copy that could not be written whole leaves no file.
+NV_ENTRY int32_t ZelILKeepImgCopy(ZelImgHandle* image, const char* folder, const char* stem, char* path,
+                                  uint32_t pathSize, ZelProgressProc progress);
+
 // The save dialog of the image file library chooses the file, format and
 // options (1311 when cancelled; a burn-in question answered 0 shows the
 // dialog again); a document written into one file replaces

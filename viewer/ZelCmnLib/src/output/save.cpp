@@ -7,6 +7,8 @@
 #include <plat/export.h>
 #include <plat/file.h>
 #include <plat/path.h>
+#include <plat/text.h>
+#include <plat/unsent.h>
 #include <zelcmn/annotation.h>
 #include <zelcmn/bookmark.h>
 #include <zelcmn/errors.h>
@@ -304,8 +306,53 @@ int32_t saveImage(ZelImgHandle* image, ZelProgressProc proc) {
   return 0;
 }
 
+int32_t keepCopy(ZelImgHandle* image, const std::string& folder, const std::string& stem, std::string& path,
+                 ZelProgressProc proc) {
+  path.clear();
+  if (!image) return ZEL_IMG_NONE;
+  if (!flib5::bound()) return ZEL_FLIB_NOT_BOUND;
+  uint32_t pages = 0;
+  pagelist::count(image->pages, pages);
+  if (int32_t r = image::pagesReadable(image)) return r;
+  const std::string own = plat::path::fileNameOf(page::text(image->path));
+  const size_t dot = own.rfind('.');
+  std::string extension = dot == std::string::npos || dot == 0 ? std::string() : own.substr(dot + 1);
+  uint32_t format = image->formatType, compression = image->compression;
+  if (pages > 1 && format == CFILEFRM_TIFF) format = CFILEFRM_TIFFMLTPG;
+  if (pages > 1 && format == CFILEFRM_FxPages) format = CFILEFRM_FxPagesMLTPG;
+  // A document manager's document, one without a file yet, or several
+  // pages in a format of one page to a file: a multi-page TIFF holds them.
+  const bool onePageFormat = format == CFILEFRM_BMP || format == CFILEFRM_JPEG || format == CFILEFRM_PNG;
+  if (extension.empty() || format < CFILEFRM_RQTN || format > CFILEFRM_PDF || (pages > 1 && onePageFormat)) {
+    format = CFILEFRM_TIFFMLTPG, compression = 0, extension = "tif";
+  }
+  path = plat::unsent::takeNewFile(folder, stem, extension);
+  if (path.empty()) return ZEL_DOC_WRITE_FAILED;
+  Progress p{proc, int32_t(50 * pages + 30)};
+  // Written beside the new empty file and put in its place whole; one file
+  // holds every page, whatever page files the document itself has.
+  const int32_t r = writeBeside(path, [&](const std::string& temp) {
+    Target t{temp, format, compression, image->quality, pages};
+    t.split = 0;
+    return writeAll(image, t, p, false);
+  });
+  if (r != 0) pf::remove(path);
+  return r;
+}
+
 }  // namespace
 }  // namespace zel::save
+
+NV_ENTRY int32_t ZelILKeepImgCopy(ZelImgHandle* image, const char* folder, const char* stem, char* path,
+                                  uint32_t pathSize, ZelProgressProc progress) {
+  if (path && pathSize) path[0] = 0;
+  return plat::guardedEntry(ZEL_DOC_WRITE_FAILED, [&] {
+    std::string kept;
+    const int32_t r = zel::save::keepCopy(image, folder ? folder : "", stem ? stem : "", kept, progress);
+    if (path && pathSize) plat::text::copyToBuffer(path, pathSize, kept);
+    return r;
+  });
+}
 
 NV_ENTRY int32_t ZelILSaveImgInfo(ZelImgHandle* image, int32_t, int32_t, ZelProgressProc progress) {
   return plat::guardedEntry(ZEL_DOC_WRITE_FAILED, [&] { return zel::save::saveImage(image, progress); });
