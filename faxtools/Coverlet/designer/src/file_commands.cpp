@@ -12,11 +12,11 @@
 #include <plat/ui/beep.h>
 #include <plat/ui/cursors.h>
 #include <plat/ui/message_box.h>
+#include <plat/unsent.h>
 
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 namespace coverlet::designer {
@@ -134,22 +134,14 @@ bool DesignerWindow::registerAndWrite() {
 }
 
 void DesignerWindow::keepUnsavedSheet() {
-  const std::string folder = plat::path::suiteFolder("unsent");
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string folder = plat::unsent::folder();
   std::string sheet = plat::path::fileNameOf(model_.sheetName);
   if (const size_t dot = sheet.rfind('.'); dot != std::string::npos && dot > 0) sheet.resize(dot);
-  const std::string stem = "Unsent-Coverlet-" + (sheet.empty() ? std::string("Untitled") : sheet) + "-" + stamp;
+  const std::string stem =
+      "Unsent-Coverlet-" + (sheet.empty() ? std::string("Untitled") : sheet) + "-" + plat::unsent::stamp();
   // Made exclusively, so that no file already there is replaced.
-  std::string path;
-  plat::file::File file;
-  const auto nameOf = [&](int n) { return stem + (n > 0 ? "-" + std::to_string(n + 1) : "") + ".psf"; };
-  const bool made = !folder.empty() && plat::path::ensureFolder(folder) &&
-                    plat::file::createFirstFree(folder, nameOf, path, file, 0600) == plat::file::Status::Ok &&
-                    file.close() == plat::file::Status::Ok;
+  const std::string path = plat::unsent::takeNewFile(folder, stem, "psf");
+  const bool made = !path.empty();
   // The writer replaces the file: the kept sheet is the user's alone again.
   const bool kept = made && writePsfFile(model_, path, services()) && ::chmod(path.c_str(), 0600) == 0;
   if (made && !kept) plat::file::remove(path);
