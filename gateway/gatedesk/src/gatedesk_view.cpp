@@ -12,6 +12,7 @@
 #include <plat/file.h>
 #include <plat/process.h>
 #include <plat/spool_dc.h>
+#include <plat/ui/application.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/popup_menu.h>
 #include <plat/ui/print_dialog.h>
@@ -183,10 +184,21 @@ bool CGateDeskView::FindRowText(int column, const std::string& text, int skip) c
 
 // --- Add, Edit, Delete -------------------------------------------------------
 
+bool CGateDeskView::TypedAtForcedEnd(GWInfoSheet& sheet, const GatewayInfo& filled, bool withGroups) {
+  // Only a forced end (a logout) cancels the sheet without its user; what
+  // the user typed then goes on as after OK, unchecked, to be kept with the
+  // document's other changes not saved.
+  if (!plat::ui::Application::endForced()) return false;
+  sheet.TakeTypedFields();
+  GatewayInfo typed = filled;
+  sheet.ReadInto(typed, withGroups);
+  return !(typed == filled);
+}
+
 void CGateDeskView::OnAdd() {
   GWInfoSheet sheet("Add Gateway", this, this);
   sheet.general->m_row = -1;
-  if (sheet.DoModal() != plat::ui::IDOK) return;
+  if (sheet.DoModal() != plat::ui::IDOK && !TypedAtForcedEnd(sheet, GatewayInfo{}, true)) return;
   GatewayInfo record;
   sheet.ReadInto(record, false);
   record.usageCounter = 0;
@@ -242,7 +254,7 @@ void CGateDeskView::OnEdit() {
   const bool groups = doc_.FormatVersion() == kDbFormatVersion;
   GWInfoSheet sheet("Edit Gateway Information", this, this);
   sheet.FillFrom(record, row, groups);
-  if (sheet.DoModal() != plat::ui::IDOK) return;
+  if (sheet.DoModal() != plat::ui::IDOK && !TypedAtForcedEnd(sheet, record, groups)) return;
   sheet.ReadInto(record, groups);
   if (!doc_.Database().records.UpdateRecord(record)) {
     ManagerBox(this, "Failed to update the record.");

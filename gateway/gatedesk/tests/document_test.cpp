@@ -7,6 +7,7 @@
 #include <plat/path.h>
 #include <plat/ui/application.h>
 
+#include <QDir>
 #include <QMenu>
 #include <QComboBox>
 #include <QCursor>
@@ -282,8 +283,10 @@ TEST_F(DocumentTest, AClearPasswordHeaderIsAcceptedAndHashedAtTheNextSave) {
 
 // A logout with changes not saved: no one answers the question about them,
 // whose Cancel would keep the program for good.  Changes no one confirmed
-// are not written to the database others use; the program says so and ends.
-TEST_F(DocumentTest, ALogoutEndsTellingOfTheChangesNotSaved) {
+// are not written to the database others use: they are kept in a new file
+// of the unsent folder in the database file's own form (header and
+// records, the password as its hash), the program says where, and ends.
+TEST_F(DocumentTest, ALogoutKeepsTheChangesNotSavedInADatabaseFileOfTheirOwn) {
   createDatabase("logout.gwd");
   addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
   int argc = 1;
@@ -303,7 +306,28 @@ TEST_F(DocumentTest, ALogoutEndsTellingOfTheChangesNotSaved) {
   const std::string told = testing::internal::GetCapturedStderr();
   program.markMainWindow(nullptr);
   EXPECT_LT(fileBytes(dbFile("logout.gwd")).size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize) << told;
-  EXPECT_NE(told.find("logout.gwd\" are not saved"), std::string::npos) << told;
+  const std::string unsent = plat::path::suiteFolder("unsent");
+  const QStringList kept = QDir(QString::fromStdString(unsent)).entryList(QDir::Files);
+  ASSERT_EQ(kept.size(), 1) << told;
+  EXPECT_TRUE(kept.front().startsWith("Unsent-GateDesk-logout-")) << kept.front().toStdString();
+  EXPECT_TRUE(kept.front().endsWith(".gwd")) << kept.front().toStdString();
+  const std::string path = plat::path::join(unsent, kept.front().toStdString());
+  EXPECT_NE(told.find("logout.gwd\" are not saved; they were kept in " + path + ".\n"), std::string::npos) << told;
+  const std::vector<uint8_t> bytes = fileBytes(path);
+  ASSERT_EQ(bytes.size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize);
+  gatedesk::DbHeader header;
+  std::copy_n(bytes.begin(), header.size(), header.begin());
+  const gatedesk::DbHeaderFields f = gatedesk::ReadDbHeader(header);
+  EXPECT_EQ(f.version, 2);
+  EXPECT_EQ(f.recordCount, 1);
+  EXPECT_EQ(f.owner, "admin");
+  EXPECT_TRUE(f.hasHash);
+  EXPECT_TRUE(gatedesk::PasswordMatches(header, "s3cret"));
+  std::vector<gatedesk::GatewayInfo> records;
+  gatedesk::UnpackGatewayRecords(std::span(bytes).subspan(header.size()), records);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].name, "Rome");
+  EXPECT_EQ(records[0].smtpHostDomain, "rome.example");
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 

@@ -9,6 +9,7 @@
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/unsent.h>
 #include <telvora/App.h>
 #include <telvora/Handoff.h>
 #include <telvora/Pages.h>
@@ -339,6 +340,59 @@ TEST_F(SendWorkerTest, AnEndForcedDuringASendClosesTheSheetOnceTheSendIsOver) {
     return !sheet.isVisible();
   }));
   app.markMainWindow(nullptr);
+}
+
+// A logout with a fax typed but not sent: the sheet closes without a
+// question, and its recipient fields, subject, attachment list and comment
+// are kept in a new plain-text file of the unsent folder that stderr
+// names.  A page with nothing typed keeps nothing.
+TEST_F(SendWorkerTest, ALogoutKeepsTheFaxNotSentInAFileTheUserCanRead) {
+  int argc = 1;
+  char name[] = "probe";
+  char* argv[] = {name, nullptr};
+  plat::ui::Application app(argc, argv,
+                            {.name = "SendLogoutProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
+  app.closeOnSignals();
+  telvora::ClientState state = clientState();
+  telvora::NorvalentFax sheet(state);
+  sheet.show();
+  app.markMainWindow(&sheet);
+  telvora::SendFax& page = *sheet.SendPage();
+  const std::string letter = composeWithLetter(state, page);
+  page.Field(1)->AppendText("+49 89 1234", false);
+  page.GetDlgItem<QPlainTextEdit>(1010)->setPlainText("Two pages follow.\nCall me.");
+  testing::internal::CaptureStderr();
+  ::raise(SIGTERM);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return !sheet.isVisible();
+  }));
+  const std::string told = testing::internal::GetCapturedStderr();
+  app.markMainWindow(nullptr);
+  const std::string unsent = plat::unsent::folder();
+  std::vector<std::filesystem::path> kept;
+  for (const auto& e : std::filesystem::directory_iterator(unsent)) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u) << told;
+  EXPECT_EQ(kept[0].filename().string().rfind("Unsent-Telvora-Fax-", 0), 0u) << kept[0];
+  EXPECT_EQ(kept[0].extension(), ".txt");
+  EXPECT_NE(told.find("the fax on the Send Fax page is not sent; its fields were kept in " + kept[0].string() + ".\n"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(testkit::readFile(kept[0].string()), "To: " + page.Field(0)->Text() +
+                                                     "\nCc: +49 89 1234\nBcc: \nSubject: Order\nAttachment: " + letter +
+                                                     "\n\nTwo pages follow.\nCall me.\n");
+  EXPECT_TRUE(converted_.empty()) << "nothing was sent";
+
+  // A second sheet with nothing on it: nothing more is kept, nothing said.
+  telvora::ClientState empty = clientState();
+  telvora::NorvalentFax bare(empty);
+  bare.show();
+  testing::internal::CaptureStderr();
+  bare.close();
+  const std::string toldBare = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(toldBare.find("Send Fax page"), std::string::npos) << toldBare;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(unsent), std::filesystem::directory_iterator()), 1);
 }
 
 // A mail server that refuses the fax, or that says nothing at all: the send

@@ -95,6 +95,9 @@ class CGateDeskView : public CCJListView, public GatewayRowFinder {
   // The chosen model's name, or "" when cancelled.
   std::string AskModel(const std::string& gateway);
   void SetRow(int row, const GatewayInfo& r);
+  // For a sheet that did not end with OK: true when a forced end cancelled
+  // it and its fields, taken as they stand, differ from `filled`.
+  static bool TypedAtForcedEnd(GWInfoSheet& sheet, const GatewayInfo& filled, bool withGroups);
 
   CGateDeskDoc& doc_;
   bool initialised_ = false;
