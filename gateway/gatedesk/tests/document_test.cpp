@@ -331,6 +331,50 @@ TEST_F(DocumentTest, ALogoutKeepsTheChangesNotSavedInADatabaseFileOfTheirOwn) {
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 
+// A logout while the Add Gateway sheet stands open: the close waits until
+// the sheet is cancelled and its command is over, and the gateway typed in
+// it, unchecked, is kept with the changes made before.
+TEST_F(DocumentTest, ALogoutAtTheGatewaySheetKeepsWhatWasTypedInIt) {
+  createDatabase("typed.gwd");
+  addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
+  int argc = 1;
+  char arg0[6] = "probe";
+  char* argv[2] = {arg0, nullptr};
+  plat::ui::Application program(argc, argv,
+                                {.name = "GateSheetProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+  ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
+  program.closeOnSignals();
+  program.markMainWindow(&*frame_);
+  Modals m;
+  m.on<GWInfoSheet>([](GWInfoSheet& s) {
+    pageType(s.general, gatedesk::IDC_GW_NAME, "Oslo");
+    pageType(s.general, gatedesk::IDC_GW_DOMAIN, "oslo.example");
+    ::raise(SIGTERM);
+  });
+  testing::internal::CaptureStderr();
+  frame_->command(cmd::kAddGateway);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return !frame_->isVisible();
+  }));
+  const std::string told = testing::internal::GetCapturedStderr();
+  program.markMainWindow(nullptr);
+  EXPECT_NE(told.find("The session ends: \"Add Gateway\" is cancelled."), std::string::npos) << told;
+  const std::string unsent = plat::path::suiteFolder("unsent");
+  const QStringList kept = QDir(QString::fromStdString(unsent)).entryList(QDir::Files);
+  ASSERT_EQ(kept.size(), 1) << told;
+  const std::vector<uint8_t> bytes = fileBytes(plat::path::join(unsent, kept.front().toStdString()));
+  ASSERT_EQ(bytes.size(), gatedesk::kDbHeaderSize + 2 * gatedesk::kDbRecordSize) << told;
+  std::vector<gatedesk::GatewayInfo> records;
+  gatedesk::UnpackGatewayRecords(std::span(bytes).subspan(gatedesk::kDbHeaderSize), records);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].name, "Rome");
+  EXPECT_EQ(records[1].name, "Oslo");
+  EXPECT_EQ(records[1].smtpHostDomain, "oslo.example");
+  EXPECT_EQ(records[1].id, records[0].id + 1);
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
 TEST_F(DocumentTest, ExitAsksAboutChangesAndCancelKeepsTheProgram) {
   createDatabase("exit.gwd");
   addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
