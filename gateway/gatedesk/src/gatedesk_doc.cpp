@@ -633,8 +633,8 @@ void CGateDeskDoc::KeepUnsavedDatabase() {
   bytes.resize(header.size() + static_cast<size_t>(n) * kDbRecordSize, 0);
   if (withRecords) PackGatewayRecords(records, std::span(bytes).subspan(header.size()));
   const gatecommon::UnsentKeep kept = gatecommon::keepUnsent("GateDesk", db_.name, "gwd", bytes);
-  std::fprintf(stderr, "The session ends: the changes to the database \"%s\" are not saved; they %s.\n", db_.name.c_str(),
-               kept.told.c_str());
+  std::fprintf(stderr, "The session ends: the changes to the database \"%s\" are not saved; they %s.\n",
+               db_.name.c_str(), kept.told.c_str());
   std::fflush(stderr);
 }
 

@@ -22,6 +22,8 @@
 #include <chrono>
 #include <csignal>
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "manager_fixture.h"
@@ -84,6 +86,34 @@ class DocumentTest : public ManagerTest {
   void save() {
     script_.messageBox(box::Ok, "Database update completed successfully.");
     keys(Qt::Key_S, Qt::ControlModifier);
+  }
+  // A logout as the session sends it (SIGTERM; `meanwhile` raises it) to
+  // the program whose main window is the frame; what it said on stderr.
+  std::string logOut(const std::function<void()>& meanwhile = [] { ::raise(SIGTERM); }) {
+    int argc = 1;
+    char arg0[6] = "probe";
+    char* argv[2] = {arg0, nullptr};
+    plat::ui::Application program(argc, argv,
+                                  {.name = "GateEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+    EXPECT_EQ(program.start(), plat::ui::Application::Start::First);
+    program.closeOnSignals();
+    program.markMainWindow(&*frame_);
+    testing::internal::CaptureStderr();
+    meanwhile();
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return !frame_->isVisible();
+    }));
+    program.markMainWindow(nullptr);
+    return testing::internal::GetCapturedStderr();
+  }
+  // The one file of the unsent folder (its path in `path`).
+  static std::vector<uint8_t> keptFile(std::string& path) {
+    const std::string unsent = plat::path::suiteFolder("unsent");
+    const QStringList kept = QDir(QString::fromStdString(unsent)).entryList(QDir::Files);
+    EXPECT_EQ(kept.size(), 1);
+    path = kept.isEmpty() ? std::string() : plat::path::join(unsent, kept.front().toStdString());
+    return path.empty() ? std::vector<uint8_t>() : fileBytes(path);
   }
 };
 
@@ -289,31 +319,14 @@ TEST_F(DocumentTest, AClearPasswordHeaderIsAcceptedAndHashedAtTheNextSave) {
 TEST_F(DocumentTest, ALogoutKeepsTheChangesNotSavedInADatabaseFileOfTheirOwn) {
   createDatabase("logout.gwd");
   addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
-  int argc = 1;
-  char arg0[6] = "probe";
-  char* argv[2] = {arg0, nullptr};
-  plat::ui::Application program(argc, argv,
-                                {.name = "GateEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
-  program.closeOnSignals();
-  program.markMainWindow(&*frame_);
-  testing::internal::CaptureStderr();
-  ::raise(SIGTERM);
-  EXPECT_TRUE(testkit::waitUntil([&] {
-    QCoreApplication::processEvents();
-    return !frame_->isVisible();
-  }));
-  const std::string told = testing::internal::GetCapturedStderr();
-  program.markMainWindow(nullptr);
+  const std::string told = logOut();
   EXPECT_LT(fileBytes(dbFile("logout.gwd")).size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize) << told;
-  const std::string unsent = plat::path::suiteFolder("unsent");
-  const QStringList kept = QDir(QString::fromStdString(unsent)).entryList(QDir::Files);
-  ASSERT_EQ(kept.size(), 1) << told;
-  EXPECT_TRUE(kept.front().startsWith("Unsent-GateDesk-logout-")) << kept.front().toStdString();
-  EXPECT_TRUE(kept.front().endsWith(".gwd")) << kept.front().toStdString();
-  const std::string path = plat::path::join(unsent, kept.front().toStdString());
+  std::string path;
+  const std::vector<uint8_t> bytes = keptFile(path);
+  const std::string name = std::filesystem::path(path).filename().string();
+  EXPECT_EQ(name.rfind("Unsent-GateDesk-logout-", 0), 0u) << name;
+  EXPECT_EQ(std::filesystem::path(path).extension(), ".gwd");
   EXPECT_NE(told.find("logout.gwd\" are not saved; they were kept in " + path + ".\n"), std::string::npos) << told;
-  const std::vector<uint8_t> bytes = fileBytes(path);
   ASSERT_EQ(bytes.size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize);
   gatedesk::DbHeader header;
   std::copy_n(bytes.begin(), header.size(), header.begin());
@@ -337,33 +350,16 @@ TEST_F(DocumentTest, ALogoutKeepsTheChangesNotSavedInADatabaseFileOfTheirOwn) {
 TEST_F(DocumentTest, ALogoutAtTheGatewaySheetKeepsWhatWasTypedInIt) {
   createDatabase("typed.gwd");
   addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
-  int argc = 1;
-  char arg0[6] = "probe";
-  char* argv[2] = {arg0, nullptr};
-  plat::ui::Application program(argc, argv,
-                                {.name = "GateSheetProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
-  program.closeOnSignals();
-  program.markMainWindow(&*frame_);
   Modals m;
   m.on<GWInfoSheet>([](GWInfoSheet& s) {
     pageType(s.general, gatedesk::IDC_GW_NAME, "Oslo");
     pageType(s.general, gatedesk::IDC_GW_DOMAIN, "oslo.example");
     ::raise(SIGTERM);
   });
-  testing::internal::CaptureStderr();
-  frame_->command(cmd::kAddGateway);
-  EXPECT_TRUE(testkit::waitUntil([&] {
-    QCoreApplication::processEvents();
-    return !frame_->isVisible();
-  }));
-  const std::string told = testing::internal::GetCapturedStderr();
-  program.markMainWindow(nullptr);
+  const std::string told = logOut([&] { frame_->command(cmd::kAddGateway); });
   EXPECT_NE(told.find("The session ends: \"Add Gateway\" is cancelled."), std::string::npos) << told;
-  const std::string unsent = plat::path::suiteFolder("unsent");
-  const QStringList kept = QDir(QString::fromStdString(unsent)).entryList(QDir::Files);
-  ASSERT_EQ(kept.size(), 1) << told;
-  const std::vector<uint8_t> bytes = fileBytes(plat::path::join(unsent, kept.front().toStdString()));
+  std::string path;
+  const std::vector<uint8_t> bytes = keptFile(path);
   ASSERT_EQ(bytes.size(), gatedesk::kDbHeaderSize + 2 * gatedesk::kDbRecordSize) << told;
   std::vector<gatedesk::GatewayInfo> records;
   gatedesk::UnpackGatewayRecords(std::span(bytes).subspan(gatedesk::kDbHeaderSize), records);

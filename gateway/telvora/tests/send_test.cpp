@@ -43,6 +43,22 @@ telvora::RecipientEntry ifaxEntry(const char* alias, const char* email, bool res
   return telvora::RecipientEntry::FromAddress(a, resolved);
 }
 
+// The program's application object as a session's end finds it: from its
+// start on, SIGTERM closes the window marked as its main one.
+struct EndProbe {
+  int argc = 1;
+  char name[6] = "probe";
+  char* argv[2] = {name, nullptr};
+  plat::ui::Application app{argc, argv,
+                            {.name = "SendEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}}};
+  explicit EndProbe(QWidget& main) {
+    EXPECT_EQ(app.start(), plat::ui::Application::Start::First);
+    app.closeOnSignals();
+    app.markMainWindow(&main);
+  }
+  ~EndProbe() { app.markMainWindow(nullptr); }
+};
+
 class SendWorkerTest : public mapitest::MailServerTest {
  protected:
   void SetUp() override {
@@ -304,17 +320,10 @@ TEST_F(SendWorkerTest, AClosedSheetStaysOpenWhileItsSendRuns) {
 // A signal that ends the program while a send runs: the sheet stays open
 // until the send is over, and closes then without being asked again.
 TEST_F(SendWorkerTest, AnEndForcedDuringASendClosesTheSheetOnceTheSendIsOver) {
-  int argc = 1;
-  char name[] = "probe";
-  char* argv[] = {name, nullptr};
-  plat::ui::Application app(argc, argv,
-                            {.name = "SendEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
-  app.closeOnSignals();
   telvora::ClientState state = clientState();
   telvora::NorvalentFax sheet(state);
   sheet.show();
-  app.markMainWindow(&sheet);
+  EndProbe probe(sheet);
   telvora::SendFax& page = *sheet.SendPage();
   composeWithLetter(state, page);
   // The signal comes while the attachment renders, and the rendering waits
@@ -339,7 +348,6 @@ TEST_F(SendWorkerTest, AnEndForcedDuringASendClosesTheSheetOnceTheSendIsOver) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return !sheet.isVisible();
   }));
-  app.markMainWindow(nullptr);
 }
 
 // A logout with a fax typed but not sent: the sheet closes without a
@@ -347,17 +355,10 @@ TEST_F(SendWorkerTest, AnEndForcedDuringASendClosesTheSheetOnceTheSendIsOver) {
 // are kept in a new plain-text file of the unsent folder that stderr
 // names.  A page with nothing typed keeps nothing.
 TEST_F(SendWorkerTest, ALogoutKeepsTheFaxNotSentInAFileTheUserCanRead) {
-  int argc = 1;
-  char name[] = "probe";
-  char* argv[] = {name, nullptr};
-  plat::ui::Application app(argc, argv,
-                            {.name = "SendLogoutProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
-  app.closeOnSignals();
   telvora::ClientState state = clientState();
   telvora::NorvalentFax sheet(state);
   sheet.show();
-  app.markMainWindow(&sheet);
+  EndProbe probe(sheet);
   telvora::SendFax& page = *sheet.SendPage();
   const std::string letter = composeWithLetter(state, page);
   page.Field(1)->AppendText("+49 89 1234", false);
@@ -369,7 +370,6 @@ TEST_F(SendWorkerTest, ALogoutKeepsTheFaxNotSentInAFileTheUserCanRead) {
     return !sheet.isVisible();
   }));
   const std::string told = testing::internal::GetCapturedStderr();
-  app.markMainWindow(nullptr);
   const std::string unsent = plat::unsent::folder();
   std::vector<std::filesystem::path> kept;
   for (const auto& e : std::filesystem::directory_iterator(unsent)) kept.push_back(e.path());
