@@ -61,13 +61,15 @@ int compareIgnoringCase(const std::string& a, const std::string& b) {
 CGateDeskView::CGateDeskView(CGateDeskDoc& doc, QWidget* parent) : CCJListView(parent), doc_(doc) {
   CCJListCtrl& list = GetListCtrl();
   list.ModifyStyle(0, LVS_SHOWSELALWAYS);
+  // The row's double-click and the Delete key are commands like the menus'
+  // (through the frame, which then knows that a command runs).
   list.onDoubleClick = [this](int row) {
-    if (row >= 0) OnCommand(cmd::kEditGateway);
+    if (row >= 0) Dispatch(cmd::kEditGateway);
   };
   list.onRightClick = [this](int row, const QPoint& global) { OnContextMenu(row, global); };
   list.onKeyDown = [this](int vk, Qt::KeyboardModifiers mods) {
     if (vk != 0x2E || mods != Qt::NoModifier) return false;
-    OnCommand(cmd::kDeleteGateway);
+    Dispatch(cmd::kDeleteGateway);
     return true;
   };
 }
@@ -299,10 +301,13 @@ void CGateDeskView::OnContextMenu(int row, const QPoint& global) {
              {cmd::kDeleteGateway, "&Delete\tDel"}};
   }
   const int chosen = plat::ui::trackPopupMenu(this, items, global);
-  if (chosen == 0) return;
-  if (commandSink) commandSink(chosen);
-  else if (HandlesCommand(chosen)) OnCommand(chosen);
-  else doc_.OnCommand(chosen);
+  if (chosen != 0) Dispatch(chosen);
+}
+
+void CGateDeskView::Dispatch(int id) {
+  if (commandSink) commandSink(id);
+  else if (HandlesCommand(id)) OnCommand(id);
+  else doc_.OnCommand(id);
 }
 
 bool CGateDeskView::SortList(int column, bool ascending) {

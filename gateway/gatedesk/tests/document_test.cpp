@@ -371,6 +371,42 @@ TEST_F(DocumentTest, ALogoutAtTheGatewaySheetKeepsWhatWasTypedInIt) {
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 
+// The usual way to edit a gateway, a double-click on its row, is a command
+// of the frame as the menus are: a logout in the Edit sheet waits for the
+// sheet too, and the fields typed in it are kept in place of the record's.
+TEST_F(DocumentTest, ALogoutAtTheSheetADoubleClickOpenedKeepsTheEditedGateway) {
+  createDatabase("edited.gwd");
+  addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
+  Modals m;
+  m.on<GWInfoSheet>([this](GWInfoSheet& s) {
+    pageType(s.general, gatedesk::IDC_GW_DOMAIN, "roma.example");
+    ::raise(SIGTERM);
+    // The logout cancels the sheet; a frame that closed under it instead
+    // would leave it open for good.
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return !s.isVisible() || !frame_->isVisible();
+    }));
+    if (s.isVisible()) {
+      ADD_FAILURE() << "the frame closed while the Edit sheet stood open";
+      s.cancelButton()->click();
+    }
+  });
+  const std::string told = logOut(
+      [&] { QTest::mouseDClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, list().GetItemRect(0).center()); });
+  EXPECT_NE(told.find("The session ends: \"Edit Gateway Information\" is cancelled."), std::string::npos) << told;
+  std::string path;
+  const std::vector<uint8_t> bytes = keptFile(path);
+  ASSERT_EQ(bytes.size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize) << told;
+  std::vector<gatedesk::GatewayInfo> records;
+  gatedesk::UnpackGatewayRecords(std::span(bytes).subspan(gatedesk::kDbHeaderSize), records);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].name, "Rome");
+  EXPECT_EQ(records[0].smtpHostDomain, "roma.example");
+  EXPECT_EQ(m.pending(), 0u);
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
 TEST_F(DocumentTest, ExitAsksAboutChangesAndCancelKeepsTheProgram) {
   createDatabase("exit.gwd");
   addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});

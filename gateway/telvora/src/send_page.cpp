@@ -379,7 +379,8 @@ std::string SendFax::UnsentText() const {
   const std::string subject = line(GetDlgItem<QLineEdit>(1009)->text().toStdString());
   const std::string comment = GetDlgItem<QPlainTextEdit>(1010)->toPlainText().toStdString();
   head += "Subject: " + subject + "\n";
-  const std::vector<std::string> attachments = Attachments();
+  // A hand-over before the page's first showing still waits in pending_.
+  const std::vector<std::string> attachments = initialised() ? Attachments() : SplitAttachmentList(pending_);
   for (const std::string& a : attachments) head += "Attachment: " + a + "\n";
   if (!typed && subject.empty() && comment.empty() && attachments.empty()) return "";
   return head + "\n" + comment + (comment.empty() || comment.back() == '\n' ? "" : "\n");
@@ -387,14 +388,15 @@ std::string SendFax::UnsentText() const {
 
 void SendFax::KeepUnsent() {
   const std::string text = UnsentText();
-  if (text.empty()) return;
+  // A second close of the same end keeps no copy of what was kept; what
+  // was typed since (the forced end withdrawn meanwhile) is kept anew.
+  if (text.empty() || text == kept_) return;
   const gatecommon::UnsentKeep kept = gatecommon::keepUnsent(
       "Telvora", "Fax", "txt", std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   std::fprintf(stderr, "The session ends: the fax on the Send Fax page is not sent; its fields %s.\n",
                kept.told.c_str());
   std::fflush(stderr);
-  // Kept once: a later close of the same end finds nothing more.
-  if (!kept.path.empty()) sent_ = true;
+  if (!kept.path.empty()) kept_ = text;
 }
 
 }  // namespace telvora

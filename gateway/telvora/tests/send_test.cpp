@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -393,6 +394,42 @@ TEST_F(SendWorkerTest, ALogoutKeepsTheFaxNotSentInAFileTheUserCanRead) {
   const std::string toldBare = testing::internal::GetCapturedStderr();
   EXPECT_EQ(toldBare.find("Send Fax page"), std::string::npos) << toldBare;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(unsent), std::filesystem::directory_iterator()), 1);
+}
+
+// Each close of a forced end keeps what the page holds unless that was
+// kept already: a forced end withdrawn and a later one keep what was typed
+// in between.  Attachments handed over before the page's first showing
+// are part of the fax too.
+TEST_F(SendWorkerTest, AKeepTakesTheHandOverNotYetShownAndWhatWasTypedSinceTheLastKeep) {
+  telvora::ClientState state = clientState();
+  telvora::NorvalentFax sheet(state);
+  telvora::SendFax& page = *sheet.SendPage();
+  page.AddAttachments("a.tif, b c.tif");
+  const std::string unsent = plat::unsent::folder();
+  std::vector<std::string> seen;
+  // The file the last keep made, "" when it made none.
+  const auto keep = [&] {
+    page.KeepUnsent();
+    std::string made;
+    std::error_code none;  // no folder yet: nothing kept
+    for (const auto& e : std::filesystem::directory_iterator(unsent, none)) {
+      if (std::find(seen.begin(), seen.end(), e.path().string()) != seen.end()) continue;
+      EXPECT_TRUE(made.empty()) << "two files from one keep";
+      made = e.path().string();
+    }
+    if (!made.empty()) seen.push_back(made);
+    return made.empty() ? std::string() : testkit::readFile(made);
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(keep(), "To: \nCc: \nBcc: \nSubject: \nAttachment: a.tif\nAttachment: b c.tif\n\n");
+  EXPECT_EQ(keep(), "") << "the same fields twice";
+  sheet.show();
+  page.GetDlgItem<QLineEdit>(1009)->setText("Order");
+  EXPECT_EQ(keep(), "To: \nCc: \nBcc: \nSubject: Order\nAttachment: a.tif\nAttachment: b c.tif\n\n");
+  EXPECT_EQ(keep(), "");
+  const std::string told = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(seen.size(), 2u) << told;
+  for (const std::string& path : seen) EXPECT_NE(told.find("were kept in " + path + ".\n"), std::string::npos) << told;
 }
 
 // A mail server that refuses the fax, or that says nothing at all: the send

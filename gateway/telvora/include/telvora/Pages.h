@@ -94,7 +94,8 @@ class SendFax : public plat::ui::PropertyPage {
   // then the comment; "" when nothing was typed or the fax went.
   std::string UnsentText() const;
   // At a forced end: the fax not sent kept in a new file of the unsent
-  // folder; stderr says where (or why it could not be kept).
+  // folder; stderr says where (or why it could not be kept).  Fields kept
+  // already are not kept again.
   void KeepUnsent();
   SendShared& Shared() { return shared_; }
   CSendProgressDlg* Progress() const { return progress_; }
@@ -113,6 +114,7 @@ class SendFax : public plat::ui::PropertyPage {
   SendShared shared_;
   CSendProgressDlg* progress_ = nullptr;
   bool sent_ = false;  // the fax went: nothing is left to keep
+  std::string kept_;   // the text last kept in the unsent folder
 };
 
 class Options : public plat::ui::PropertyPage {
