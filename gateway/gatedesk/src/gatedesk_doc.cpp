@@ -2,6 +2,7 @@
 #include <gatedesk/GateDeskDoc.h>
 
 #include <gatecommon/archive.h>
+#include <gatecommon/unsent_file.h>
 #include <gatedesk/AutoDialListDlg.h>
 #include <gatedesk/Commands.h>
 #include <gatedesk/DatabaseDialogs.h>
@@ -590,12 +591,12 @@ void CGateDeskDoc::OnSaveDatabaseAs() {
 bool CGateDeskDoc::CloseDatabase() {
   // At a forced end (a logout) no one is there to answer the question, and
   // its Cancel would refuse the close for good.  Changes no one confirmed
-  // are not written to the server's database, which others use: the close
-  // goes on, and stderr says what was not saved.
+  // are not written to the server's database, which others use: they are
+  // kept in a file of the unsent folder, the close goes on, and stderr says
+  // where they went.
   const bool changed = unsaved_ || (info_ && info_->m_changed);
   if (changed && plat::ui::Application::endForced()) {
-    std::fprintf(stderr, "The session ends: the changes to the database \"%s\" are not saved.\n", db_.name.c_str());
-    std::fflush(stderr);
+    KeepUnsavedDatabase();
     if (open_) {
       AddToHistory();
       DropDatabase();
@@ -618,6 +619,23 @@ bool CGateDeskDoc::CloseDatabase() {
     DropDatabase();
   }
   return true;
+}
+
+void CGateDeskDoc::KeepUnsavedDatabase() {
+  TakeAttributeChanges();
+  // The database file's own form, header and records, which the server
+  // opens once the file is put in its folder.
+  const std::vector<GatewayInfo>& records = db_.records.records();
+  const bool withRecords = version_ == kDbFormatVersion;
+  const int32_t n = withRecords ? static_cast<int32_t>(records.size()) : 0;
+  const DbHeader header = BuildDbHeader(db_, withRecords ? kDbFormatVersion : 0, n);
+  std::vector<uint8_t> bytes(header.begin(), header.end());
+  bytes.resize(header.size() + static_cast<size_t>(n) * kDbRecordSize, 0);
+  if (withRecords) PackGatewayRecords(records, std::span(bytes).subspan(header.size()));
+  const gatecommon::UnsentKeep kept = gatecommon::keepUnsent("GateDesk", db_.name, "gwd", bytes);
+  std::fprintf(stderr, "The session ends: the changes to the database \"%s\" are not saved; they %s.\n",
+               db_.name.c_str(), kept.told.c_str());
+  std::fflush(stderr);
 }
 
 void CGateDeskDoc::OnCloseDatabase() { CloseDatabase(); }

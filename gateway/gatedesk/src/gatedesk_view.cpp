@@ -12,6 +12,7 @@
 #include <plat/file.h>
 #include <plat/process.h>
 #include <plat/spool_dc.h>
+#include <plat/ui/application.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/popup_menu.h>
 #include <plat/ui/print_dialog.h>
@@ -60,13 +61,15 @@ int compareIgnoringCase(const std::string& a, const std::string& b) {
 CGateDeskView::CGateDeskView(CGateDeskDoc& doc, QWidget* parent) : CCJListView(parent), doc_(doc) {
   CCJListCtrl& list = GetListCtrl();
   list.ModifyStyle(0, LVS_SHOWSELALWAYS);
+  // The row's double-click and the Delete key are commands like the menus'
+  // (through the frame, which then knows that a command runs).
   list.onDoubleClick = [this](int row) {
-    if (row >= 0) OnCommand(cmd::kEditGateway);
+    if (row >= 0) Dispatch(cmd::kEditGateway);
   };
   list.onRightClick = [this](int row, const QPoint& global) { OnContextMenu(row, global); };
   list.onKeyDown = [this](int vk, Qt::KeyboardModifiers mods) {
     if (vk != 0x2E || mods != Qt::NoModifier) return false;
-    OnCommand(cmd::kDeleteGateway);
+    Dispatch(cmd::kDeleteGateway);
     return true;
   };
 }
@@ -183,10 +186,21 @@ bool CGateDeskView::FindRowText(int column, const std::string& text, int skip) c
 
 // --- Add, Edit, Delete -------------------------------------------------------
 
+bool CGateDeskView::TypedAtForcedEnd(GWInfoSheet& sheet, const GatewayInfo& filled, bool withGroups) {
+  // Only a forced end (a logout) cancels the sheet without its user; what
+  // the user typed then goes on as after OK, unchecked, to be kept with the
+  // document's other changes not saved.
+  if (!plat::ui::Application::endForced()) return false;
+  sheet.TakeTypedFields();
+  GatewayInfo typed = filled;
+  sheet.ReadInto(typed, withGroups);
+  return !(typed == filled);
+}
+
 void CGateDeskView::OnAdd() {
   GWInfoSheet sheet("Add Gateway", this, this);
   sheet.general->m_row = -1;
-  if (sheet.DoModal() != plat::ui::IDOK) return;
+  if (sheet.DoModal() != plat::ui::IDOK && !TypedAtForcedEnd(sheet, GatewayInfo{}, true)) return;
   GatewayInfo record;
   sheet.ReadInto(record, false);
   record.usageCounter = 0;
@@ -242,7 +256,7 @@ void CGateDeskView::OnEdit() {
   const bool groups = doc_.FormatVersion() == kDbFormatVersion;
   GWInfoSheet sheet("Edit Gateway Information", this, this);
   sheet.FillFrom(record, row, groups);
-  if (sheet.DoModal() != plat::ui::IDOK) return;
+  if (sheet.DoModal() != plat::ui::IDOK && !TypedAtForcedEnd(sheet, record, groups)) return;
   sheet.ReadInto(record, groups);
   if (!doc_.Database().records.UpdateRecord(record)) {
     ManagerBox(this, "Failed to update the record.");
@@ -287,10 +301,13 @@ void CGateDeskView::OnContextMenu(int row, const QPoint& global) {
              {cmd::kDeleteGateway, "&Delete\tDel"}};
   }
   const int chosen = plat::ui::trackPopupMenu(this, items, global);
-  if (chosen == 0) return;
-  if (commandSink) commandSink(chosen);
-  else if (HandlesCommand(chosen)) OnCommand(chosen);
-  else doc_.OnCommand(chosen);
+  if (chosen != 0) Dispatch(chosen);
+}
+
+void CGateDeskView::Dispatch(int id) {
+  if (commandSink) commandSink(id);
+  else if (HandlesCommand(id)) OnCommand(id);
+  else doc_.OnCommand(id);
 }
 
 bool CGateDeskView::SortList(int column, bool ascending) {

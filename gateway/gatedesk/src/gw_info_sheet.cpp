@@ -105,7 +105,7 @@ void InfoGeneral::onInitDialog() {
   setEditText(this, IDC_GW_DIAL_LONG, m_dialLong);
 }
 
-void InfoGeneral::readFields() {
+void InfoGeneral::TakeFields() {
   m_name = editText(this, IDC_GW_NAME);
   m_relayPassword = editText(this, IDC_GW_RELAY_PWD);
   m_domain = editText(this, IDC_GW_DOMAIN);
@@ -130,7 +130,7 @@ bool InfoGeneral::onKillActive() {
 }
 
 bool InfoGeneral::onApply() {
-  readFields();
+  TakeFields();
   const struct {
     bool failed;
     const char* message;
@@ -194,12 +194,16 @@ void InfoCode::onInitDialog() {
 
 void InfoCode::onSetActive() { EnableDlgItem(IDC_CODE_LONG, sheet_.general->m_dialLong.empty()); }
 
-bool InfoCode::onApply() {
+void InfoCode::TakeFields() {
   m_international = editText(this, IDC_CODE_INTERNATIONAL);
   m_longDistance = editText(this, IDC_CODE_LONG);
   m_pin = editText(this, IDC_CODE_PIN);
   for (std::string* s : {&m_international, &m_longDistance, &m_pin})
     if (!s->empty()) *s = RemoveInnerDashes(*s);
+}
+
+bool InfoCode::onApply() {
+  TakeFields();
   return true;
 }
 
@@ -446,10 +450,14 @@ void InfoService::OnAddArea() {
   dlg.DoModal();
 }
 
-bool InfoService::onApply() {
+void InfoService::TakeFields() {
   m_countryList = listTexts(*countries_);
   m_areaList = listTexts(*areas_);
   m_supportAllCalls = GetDlgItem<QCheckBox>(IDC_SVC_ALL_CALLS)->isChecked();
+}
+
+bool InfoService::onApply() {
+  TakeFields();
   return true;
 }
 
@@ -513,6 +521,13 @@ void GWInfoSheet::ReadInto(GatewayInfo& r, bool withGroups) const {
   r.longDistanceAccessCode = code->m_longDistance;
   r.flags = service->m_supportAllCalls ? kSupportAllCalls : 0;
   if (withGroups) r.serviceGroups = service->m_serviceArea;
+}
+
+void GWInfoSheet::TakeTypedFields() {
+  // A page not shown yet holds what it was filled with.
+  if (general->initialised()) general->TakeFields();
+  if (code->initialised()) code->TakeFields();
+  if (service->initialised()) service->TakeFields();
 }
 
 int GWInfoSheet::DoModal() {

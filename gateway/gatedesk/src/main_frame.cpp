@@ -142,8 +142,11 @@ CMainFrame::CMainFrame(ManagerHistory& history, std::function<bool(int)> appComm
   commands().onCommandRange(1, 0xFFFF, [this](int id) { OnCommand(id); });
   commands().onUpdateRange(1, 0xFFFF, [this](plat::ui::CommandUi& ui) { ui.enable(IsCommandEnabled(ui.id())); });
   doc_ = std::make_unique<CGateDeskDoc>(*this, history_);
+  onClose([this] { return doc_->SaveModified(); });
   view_ = new CGateDeskView(*doc_, this);
-  view_->commandSink = [this](int id) { OnCommand(id); };
+  // Menus, tool bar and the view's menus reach OnCommand through the
+  // frame's command(), which knows that a command runs.
+  view_->commandSink = [this](int id) { command(id); };
   setCentralWidget(view_);
   buildMenus();
   buildToolBar();
@@ -204,7 +207,7 @@ void CMainFrame::buildToolBar() {
     a->setIcon(plat::ui::themeIcon(b.icon));
     a->setToolTip(b.tip);
     const int id = b.id;
-    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    connect(a, &QAction::triggered, this, [this, id] { command(id); });
   }
 }
 
@@ -345,15 +348,16 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  // Cancel in Close's question keeps the program and its changes.
-  if (!doc_->SaveModified()) {
-    e->ignore();
-    return;
-  }
+  // At a forced end the frame holds the close while a command's sheet or
+  // dialog stands open, cancels it, and closes once the command is over,
+  // so that what the sheet took is among the changes kept.  Otherwise the
+  // document's close decides: Cancel in its question keeps the program and
+  // its changes.
+  Frame::closeEvent(e);
+  if (!e->isAccepted()) return;
   // The Attributes window has no owner: it goes with the main window, so
   // that the program ends.
   if (QWidget* info = doc_->InfoWindow()) info->hide();
-  Frame::closeEvent(e);
 }
 
 }  // namespace gatedesk

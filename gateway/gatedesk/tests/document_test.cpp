@@ -7,6 +7,7 @@
 #include <plat/path.h>
 #include <plat/ui/application.h>
 
+#include <QDir>
 #include <QMenu>
 #include <QComboBox>
 #include <QCursor>
@@ -21,6 +22,8 @@
 #include <chrono>
 #include <csignal>
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "manager_fixture.h"
@@ -83,6 +86,34 @@ class DocumentTest : public ManagerTest {
   void save() {
     script_.messageBox(box::Ok, "Database update completed successfully.");
     keys(Qt::Key_S, Qt::ControlModifier);
+  }
+  // A logout as the session sends it (SIGTERM; `meanwhile` raises it) to
+  // the program whose main window is the frame; what it said on stderr.
+  std::string logOut(const std::function<void()>& meanwhile = [] { ::raise(SIGTERM); }) {
+    int argc = 1;
+    char arg0[6] = "probe";
+    char* argv[2] = {arg0, nullptr};
+    plat::ui::Application program(argc, argv,
+                                  {.name = "GateEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
+    EXPECT_EQ(program.start(), plat::ui::Application::Start::First);
+    program.closeOnSignals();
+    program.markMainWindow(&*frame_);
+    testing::internal::CaptureStderr();
+    meanwhile();
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return !frame_->isVisible();
+    }));
+    program.markMainWindow(nullptr);
+    return testing::internal::GetCapturedStderr();
+  }
+  // The one file of the unsent folder (its path in `path`).
+  static std::vector<uint8_t> keptFile(std::string& path) {
+    const std::string unsent = plat::path::suiteFolder("unsent");
+    const QStringList kept = QDir(QString::fromStdString(unsent)).entryList(QDir::Files);
+    EXPECT_EQ(kept.size(), 1);
+    path = kept.isEmpty() ? std::string() : plat::path::join(unsent, kept.front().toStdString());
+    return path.empty() ? std::vector<uint8_t>() : fileBytes(path);
   }
 };
 
@@ -282,28 +313,97 @@ TEST_F(DocumentTest, AClearPasswordHeaderIsAcceptedAndHashedAtTheNextSave) {
 
 // A logout with changes not saved: no one answers the question about them,
 // whose Cancel would keep the program for good.  Changes no one confirmed
-// are not written to the database others use; the program says so and ends.
-TEST_F(DocumentTest, ALogoutEndsTellingOfTheChangesNotSaved) {
+// are not written to the database others use: they are kept in a new file
+// of the unsent folder in the database file's own form (header and
+// records, the password as its hash), the program says where, and ends.
+TEST_F(DocumentTest, ALogoutKeepsTheChangesNotSavedInADatabaseFileOfTheirOwn) {
   createDatabase("logout.gwd");
   addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
-  int argc = 1;
-  char arg0[6] = "probe";
-  char* argv[2] = {arg0, nullptr};
-  plat::ui::Application program(argc, argv,
-                                {.name = "GateEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
-  program.closeOnSignals();
-  program.markMainWindow(&*frame_);
-  testing::internal::CaptureStderr();
-  ::raise(SIGTERM);
-  EXPECT_TRUE(testkit::waitUntil([&] {
-    QCoreApplication::processEvents();
-    return !frame_->isVisible();
-  }));
-  const std::string told = testing::internal::GetCapturedStderr();
-  program.markMainWindow(nullptr);
+  const std::string told = logOut();
   EXPECT_LT(fileBytes(dbFile("logout.gwd")).size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize) << told;
-  EXPECT_NE(told.find("logout.gwd\" are not saved"), std::string::npos) << told;
+  std::string path;
+  const std::vector<uint8_t> bytes = keptFile(path);
+  const std::string name = std::filesystem::path(path).filename().string();
+  EXPECT_EQ(name.rfind("Unsent-GateDesk-logout-", 0), 0u) << name;
+  EXPECT_EQ(std::filesystem::path(path).extension(), ".gwd");
+  EXPECT_NE(told.find("logout.gwd\" are not saved; they were kept in " + path + ".\n"), std::string::npos) << told;
+  ASSERT_EQ(bytes.size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize);
+  gatedesk::DbHeader header;
+  std::copy_n(bytes.begin(), header.size(), header.begin());
+  const gatedesk::DbHeaderFields f = gatedesk::ReadDbHeader(header);
+  EXPECT_EQ(f.version, 2);
+  EXPECT_EQ(f.recordCount, 1);
+  EXPECT_EQ(f.owner, "admin");
+  EXPECT_TRUE(f.hasHash);
+  EXPECT_TRUE(gatedesk::PasswordMatches(header, "s3cret"));
+  std::vector<gatedesk::GatewayInfo> records;
+  gatedesk::UnpackGatewayRecords(std::span(bytes).subspan(header.size()), records);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].name, "Rome");
+  EXPECT_EQ(records[0].smtpHostDomain, "rome.example");
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+// A logout while the Add Gateway sheet stands open: the close waits until
+// the sheet is cancelled and its command is over, and the gateway typed in
+// it, unchecked, is kept with the changes made before.
+TEST_F(DocumentTest, ALogoutAtTheGatewaySheetKeepsWhatWasTypedInIt) {
+  createDatabase("typed.gwd");
+  addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
+  Modals m;
+  m.on<GWInfoSheet>([](GWInfoSheet& s) {
+    pageType(s.general, gatedesk::IDC_GW_NAME, "Oslo");
+    pageType(s.general, gatedesk::IDC_GW_DOMAIN, "oslo.example");
+    ::raise(SIGTERM);
+  });
+  const std::string told = logOut([&] { frame_->command(cmd::kAddGateway); });
+  EXPECT_NE(told.find("The session ends: \"Add Gateway\" is cancelled."), std::string::npos) << told;
+  std::string path;
+  const std::vector<uint8_t> bytes = keptFile(path);
+  ASSERT_EQ(bytes.size(), gatedesk::kDbHeaderSize + 2 * gatedesk::kDbRecordSize) << told;
+  std::vector<gatedesk::GatewayInfo> records;
+  gatedesk::UnpackGatewayRecords(std::span(bytes).subspan(gatedesk::kDbHeaderSize), records);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].name, "Rome");
+  EXPECT_EQ(records[1].name, "Oslo");
+  EXPECT_EQ(records[1].smtpHostDomain, "oslo.example");
+  EXPECT_EQ(records[1].id, records[0].id + 1);
+  EXPECT_EQ(script_.unanswered(), 0u);
+}
+
+// The usual way to edit a gateway, a double-click on its row, is a command
+// of the frame as the menus are: a logout in the Edit sheet waits for the
+// sheet too, and the fields typed in it are kept in place of the record's.
+TEST_F(DocumentTest, ALogoutAtTheSheetADoubleClickOpenedKeepsTheEditedGateway) {
+  createDatabase("edited.gwd");
+  addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
+  Modals m;
+  m.on<GWInfoSheet>([this](GWInfoSheet& s) {
+    pageType(s.general, gatedesk::IDC_GW_DOMAIN, "roma.example");
+    ::raise(SIGTERM);
+    // The logout cancels the sheet; a frame that closed under it instead
+    // would leave it open for good.
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return !s.isVisible() || !frame_->isVisible();
+    }));
+    if (s.isVisible()) {
+      ADD_FAILURE() << "the frame closed while the Edit sheet stood open";
+      s.cancelButton()->click();
+    }
+  });
+  const std::string told = logOut(
+      [&] { QTest::mouseDClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, list().GetItemRect(0).center()); });
+  EXPECT_NE(told.find("The session ends: \"Edit Gateway Information\" is cancelled."), std::string::npos) << told;
+  std::string path;
+  const std::vector<uint8_t> bytes = keptFile(path);
+  ASSERT_EQ(bytes.size(), gatedesk::kDbHeaderSize + gatedesk::kDbRecordSize) << told;
+  std::vector<gatedesk::GatewayInfo> records;
+  gatedesk::UnpackGatewayRecords(std::span(bytes).subspan(gatedesk::kDbHeaderSize), records);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].name, "Rome");
+  EXPECT_EQ(records[0].smtpHostDomain, "roma.example");
+  EXPECT_EQ(m.pending(), 0u);
   EXPECT_EQ(script_.unanswered(), 0u);
 }
 

@@ -127,6 +127,9 @@ void NorvalentFax::closeEvent(QCloseEvent* e) {
     if (box::Application::endForced()) closeAfterSend_ = true;
     return;
   }
+  // At a forced end (a logout) the fax typed but not sent is kept before
+  // the sheet goes.
+  if (box::Application::endForced()) send_->KeepUnsent();
   PropertySheet::closeEvent(e);
 }
 

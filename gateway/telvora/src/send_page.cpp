@@ -11,6 +11,7 @@
 #include <telvora/SendProgress.h>
 #include <telvora/Settings.h>
 
+#include <gatecommon/unsent_file.h>
 #include <plat/ui/dialogs.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/window_handle.h>
@@ -28,6 +29,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
+#include <span>
 #include <thread>
 
 namespace telvora {
@@ -354,7 +357,46 @@ bool SendFax::OnSend() {
   sheetWindow->setEnabled(true);
   // A fax that did not go stays on the page, so that the user can send it
   // again once the mail system answers.
+  sent_ = sent;
   return sent;
+}
+
+std::string SendFax::UnsentText() const {
+  if (sent_) return "";
+  // A field held in paragraphs is one line again.
+  const auto line = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+    return text;
+  };
+  const char* names[3] = {"To", "Cc", "Bcc"};
+  std::string head;
+  bool typed = false;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const std::string text = line(fields_[i]->Text());
+    typed = typed || !text.empty();
+    head += std::string(names[i]) + ": " + text + "\n";
+  }
+  const std::string subject = line(GetDlgItem<QLineEdit>(1009)->text().toStdString());
+  const std::string comment = GetDlgItem<QPlainTextEdit>(1010)->toPlainText().toStdString();
+  head += "Subject: " + subject + "\n";
+  // A hand-over before the page's first showing still waits in pending_.
+  const std::vector<std::string> attachments = initialised() ? Attachments() : SplitAttachmentList(pending_);
+  for (const std::string& a : attachments) head += "Attachment: " + a + "\n";
+  if (!typed && subject.empty() && comment.empty() && attachments.empty()) return "";
+  return head + "\n" + comment + (comment.empty() || comment.back() == '\n' ? "" : "\n");
+}
+
+void SendFax::KeepUnsent() {
+  const std::string text = UnsentText();
+  // A second close of the same end keeps no copy of what was kept; what
+  // was typed since (the forced end withdrawn meanwhile) is kept anew.
+  if (text.empty() || text == kept_) return;
+  const gatecommon::UnsentKeep kept = gatecommon::keepUnsent(
+      "Telvora", "Fax", "txt", std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  std::fprintf(stderr, "The session ends: the fax on the Send Fax page is not sent; its fields %s.\n",
+               kept.told.c_str());
+  std::fflush(stderr);
+  if (!kept.path.empty()) kept_ = text;
 }
 
 }  // namespace telvora

@@ -9,6 +9,7 @@
 #include <plat/ui/application.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
+#include <plat/unsent.h>
 #include <telvora/App.h>
 #include <telvora/Handoff.h>
 #include <telvora/Pages.h>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -41,6 +43,22 @@ telvora::RecipientEntry ifaxEntry(const char* alias, const char* email, bool res
   a.SetIFaxAddr(email, alias);
   return telvora::RecipientEntry::FromAddress(a, resolved);
 }
+
+// The program's application object as a session's end finds it: from its
+// start on, SIGTERM closes the window marked as its main one.
+struct EndProbe {
+  int argc = 1;
+  char name[6] = "probe";
+  char* argv[2] = {name, nullptr};
+  plat::ui::Application app{argc, argv,
+                            {.name = "SendEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}}};
+  explicit EndProbe(QWidget& main) {
+    EXPECT_EQ(app.start(), plat::ui::Application::Start::First);
+    app.closeOnSignals();
+    app.markMainWindow(&main);
+  }
+  ~EndProbe() { app.markMainWindow(nullptr); }
+};
 
 class SendWorkerTest : public mapitest::MailServerTest {
  protected:
@@ -303,17 +321,10 @@ TEST_F(SendWorkerTest, AClosedSheetStaysOpenWhileItsSendRuns) {
 // A signal that ends the program while a send runs: the sheet stays open
 // until the send is over, and closes then without being asked again.
 TEST_F(SendWorkerTest, AnEndForcedDuringASendClosesTheSheetOnceTheSendIsOver) {
-  int argc = 1;
-  char name[] = "probe";
-  char* argv[] = {name, nullptr};
-  plat::ui::Application app(argc, argv,
-                            {.name = "SendEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(app.start(), plat::ui::Application::Start::First);
-  app.closeOnSignals();
   telvora::ClientState state = clientState();
   telvora::NorvalentFax sheet(state);
   sheet.show();
-  app.markMainWindow(&sheet);
+  EndProbe probe(sheet);
   telvora::SendFax& page = *sheet.SendPage();
   composeWithLetter(state, page);
   // The signal comes while the attachment renders, and the rendering waits
@@ -338,7 +349,87 @@ TEST_F(SendWorkerTest, AnEndForcedDuringASendClosesTheSheetOnceTheSendIsOver) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return !sheet.isVisible();
   }));
-  app.markMainWindow(nullptr);
+}
+
+// A logout with a fax typed but not sent: the sheet closes without a
+// question, and its recipient fields, subject, attachment list and comment
+// are kept in a new plain-text file of the unsent folder that stderr
+// names.  A page with nothing typed keeps nothing.
+TEST_F(SendWorkerTest, ALogoutKeepsTheFaxNotSentInAFileTheUserCanRead) {
+  telvora::ClientState state = clientState();
+  telvora::NorvalentFax sheet(state);
+  sheet.show();
+  EndProbe probe(sheet);
+  telvora::SendFax& page = *sheet.SendPage();
+  const std::string letter = composeWithLetter(state, page);
+  page.Field(1)->AppendText("+49 89 1234", false);
+  page.GetDlgItem<QPlainTextEdit>(1010)->setPlainText("Two pages follow.\nCall me.");
+  testing::internal::CaptureStderr();
+  ::raise(SIGTERM);
+  EXPECT_TRUE(testkit::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return !sheet.isVisible();
+  }));
+  const std::string told = testing::internal::GetCapturedStderr();
+  const std::string unsent = plat::unsent::folder();
+  std::vector<std::filesystem::path> kept;
+  for (const auto& e : std::filesystem::directory_iterator(unsent)) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u) << told;
+  EXPECT_EQ(kept[0].filename().string().rfind("Unsent-Telvora-Fax-", 0), 0u) << kept[0];
+  EXPECT_EQ(kept[0].extension(), ".txt");
+  EXPECT_NE(told.find("the fax on the Send Fax page is not sent; its fields were kept in " + kept[0].string() + ".\n"),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(testkit::readFile(kept[0].string()), "To: " + page.Field(0)->Text() +
+                                                     "\nCc: +49 89 1234\nBcc: \nSubject: Order\nAttachment: " + letter +
+                                                     "\n\nTwo pages follow.\nCall me.\n");
+  EXPECT_TRUE(converted_.empty()) << "nothing was sent";
+
+  // A second sheet with nothing on it: nothing more is kept, nothing said.
+  telvora::ClientState empty = clientState();
+  telvora::NorvalentFax bare(empty);
+  bare.show();
+  testing::internal::CaptureStderr();
+  bare.close();
+  const std::string toldBare = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(toldBare.find("Send Fax page"), std::string::npos) << toldBare;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(unsent), std::filesystem::directory_iterator()), 1);
+}
+
+// Each close of a forced end keeps what the page holds unless that was
+// kept already: a forced end withdrawn and a later one keep what was typed
+// in between.  Attachments handed over before the page's first showing
+// are part of the fax too.
+TEST_F(SendWorkerTest, AKeepTakesTheHandOverNotYetShownAndWhatWasTypedSinceTheLastKeep) {
+  telvora::ClientState state = clientState();
+  telvora::NorvalentFax sheet(state);
+  telvora::SendFax& page = *sheet.SendPage();
+  page.AddAttachments("a.tif, b c.tif");
+  const std::string unsent = plat::unsent::folder();
+  std::vector<std::string> seen;
+  // The file the last keep made, "" when it made none.
+  const auto keep = [&] {
+    page.KeepUnsent();
+    std::string made;
+    std::error_code none;  // no folder yet: nothing kept
+    for (const auto& e : std::filesystem::directory_iterator(unsent, none)) {
+      if (std::find(seen.begin(), seen.end(), e.path().string()) != seen.end()) continue;
+      EXPECT_TRUE(made.empty()) << "two files from one keep";
+      made = e.path().string();
+    }
+    if (!made.empty()) seen.push_back(made);
+    return made.empty() ? std::string() : testkit::readFile(made);
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(keep(), "To: \nCc: \nBcc: \nSubject: \nAttachment: a.tif\nAttachment: b c.tif\n\n");
+  EXPECT_EQ(keep(), "") << "the same fields twice";
+  sheet.show();
+  page.GetDlgItem<QLineEdit>(1009)->setText("Order");
+  EXPECT_EQ(keep(), "To: \nCc: \nBcc: \nSubject: Order\nAttachment: a.tif\nAttachment: b c.tif\n\n");
+  EXPECT_EQ(keep(), "");
+  const std::string told = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(seen.size(), 2u) << told;
+  for (const std::string& path : seen) EXPECT_NE(told.find("were kept in " + path + ".\n"), std::string::npos) << told;
 }
 
 // A mail server that refuses the fax, or that says nothing at all: the send

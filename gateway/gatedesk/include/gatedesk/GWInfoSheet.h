@@ -66,13 +66,14 @@ class InfoGeneral : public plat::ui::ActivePropertyPage {
 
   void onSetActive() override;
   bool onKillActive() override;
+  // The fields into the members, unchecked.
+  void TakeFields();
 
  protected:
   void onInitDialog() override;
   bool onApply() override;
 
  private:
-  void readFields();
   GWInfoSheet& sheet_;
 };
 
@@ -83,6 +84,7 @@ class InfoCode : public plat::ui::ActivePropertyPage {
   int m_pinPosition = 2;
 
   void onSetActive() override;
+  void TakeFields();
 
  protected:
   void onInitDialog() override;
@@ -112,6 +114,7 @@ class InfoService : public plat::ui::ActivePropertyPage, public ServiceAreaTarge
   void OnListMenu(bool countries, int row, const QPoint& global);
   void OnAddCountry();
   void OnAddArea();
+  void TakeFields();
 
  protected:
   void onInitDialog() override;
@@ -136,6 +139,10 @@ class GWInfoSheet : public plat::ui::PropertySheet {
   void FillFrom(const GatewayInfo& record, int row, bool withGroups);
   // The pages' values into `record` (groups only when `withGroups`).
   void ReadInto(GatewayInfo& record, bool withGroups) const;
+  // The fields of the pages shown so far into their members as they stand,
+  // without the checks of OK: for a sheet that a forced end (a logout)
+  // cancelled, whose typing is kept with the changes not saved.
+  void TakeTypedFields();
   int DoModal();
 
   const GatewayRowFinder* View() const { return view_; }

@@ -127,6 +127,9 @@ class CGateDeskDoc {
   // views without it.
   void DropDatabase();
   void TakeAttributeChanges();
+  // At a forced end: the database as it stands, with the changes no one
+  // saved, in a new file of the unsent folder; stderr says where.
+  void KeepUnsavedDatabase();
   void EmptyServerNames() { server_.clear(), server2_.clear(); }
   void SetServerNames(const std::string& s) { server_ = s, server2_ = s; }
   void SetOpenTitle();

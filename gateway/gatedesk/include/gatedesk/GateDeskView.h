@@ -81,12 +81,15 @@ class CGateDeskView : public CCJListView, public GatewayRowFinder {
 
   // Where a print goes instead of the printer (tests); "" the printer.
   std::string printOutputFile;
-  // Where the list's pop-up menu sends its choice: the frame's command
-  // handler, which also carries out a close asked for while the command
-  // waited for the server.  Without one, the view or the document.
+  // Where the list's pop-up menu, double-click and Delete key send their
+  // command: the frame's command handler, which also carries out a close
+  // asked for while the command waited for the server or a dialog.
+  // Without one, the view or the document.
   std::function<void(int)> commandSink;
 
  private:
+  // A command of the list itself, sent to commandSink when there is one.
+  void Dispatch(int id);
   bool AskGatewayAddress(const std::string& title, std::string& name, std::string& address, std::string& password);
   // Asks the gateway and its model, refuses the models that cannot run the
   // operation (all but the first, or the first), then runs the
@@ -95,6 +98,9 @@ class CGateDeskView : public CCJListView, public GatewayRowFinder {
   // The chosen model's name, or "" when cancelled.
   std::string AskModel(const std::string& gateway);
   void SetRow(int row, const GatewayInfo& r);
+  // For a sheet that did not end with OK: true when a forced end cancelled
+  // it and its fields, taken as they stand, differ from `filled`.
+  static bool TypedAtForcedEnd(GWInfoSheet& sheet, const GatewayInfo& filled, bool withGroups);
 
   CGateDeskDoc& doc_;
   bool initialised_ = false;

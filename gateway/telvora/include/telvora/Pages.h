@@ -89,6 +89,14 @@ class SendFax : public plat::ui::PropertyPage {
   // messages, and answers whether the fax went (false keeps the sheet open
   // with what was typed).
   bool OnSend();
+  // What the page holds as a plain text the user can read back: the three
+  // recipient fields, the subject and the attachments as header lines,
+  // then the comment; "" when nothing was typed or the fax went.
+  std::string UnsentText() const;
+  // At a forced end: the fax not sent kept in a new file of the unsent
+  // folder; stderr says where (or why it could not be kept).  Fields kept
+  // already are not kept again.
+  void KeepUnsent();
   SendShared& Shared() { return shared_; }
   CSendProgressDlg* Progress() const { return progress_; }
   std::function<void()> onBeforeSend;
@@ -105,6 +113,8 @@ class SendFax : public plat::ui::PropertyPage {
   plat::message::HWND hwnd_ = 0;
   SendShared shared_;
   CSendProgressDlg* progress_ = nullptr;
+  bool sent_ = false;  // the fax went: nothing is left to keep
+  std::string kept_;   // the text last kept in the unsent folder
 };
 
 class Options : public plat::ui::PropertyPage {
