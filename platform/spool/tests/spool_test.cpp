@@ -885,9 +885,14 @@ TEST_F(SpoolTest, ACancelWhileTheBackendNotesItsJobLeavesNoNote) {
 }
 
 // Opens the printer `name` in `h` and gives it the test spooler module,
-// whose boxes ask about each job.
-void openWithTestModule(const char* name, spool::Handle& h) {
+// whose boxes ask about each job; its queue in `queue` when asked.
+void openWithTestModule(const char* name, spool::Handle& h, std::string* queue = nullptr) {
   ASSERT_EQ(spool::openPrinter(name, h), 0u);
+  if (queue) {
+    spool::PrinterInfo printer;
+    ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
+    *queue = printer.queue;
+  }
   const std::string module = TEST_MODULE_LIBRARY;
   ASSERT_EQ(
       spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(), static_cast<uint32_t>(module.size() + 1)),
@@ -945,9 +950,8 @@ TEST_F(SpoolTest, APrintedJobKeepsOnlyTheWordsOfBoxesThatEndedOrOnlyTold) {
   addDriver();
   const std::string port = addPrinter("Asking");
   spool::Handle h = nullptr;
-  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h));
-  spool::PrinterInfo printer;
-  ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
+  std::string queue;
+  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h, &queue));
   enum class Before { EarlierJob, OtherServer, Driver };
   const struct Case {
     const char* box;
@@ -965,10 +969,10 @@ TEST_F(SpoolTest, APrintedJobKeepsOnlyTheWordsOfBoxesThatEndedOrOnlyTold) {
     ASSERT_EQ(spool::startDocPrinter(h, {"asked", "", spool::kRenderedDatatype}, &jobId), 0u);
     const time_t created = creationOf(jobId);
     ASSERT_NE(created, 0);
-    const std::string note = c.before == Before::EarlierJob ? printer.queue + "\nDevice: Paper jam"
+    const std::string note = c.before == Before::EarlierJob ? queue + "\nDevice: Paper jam"
                              : c.before == Before::OtherServer
-                                 ? markLine(printer.queue, created, ippPort() + 1) + "\nDevice: Paper jam\n"
-                                 : markLine(printer.queue, created, ippPort()) + "\nTwo-sided printing was asked for\n";
+                                 ? markLine(queue, created, ippPort() + 1) + "\nDevice: Paper jam\n"
+                                 : markLine(queue, created, ippPort()) + "\nTwo-sided printing was asked for\n";
     ASSERT_NO_FATAL_FAILURE(writeNote(root(), jobId, ".notes", note, std::chrono::hours(24)));
     ASSERT_EQ(spool::startPagePrinter(h), 0u);
     ASSERT_EQ(spool::writePrinter(h, "xy", 2, &written), 0u);
@@ -1060,17 +1064,15 @@ TEST_F(SpoolTest, ARestartedJobKeepsTheDriversWordsAndOnlyItsLastRunsBoxes) {
   addDriver();
   const std::string port = addPrinter("Asking");
   spool::Handle h = nullptr;
-  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h));
-  spool::PrinterInfo printer;
-  ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
+  std::string queue;
+  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h, &queue));
   ASSERT_EQ(spool::setPrinterData(h, "TestBox", 1, "tell", 5), 0u);
   uint32_t jobId = 0, written = 0;
   ASSERT_EQ(spool::startDocPrinter(h, {"again", "", spool::kRenderedDatatype}, &jobId), 0u);
   // The driver's words, as a printer DC notes them at the document's end.
-  ASSERT_NO_FATAL_FAILURE(
-      writeNote(root(), jobId, ".notes",
-                markLine(printer.queue, creationOf(jobId), ippPort()) + "\nTwo-sided printing was asked for\n",
-                std::chrono::hours(0)));
+  ASSERT_NO_FATAL_FAILURE(writeNote(
+      root(), jobId, ".notes", markLine(queue, creationOf(jobId), ippPort()) + "\nTwo-sided printing was asked for\n",
+      std::chrono::hours(0)));
   ASSERT_EQ(spool::writePrinter(h, "xy", 2, &written), 0u);
   ASSERT_EQ(spool::endDocPrinter(h), 0u);
   std::string words;
