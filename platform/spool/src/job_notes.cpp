@@ -85,7 +85,10 @@ void writeJobNote(const std::string& path, const JobNote& note) {
 
 bool noteIsOf(const JobNote& note, time_t writtenAt, const JobMark& job, time_t since) {
   if (note.mark.queue.empty() || note.mark.queue != job.queue) return false;
-  if (!note.named()) return since <= 0 || writtenAt + 1 >= since;
+  // A note that names no job, or a job whose creation is not known (a
+  // backend its server gave none), is judged by its time, as before notes
+  // named their jobs.
+  if (!note.named() || job.created == 0) return since <= 0 || writtenAt + 1 >= since;
   // Compared for equality: the creation as the server gave it to the note's
   // writer and to the reader, and the server (a port of 0 is not known).
   const bool sameServer = note.mark.port == 0 || job.port == 0 || note.mark.port == job.port;

@@ -42,9 +42,9 @@ void writeJobNote(const std::string& path, const JobNote& note);
 
 // Whether the note `note` (written at `writtenAt`) is of the job `job`: of
 // its queue, and when it names its job, of the same creation on the same
-// server; an older note that names none, by its time: not older than
-// `since` (a note older than that is of a job an earlier server gave the
-// number).
+// server; an older note that names none (or any note, when `job`'s
+// creation is not known), by its time: not older than `since` (a note
+// older than that is of a job an earlier server gave the number).
 bool noteIsOf(const JobNote& note, time_t writtenAt, const JobMark& job, time_t since);
 
 // The server's IPP port as the backend's server names it ("IPP_PORT"), 0
