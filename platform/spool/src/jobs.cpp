@@ -107,7 +107,7 @@ std::string jobStateMessage(http_t* http, int jobId) {
   return text;
 }
 
-// The job's time-at-creation as the server gives it; 0 when not asked.
+// The job's time-at-creation as the server gives it; 0 when it gives none.
 long long jobCreation(int jobId) {
   detail::Http http = detail::connect();
   if (!http) return 0;
@@ -271,8 +271,8 @@ void dropStaleJobNotes(uint32_t ownJobId) {
     const std::string kind = name.substr(dot);
     if (kind != ".sending" && kind != ".notes") continue;
     const unsigned long id = std::strtoul(name.c_str(), nullptr, 10);
-    // The backend's own notes are the one it has just written and the
-    // message note noteJobSending judged by the job's mark.
+    // The backend's own notes are the sending note it has just written and
+    // the message note noteJobSending has judged by the job's mark.
     if (id <= UINT32_MAX && id != ownJobId)
       notes.push_back({static_cast<uint32_t>(id), entry.path().string(), kind == ".sending"});
   }
