@@ -131,6 +131,12 @@ bool Cupsd::restart(bool adminOpen) {
   return launch();
 }
 
+std::string Cupsd::listenOnSocketToo() {
+  stop();
+  socket_ = true;
+  return launch() ? folder_ + "/cups.sock" : "";
+}
+
 bool Cupsd::launch() {
   const std::string& suiteRoot = suiteRoot_;
   const bool asRoot = ::geteuid() == 0;
@@ -140,6 +146,7 @@ bool Cupsd::launch() {
     std::ofstream conf(folder_ + "/cupsd.conf");
     conf << "LogLevel " << logLevel_ << "\nLogTimeFormat usecs\n"
          << "Listen 127.0.0.1:" << port_ << "\n"
+         << (socket_ ? "Listen " + folder_ + "/cups.sock\n" : "")
          << "Browsing Off\nBrowseLocalProtocols none\nDefaultAuthType None\nDefaultEncryption Never\n"
          << "WebInterface No\nErrorPolicy abort-job\nJobRetryLimit 0\nPreserveJobHistory Yes\n"
          << "PreserveJobFiles No\nMaxLogSize 0\nDirtyCleanInterval 0\n"

@@ -95,6 +95,10 @@ bool noteIsOf(const JobNote& note, time_t writtenAt, const JobMark& job, time_t 
   return note.mark.created == job.created && sameServer;
 }
 
+bool namesOtherServer(const JobNote& note, int port) {
+  return note.named() && note.mark.port != 0 && note.mark.port != port;
+}
+
 int backendServerPort() {
   const char* port = std::getenv("IPP_PORT");
   return port ? numberOf<int>(port) : 0;

@@ -47,6 +47,12 @@ void writeJobNote(const std::string& path, const JobNote& note);
 // older than that is of a job an earlier server gave the number).
 bool noteIsOf(const JobNote& note, time_t writtenAt, const JobMark& job, time_t since);
 
+// Whether the note `note` names a server that cannot be shown to be the
+// one at `port` (0: not known): it names its job and a port, and that port
+// is another.  Only that server's backends may judge such a note; to any
+// other it is not stale, whatever its job number's job is here.
+bool namesOtherServer(const JobNote& note, int port);
+
 // The server's IPP port as the backend's server names it ("IPP_PORT"), 0
 // when not given.
 int backendServerPort();

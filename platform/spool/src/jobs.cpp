@@ -41,9 +41,17 @@ uint32_t statusOf(ipp_jstate_t state) {
   }
 }
 
+// The port of the server this process reaches, as the server's backends
+// are given it; 0 (not known) when it is reached through a local socket:
+// that server may listen on any port besides, and its backends name that.
+int serverPortSeen() {
+  const char* server = cupsServer();
+  return server && server[0] == '/' ? 0 : ippPort();
+}
+
 // The job `job` as its server names it, for the notes of jobs.
 detail::JobMark markOf(const cups_job_t& job) {
-  return {job.dest ? job.dest : "", static_cast<long long>(job.creation_time), ippPort()};
+  return {job.dest ? job.dest : "", static_cast<long long>(job.creation_time), serverPortSeen()};
 }
 
 // The note of `job` at `path`, when it is the job's: of its queue and of
@@ -108,10 +116,8 @@ std::string jobStateMessage(http_t* http, int jobId) {
 }
 
 // The job's time-at-creation as the server gives it; 0 when it gives none.
-long long jobCreation(int jobId) {
-  detail::Http http = detail::connect();
-  if (!http) return 0;
-  ipp_t* response = jobAttributes(http.get(), jobId, "time-at-creation");
+long long jobCreation(http_t* http, int jobId) {
+  ipp_t* response = jobAttributes(http, jobId, "time-at-creation");
   ipp_attribute_t* a = response ? ippFindAttribute(response, "time-at-creation", IPP_TAG_INTEGER) : nullptr;
   const long long created = a ? ippGetInteger(a, 0) : 0;
   ippDelete(response);
@@ -144,7 +150,8 @@ void noteJobMessage(Handle printer, uint32_t jobId, const std::vector<std::strin
   // The note names the job as the server does, so that the backend and
   // getJob know it for this job's whatever the clocks of the server and of
   // the suite root's file system say.
-  JobNote note{{p->queue, jobCreation(static_cast<int>(jobId)), ippPort()}, {}, {}};
+  const long long created = p->jobId == static_cast<int>(jobId) ? p->jobCreated : 0;
+  JobNote note{{p->queue, created, serverPortSeen()}, {}, {}};
   for (size_t i = 0; i < notes.size(); ++i) note.document += (i ? " " : "") + notes[i];
   writeJobNote(path, note);
 }
@@ -187,6 +194,9 @@ uint32_t startDocPrinter(Handle printer, const DocInfo& doc, uint32_t* jobId) {
   const int id = cupsCreateJob(p->http, p->queue.c_str(), title.c_str(), count, options);
   cupsFreeOptions(count, options);
   if (id <= 0) return error::AccessDenied;
+  // Asked on this connection before the document holds it: the job's notes
+  // name the job by its creation.
+  p->jobCreated = jobCreation(p->http, id);
   if (cupsStartDocument(p->http, p->queue.c_str(), id, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
     cupsCancelJob2(p->http, p->queue.c_str(), id, 0);
     return error::AccessDenied;
@@ -273,8 +283,12 @@ void dropStaleJobNotes(uint32_t ownJobId) {
     const unsigned long id = std::strtoul(name.c_str(), nullptr, 10);
     // The backend's own notes are the sending note it has just written and
     // the message note noteJobSending has judged by the job's mark.
-    if (id <= UINT32_MAX && id != ownJobId)
-      notes.push_back({static_cast<uint32_t>(id), entry.path().string(), kind == ".sending"});
+    if (id > UINT32_MAX || id == ownJobId) continue;
+    // Another server's note (a cut-off job of its own, its driver's words)
+    // is that server's to judge: its job of this number is not this one's.
+    const std::optional<detail::JobNote> content = detail::readJobNote(entry.path().string());
+    if (content && detail::namesOtherServer(*content, detail::backendServerPort())) continue;
+    notes.push_back({static_cast<uint32_t>(id), entry.path().string(), kind == ".sending"});
   }
   if (notes.empty()) return;
   detail::Http http = detail::connect();

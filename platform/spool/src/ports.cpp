@@ -596,13 +596,14 @@ void noteJobSending(uint32_t jobId, std::string_view queue, long long created) {
     note.write(text.data(), static_cast<uint32_t>(text.size()));
   // A run starts: the job's message note keeps the document's words and
   // loses what an earlier run's boxes said (the job was restarted, or
-  // resumed after a cut); a note of another job of this number goes.
+  // resumed after a cut); a note of another job of this number goes,
+  // unless it is another server's, which only that server judges.
   const std::string messages = detail::jobMessagePath(jobId);
   struct stat st {};
   std::optional<detail::JobNote> kept = detail::readJobNote(messages);
   if (!kept || ::stat(messages.c_str(), &st) != 0) return;
   if (!detail::noteIsOf(*kept, st.st_mtime, gBackendJob.mark, static_cast<time_t>(created))) {
-    plat::file::remove(messages);
+    if (!detail::namesOtherServer(*kept, gBackendJob.mark.port)) plat::file::remove(messages);
   } else if (!kept->run.empty()) {
     kept->run.clear();
     if (kept->document.empty()) plat::file::remove(messages);

@@ -959,6 +959,7 @@ TEST_F(SpoolTest, APrintedJobKeepsOnlyTheWordsOfBoxesThatEndedOrOnlyTold) {
     const char* words;
   } cases[] = {{"retry once", Before::EarlierJob, ""},
                {"tell", Before::EarlierJob, "Device: Toner low"},
+               {"retry once", Before::OtherServer, ""},
                {"tell", Before::OtherServer, "Device: Toner low"},
                {"retry once", Before::Driver, "Two-sided printing was asked for"},
                {"tell", Before::Driver, "Two-sided printing was asked for Device: Toner low"}};
@@ -983,7 +984,47 @@ TEST_F(SpoolTest, APrintedJobKeepsOnlyTheWordsOfBoxesThatEndedOrOnlyTold) {
     EXPECT_EQ(status & spool::kJobPrinted, spool::kJobPrinted) << status;
     EXPECT_EQ(words, c.words);
     EXPECT_EQ(testkit::readFile(port), "xy");
+    // Another server's note, to which this job's boxes added nothing, stays.
+    if (c.before == Before::OtherServer && words.empty()) {
+      EXPECT_EQ(testkit::readFile(root() + "/jobs/" + std::to_string(jobId) + ".notes"), note);
+    }
   }
+  spool::closePrinter(h);
+}
+
+// A client that reaches its server through a local socket does not know
+// the port the server's backends are given: a killed backend's note still
+// tells that its job was cut off, and what a backend's box said still
+// shows.
+TEST_F(SpoolTest, AServerReachedThroughItsSocketKnowsItsJobsNotes) {
+  const std::string socket = cupsd_->listenOnSocketToo();
+  ASSERT_FALSE(socket.empty()) << cupsd_->failure();
+  // As a program started with CUPS_SERVER naming the socket: it knows no
+  // port but the default one.
+  ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  cupsSetServer(socket.c_str());
+  ippSetPort(631);
+  ASSERT_NE(ippPort(), cupsd_->port());
+  addDriver();
+  addPrinter("Asking");
+  spool::Handle h = nullptr;
+  std::string queue;
+  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h, &queue));
+  ASSERT_EQ(spool::setPrinterData(h, "TestBox", 1, "tell", 5), 0u);
+  uint32_t jobId = 0, written = 0;
+  ASSERT_EQ(spool::startDocPrinter(h, {"by socket", "", spool::kRenderedDatatype}, &jobId), 0u);
+  ASSERT_EQ(spool::writePrinter(h, "xy", 2, &written), 0u);
+  ASSERT_EQ(spool::endDocPrinter(h), 0u);
+  std::string words;
+  EXPECT_EQ(waitForJob(h, jobId, &words) & spool::kJobPrinted, spool::kJobPrinted);
+  EXPECT_EQ(words, "Device: Toner low");
+  // The note a backend killed midway leaves, naming the port it was given.
+  ASSERT_NO_FATAL_FAILURE(
+      writeNote(root(), jobId, ".sending", markLine(queue, creationOf(jobId), cupsd_->port()), std::chrono::hours(0)));
+  spool::JobInfo info;
+  ASSERT_EQ(spool::getJob(h, jobId, info), 0u);
+  EXPECT_EQ(info.status, spool::kJobError);
+  EXPECT_EQ(info.statusText, spool::backend::kCutOffJobMessage);
   spool::closePrinter(h);
 }
 
@@ -1524,6 +1565,17 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
                  listedNotes = notes / (std::to_string(printed->jobId) + ".notes");
   ASSERT_TRUE(testkit::writeFile(forgottenNotes.string(), "Two-sided printing was asked for"));
   ASSERT_TRUE(testkit::writeFile(listedNotes.string(), "Two-sided printing was asked for"));
+  // Another server's notes, whose jobs of these numbers this server knows
+  // as others (the job whose data was cut, now ended) or not at all, are
+  // that server's to judge: a cut-off job of its own must not come to read
+  // as printed.
+  const auto cutJob = std::find_if(jobs.begin(), jobs.end(), [&](const auto& j) {
+    return j.jobId != jobId && j.jobId != cancelledId && j.jobId != printed->jobId;
+  });
+  ASSERT_NE(cutJob, jobs.end());
+  const fs::path otherServers[] = {notes / (std::to_string(cutJob->jobId) + ".sending"), notes / "900001.notes"};
+  const std::string otherMark = markLine(queue, creationOf(cutJob->jobId), ippPort() + 1);
+  for (const fs::path& other : otherServers) ASSERT_TRUE(testkit::writeFile(other.string(), otherMark));
   std::vector<uint8_t> fourth;
   std::thread reader4([&] {
     fourth = readDevice(device.masterFd(), [&](const auto& got) {
@@ -1549,6 +1601,7 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   EXPECT_FALSE(fs::exists(forgottenNotes));
   EXPECT_TRUE(fs::exists(listedNotes));
   EXPECT_TRUE(fs::exists(killedNote));
+  for (const fs::path& other : otherServers) EXPECT_EQ(testkit::readFile(other.string()), otherMark) << other;
   EXPECT_EQ(waitForJob(h, jobId), spool::kJobError);
   spool::closePrinter(h);
 }
