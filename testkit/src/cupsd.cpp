@@ -131,10 +131,15 @@ bool Cupsd::restart(bool adminOpen) {
   return launch();
 }
 
-std::string Cupsd::listenOnSocketToo() {
+bool Cupsd::reachThroughSocket() {
   stop();
   socket_ = true;
-  return launch() ? folder_ + "/cups.sock" : "";
+  if (!launch()) return false;
+  const std::string socket = folder_ + "/cups.sock";
+  ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  cupsSetServer(socket.c_str());
+  ippSetPort(631);
+  return true;
 }
 
 bool Cupsd::launch() {

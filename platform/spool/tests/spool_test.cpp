@@ -997,27 +997,21 @@ TEST_F(SpoolTest, APrintedJobKeepsOnlyTheWordsOfBoxesThatEndedOrOnlyTold) {
 // tells that its job was cut off, and what a backend's box said still
 // shows.
 TEST_F(SpoolTest, AServerReachedThroughItsSocketKnowsItsJobsNotes) {
-  const std::string socket = cupsd_->listenOnSocketToo();
-  ASSERT_FALSE(socket.empty()) << cupsd_->failure();
-  // As a program started with CUPS_SERVER naming the socket: it knows no
-  // port but the default one.
-  ::setenv("CUPS_SERVER", socket.c_str(), 1);
-  cupsSetServer(socket.c_str());
-  ippSetPort(631);
+  ASSERT_TRUE(cupsd_->reachThroughSocket()) << cupsd_->failure();
   ASSERT_NE(ippPort(), cupsd_->port());
   addDriver();
   addPrinter("Asking");
   spool::Handle h = nullptr;
-  std::string queue;
+  std::string queue, words;
   ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h, &queue));
   ASSERT_EQ(spool::setPrinterData(h, "TestBox", 1, "tell", 5), 0u);
-  uint32_t jobId = 0, written = 0;
-  ASSERT_EQ(spool::startDocPrinter(h, {"by socket", "", spool::kRenderedDatatype}, &jobId), 0u);
-  ASSERT_EQ(spool::writePrinter(h, "xy", 2, &written), 0u);
-  ASSERT_EQ(spool::endDocPrinter(h), 0u);
-  std::string words;
-  EXPECT_EQ(waitForJob(h, jobId, &words) & spool::kJobPrinted, spool::kJobPrinted);
+  EXPECT_EQ(printBytes("Asking", {'x', 'y'}, spool::kRenderedDatatype, &words) & spool::kJobPrinted,
+            spool::kJobPrinted);
   EXPECT_EQ(words, "Device: Toner low");
+  std::vector<spool::JobInfo> jobs;
+  ASSERT_EQ(spool::enumJobs(h, jobs), 0u);
+  ASSERT_EQ(jobs.size(), 1u);
+  const uint32_t jobId = jobs[0].jobId;
   // The note a backend killed midway leaves, naming the port it was given.
   ASSERT_NO_FATAL_FAILURE(
       writeNote(root(), jobId, ".sending", markLine(queue, creationOf(jobId), cupsd_->port()), std::chrono::hours(0)));

@@ -905,11 +905,7 @@ TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksAreSaidOnTheDcsJob) {
     else EXPECT_NE(message.find(c.message), std::string::npos) << message;
   };
   for (const Case& c : cases) ASSERT_NO_FATAL_FAILURE(printOnDc(c));
-  const std::string socket = cupsd_->listenOnSocketToo();
-  ASSERT_FALSE(socket.empty()) << cupsd_->failure();
-  ::setenv("CUPS_SERVER", socket.c_str(), 1);
-  cupsSetServer(socket.c_str());
-  ippSetPort(631);
+  ASSERT_TRUE(cupsd_->reachThroughSocket()) << cupsd_->failure();
   ASSERT_NE(ippPort(), cupsd_->port());
   ASSERT_NO_FATAL_FAILURE(printOnDc(cases[0]));
 }

@@ -52,10 +52,11 @@ class Cupsd {
   // with its queues (saved as they change), adminOpen as given.
   bool restart(bool adminOpen);
   // Stops the daemon and starts it again listening also on a local socket
-  // in its folder, as a system's server does; returns the socket's path
-  // ("" when the daemon did not start again).  CUPS_SERVER still names the
-  // port.
-  std::string listenOnSocketToo();
+  // in its folder, as a system's server does, and has this process reach
+  // it through that socket as a program started with CUPS_SERVER naming it
+  // does: it knows no port but the default one.  False when the daemon did
+  // not start again.
+  bool reachThroughSocket();
   // The log as it stands; its end goes to the standard error when the
   // daemon ends during a test that failed.
   std::string errorLog() const;
