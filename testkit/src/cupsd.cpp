@@ -131,6 +131,17 @@ bool Cupsd::restart(bool adminOpen) {
   return launch();
 }
 
+bool Cupsd::reachThroughSocket() {
+  stop();
+  socket_ = true;
+  if (!launch()) return false;
+  const std::string socket = folder_ + "/cups.sock";
+  ::setenv("CUPS_SERVER", socket.c_str(), 1);
+  cupsSetServer(socket.c_str());
+  ippSetPort(631);
+  return true;
+}
+
 bool Cupsd::launch() {
   const std::string& suiteRoot = suiteRoot_;
   const bool asRoot = ::geteuid() == 0;
@@ -140,6 +151,7 @@ bool Cupsd::launch() {
     std::ofstream conf(folder_ + "/cupsd.conf");
     conf << "LogLevel " << logLevel_ << "\nLogTimeFormat usecs\n"
          << "Listen 127.0.0.1:" << port_ << "\n"
+         << (socket_ ? "Listen " + folder_ + "/cups.sock\n" : "")
          << "Browsing Off\nBrowseLocalProtocols none\nDefaultAuthType None\nDefaultEncryption Never\n"
          << "WebInterface No\nErrorPolicy abort-job\nJobRetryLimit 0\nPreserveJobHistory Yes\n"
          << "PreserveJobFiles No\nMaxLogSize 0\nDirtyCleanInterval 0\n"

@@ -214,7 +214,8 @@ int main(int argc, char** argv) {
   ::sigaction(SIGTERM, &term, nullptr);
   // Kept until the backend ends: killed midway, it leaves the note, by which
   // the job, which CUPS will call completed, reads as cut off.
-  plat::spool::backend::noteJobSending(jobId, queue);
+  const std::string created = plat::spool::backend::jobOption(argv[5], "time-at-creation").value_or("");
+  plat::spool::backend::noteJobSending(jobId, queue, std::strtoll(created.c_str(), nullptr, 10));
   struct NoteDrop {
     uint32_t id;
     ~NoteDrop() { plat::spool::backend::dropJobNote(id); }

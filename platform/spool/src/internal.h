@@ -56,6 +56,7 @@ struct PrinterObject {
   // A CUPS job of this handle.
   http_t* http = nullptr;
   int jobId = 0;
+  long long jobCreated = 0;  // its time-at-creation, 0 when the server gave none
   bool docStarted = false;
   bool documentOpen = false;
   // Inside the backend: the port.

@@ -3,6 +3,7 @@
 #include "internal.h"
 
 #include "cups_library.h"
+#include "job_notes.h"
 
 #include <plat/file.h>
 #include <plat/path.h>
@@ -40,35 +41,43 @@ uint32_t statusOf(ipp_jstate_t state) {
   }
 }
 
-// The text of a note of `job` at `path` that begins with the job's queue
-// and is not older than `since` (an older one is of a job of the same
-// number an earlier server ran); none otherwise.
-std::optional<std::string> noteText(const std::string& path, const cups_job_t& job, time_t since) {
+// The port of the server this process reaches, as the server's backends
+// are given it; 0 (not known) when it is reached through a local socket:
+// that server may listen on any port besides, and its backends name that.
+int serverPortSeen() {
+  const char* server = cupsServer();
+  return server && server[0] == '/' ? 0 : ippPort();
+}
+
+// The job `job` as its server names it, for the notes of jobs.
+detail::JobMark markOf(const cups_job_t& job) {
+  return {job.dest ? job.dest : "", static_cast<long long>(job.creation_time), serverPortSeen()};
+}
+
+// The note of `job` at `path`, when it is the job's: of its queue and of
+// its creation at this server (an older note that names no job: not older
+// than `since`); none otherwise.
+std::optional<detail::JobNote> noteOf(const std::string& path, const cups_job_t& job, time_t since) {
   struct stat st {};
-  if (!job.dest || ::stat(path.c_str(), &st) != 0 || (since > 0 && st.st_mtime + 1 < since)) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  if (plat::file::readWhole(path, bytes) != plat::file::Status::Ok) return std::nullopt;
-  std::string text(bytes.begin(), bytes.end());
-  if (!text.starts_with(job.dest)) return std::nullopt;
-  return text;
+  if (!job.dest || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  std::optional<detail::JobNote> note = detail::readJobNote(path);
+  if (!note || !detail::noteIsOf(*note, st.st_mtime, markOf(job), since)) return std::nullopt;
+  return note;
 }
 
-// Whether the note at `path` is the note of `job`: of its queue, and not
-// older than the job's start.
+// Whether the note at `path` is the note of `job` going out (one that
+// names no job: not older than the job's start).
 bool noteOfJob(const std::string& path, const cups_job_t& job) {
-  const std::optional<std::string> text = noteText(path, job, job.processing_time);
-  return text && *text == job.dest;
+  return noteOf(path, job, job.processing_time).has_value();
 }
 
-// The driver's words on job `job` printed through a printer DC (its queue,
-// a line, the words; not older than the job); none when the note is not
-// the job's.
+// The words on job `job` printed through a printer DC: the driver's at its
+// document's end, and what the backend's boxes said in its last run; none
+// when the note is not the job's.
 std::string driverWordsOf(const cups_job_t& job) {
-  const std::optional<std::string> text =
-      noteText(detail::jobMessagePath(static_cast<uint32_t>(job.id)), job, job.creation_time);
-  const size_t queueEnd = std::strlen(job.dest ? job.dest : "");
-  if (!text || text->size() <= queueEnd || (*text)[queueEnd] != '\n') return {};
-  return text->substr(queueEnd + 1);
+  const std::optional<detail::JobNote> note =
+      noteOf(detail::jobMessagePath(static_cast<uint32_t>(job.id)), job, job.creation_time);
+  return note ? note->words() : std::string();
 }
 
 // A job that ended with its backend's note of the job going out left (the
@@ -85,20 +94,34 @@ bool cutOff(const cups_job_t& job) {
 // and prints again when resumed, so it keeps that bit.
 uint32_t cutOffStatus(ipp_jstate_t state) { return (statusOf(state) & kJobPaused) | kJobError; }
 
-std::string jobStateMessage(http_t* http, int jobId) {
+// The server's answer to a Get-Job-Attributes of job `jobId` asking for
+// `attribute` (null when none came); the caller deletes it.
+ipp_t* jobAttributes(http_t* http, int jobId, const char* attribute) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", jobId);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "job-printer-state-message");
-  ipp_t* response = cupsDoRequest(http, request, "/");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attribute);
+  return cupsDoRequest(http, request, "/");
+}
+
+std::string jobStateMessage(http_t* http, int jobId) {
+  ipp_t* response = jobAttributes(http, jobId, "job-printer-state-message");
   std::string text;
   if (ipp_attribute_t* a = response ? ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT) : nullptr) {
     text = ippGetString(a, 0, nullptr);
   }
   ippDelete(response);
   return text;
+}
+
+// The job's time-at-creation as the server gives it; 0 when it gives none.
+long long jobCreation(http_t* http, int jobId) {
+  ipp_t* response = jobAttributes(http, jobId, "time-at-creation");
+  ipp_attribute_t* a = response ? ippFindAttribute(response, "time-at-creation", IPP_TAG_INTEGER) : nullptr;
+  const long long created = a ? ippGetInteger(a, 0) : 0;
+  ippDelete(response);
+  return created;
 }
 
 uint32_t ippJobOperation(const std::string& queue, int jobId, ipp_op_t op, const char* nameAttribute = nullptr,
@@ -122,12 +145,15 @@ namespace detail {
 void noteJobMessage(Handle printer, uint32_t jobId, const std::vector<std::string>& notes) {
   const PrinterObject* p = lookup(printer);
   if (!p || p->port || notes.empty()) return;
-  std::string text = p->queue + "\n";
-  for (size_t i = 0; i < notes.size(); ++i) text += (i ? " " : "") + notes[i];
   const std::string path = jobMessagePath(jobId);
   if (path.empty()) return;
-  plat::path::ensureFolder(plat::path::folderOf(path));
-  plat::file::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  // The note names the job as the server does, so that the backend and
+  // getJob know it for this job's whatever the clocks of the server and of
+  // the suite root's file system say.
+  const long long created = p->jobId == static_cast<int>(jobId) ? p->jobCreated : 0;
+  JobNote note{{p->queue, created, serverPortSeen()}, {}, {}};
+  for (size_t i = 0; i < notes.size(); ++i) note.document += (i ? " " : "") + notes[i];
+  writeJobNote(path, note);
 }
 
 }  // namespace detail
@@ -168,6 +194,9 @@ uint32_t startDocPrinter(Handle printer, const DocInfo& doc, uint32_t* jobId) {
   const int id = cupsCreateJob(p->http, p->queue.c_str(), title.c_str(), count, options);
   cupsFreeOptions(count, options);
   if (id <= 0) return error::AccessDenied;
+  // Asked on this connection before the document holds it: the job's notes
+  // name the job by its creation.
+  p->jobCreated = jobCreation(p->http, id);
   if (cupsStartDocument(p->http, p->queue.c_str(), id, title.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
     cupsCancelJob2(p->http, p->queue.c_str(), id, 0);
     return error::AccessDenied;
@@ -252,9 +281,14 @@ void dropStaleJobNotes(uint32_t ownJobId) {
     const std::string kind = name.substr(dot);
     if (kind != ".sending" && kind != ".notes") continue;
     const unsigned long id = std::strtoul(name.c_str(), nullptr, 10);
-    // The backend's own sending note is the one it has just written.
-    if (id <= UINT32_MAX && (id != ownJobId || kind == ".notes"))
-      notes.push_back({static_cast<uint32_t>(id), entry.path().string(), kind == ".sending"});
+    // The backend's own notes are the sending note it has just written and
+    // the message note noteJobSending has judged by the job's mark.
+    if (id > UINT32_MAX || id == ownJobId) continue;
+    // Another server's note (a cut-off job of its own, its driver's words)
+    // is that server's to judge: its job of this number is not this one's.
+    const std::optional<detail::JobNote> content = detail::readJobNote(entry.path().string());
+    if (content && detail::namesOtherServer(*content, detail::backendServerPort())) continue;
+    notes.push_back({static_cast<uint32_t>(id), entry.path().string(), kind == ".sending"});
   }
   if (notes.empty()) return;
   detail::Http http = detail::connect();
@@ -269,12 +303,7 @@ void dropStaleJobNotes(uint32_t ownJobId) {
     for (const Note& note : notes) {
       const auto job = known.find(note.id);
       if (!note.sending) {
-        // A message note of this job's number from before the job was made
-        // (of a job an earlier server gave that number) would otherwise be
-        // added to, and so pass for this job's.
-        const bool earlier =
-            note.id == ownJobId && job != known.end() && !noteText(note.path, *job->second, job->second->creation_time);
-        if (job == known.end() || earlier) plat::file::remove(note.path);
+        if (job == known.end()) plat::file::remove(note.path);
         continue;
       }
       const bool active = job != known.end() && job->second->state < IPP_JSTATE_CANCELED;

@@ -1,5 +1,6 @@
 // Monitors, ports, the port output of the backend and its message boxes.
 #include "internal.h"
+#include "job_notes.h"
 
 #include <plat/file.h>
 #include <plat/library.h>
@@ -10,6 +11,8 @@
 #include <plat/spool_job_end.h>
 #include <plat/spool_monitor.h>
 #include <plat/write_back.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -108,7 +111,7 @@ std::atomic<plat::net::StopSignal*> gJobStop{nullptr};
 // its boxes said once CUPS clears the state message of a completed job.
 struct BackendJob {
   uint32_t id = 0;
-  std::string queue;
+  detail::JobMark mark;
 };
 BackendJob gBackendJob;
 
@@ -511,15 +514,15 @@ int spoolerMessageBox(std::string_view text, std::string_view caption, unsigned 
                                    ? detail::jobMessagePath(gBackendJob.id)
                                    : "";
       !path.empty()) {
-    std::vector<uint8_t> bytes;
-    std::string note(gBackendJob.queue + "\n");
-    if (plat::file::readWhole(path, bytes) == plat::file::Status::Ok) {
-      const std::string kept(bytes.begin(), bytes.end());
-      if (kept.starts_with(note) && kept.size() > note.size()) note = kept + " ";
+    // The run's words follow those the note already holds of this job.
+    detail::JobNote note{gBackendJob.mark, {}, {}};
+    if (const std::optional<detail::JobNote> kept = detail::readJobNote(path);
+        kept && detail::noteIsOf(*kept, 0, gBackendJob.mark, 0)) {
+      note.document = kept->document;
+      note.run = kept->run;
     }
-    note += line;
-    plat::path::ensureFolder(plat::path::folderOf(path));
-    plat::file::replaceContent(path, std::span(reinterpret_cast<const uint8_t*>(note.data()), note.size()));
+    note.run += (note.run.empty() ? "" : " ") + line;
+    detail::writeJobNote(path, note);
   }
   if (cancels) gCancelled = true;
   return answer;
@@ -582,14 +585,30 @@ void enterBackend(uint32_t) {
 
 bool cancelRequested() { return gCancelled; }
 
-void noteJobSending(uint32_t jobId, std::string_view queue) {
-  gBackendJob = {jobId, std::string(queue)};
+void noteJobSending(uint32_t jobId, std::string_view queue, long long created) {
+  gBackendJob = {jobId, {std::string(queue), created, detail::backendServerPort()}};
   const std::string path = detail::jobNotePath(jobId);
   if (path.empty()) return;
   plat::path::ensureFolder(plat::path::folderOf(path));
   plat::file::File note;
+  const std::string text = detail::noteContent({gBackendJob.mark, {}, {}});
   if (note.open(path, plat::file::kWrite, plat::file::kShareRead, plat::file::Create::Always) == plat::file::Status::Ok)
-    note.write(queue.data(), static_cast<uint32_t>(queue.size()));
+    note.write(text.data(), static_cast<uint32_t>(text.size()));
+  // A run starts: the job's message note keeps the document's words and
+  // loses what an earlier run's boxes said (the job was restarted, or
+  // resumed after a cut); a note of another job of this number goes,
+  // unless it is another server's, which only that server judges.
+  const std::string messages = detail::jobMessagePath(jobId);
+  struct stat st {};
+  std::optional<detail::JobNote> kept = detail::readJobNote(messages);
+  if (!kept || ::stat(messages.c_str(), &st) != 0) return;
+  if (!detail::noteIsOf(*kept, st.st_mtime, gBackendJob.mark, static_cast<time_t>(created))) {
+    if (!detail::namesOtherServer(*kept, gBackendJob.mark.port)) plat::file::remove(messages);
+  } else if (!kept->run.empty()) {
+    kept->run.clear();
+    if (kept->document.empty()) plat::file::remove(messages);
+    else detail::writeJobNote(messages, *kept);
+  }
 }
 
 void dropJobNote(uint32_t jobId) {

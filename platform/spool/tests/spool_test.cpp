@@ -13,6 +13,7 @@
 #include <testkit/without_suite_root.h>
 
 #include <cups/backend.h>
+#include <cups/adminutil.h>
 #include <cups/cups.h>
 #include <poll.h>
 #include <sched.h>
@@ -583,7 +584,7 @@ TEST(SpoolBackend, WithoutASuiteRootNoNoteOrDriverFolderIsMade) {
   if (!testkit::canRunWithoutSuiteRoot()) GTEST_SKIP() << "only root can take a user id without a home";
   const testkit::RunWithoutSuiteRoot run = testkit::runWithoutSuiteRoot([] {
     plat::spool::backend::enterBackend(7);
-    plat::spool::backend::noteJobSending(7, "Suite");
+    plat::spool::backend::noteJobSending(7, "Suite", 0);
     if (plat::spool::spoolerMessageBox("Paper out", "Printer", 0x0) != 1) return 1;
     if (!testkit::writeFile("NVTEST.PPD", "*PPD-Adobe: \"4.3\"\n")) return 2;
     plat::spool::DriverInfo driver;
@@ -884,9 +885,14 @@ TEST_F(SpoolTest, ACancelWhileTheBackendNotesItsJobLeavesNoNote) {
 }
 
 // Opens the printer `name` in `h` and gives it the test spooler module,
-// whose boxes ask about each job.
-void openWithTestModule(const char* name, spool::Handle& h) {
+// whose boxes ask about each job; its queue in `queue` when asked.
+void openWithTestModule(const char* name, spool::Handle& h, std::string* queue = nullptr) {
   ASSERT_EQ(spool::openPrinter(name, h), 0u);
+  if (queue) {
+    spool::PrinterInfo printer;
+    ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
+    *queue = printer.queue;
+  }
   const std::string module = TEST_MODULE_LIBRARY;
   ASSERT_EQ(
       spool::setPrinterData(h, "SPLUserModePrinterDriver", 1, module.c_str(), static_cast<uint32_t>(module.size() + 1)),
@@ -906,31 +912,69 @@ TEST_F(SpoolTest, BoxesOfTheSpoolerModuleBecomeTheJobsStateAndCancelIt) {
   EXPECT_EQ(testkit::readFile(port), "");
 }
 
+// The time-at-creation the test's server gives job `jobId` (0 when it does
+// not know the job).
+time_t creationOf(uint32_t jobId) {
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  time_t created = 0;
+  for (int i = 0; i < n; ++i)
+    if (jobs[i].id == static_cast<int>(jobId)) created = jobs[i].creation_time;
+  cupsFreeJobs(n, jobs);
+  return created;
+}
+
+// The first line of a note that names a job of `queue` as a server does.
+std::string markLine(const std::string& queue, time_t created, int port) {
+  return queue + "\t" + std::to_string(created) + "\t" + std::to_string(port);
+}
+
+// Writes a note of job `jobId` ("<jobId><kind>" in the suite root's jobs
+// folder) as one written `behind` before now.
+void writeNote(const std::string& root, uint32_t jobId, const char* kind, const std::string& text,
+               std::chrono::hours behind) {
+  const std::filesystem::path note = std::filesystem::path(root) / "jobs" / (std::to_string(jobId) + kind);
+  std::filesystem::create_directories(note.parent_path());
+  ASSERT_TRUE(testkit::writeFile(note.string(), text));
+  std::filesystem::last_write_time(note, std::filesystem::last_write_time(note) - behind);
+}
+
 // What stays with a printed job once it ends is what its boxes said last:
 // a question answered so that the job went on was its state only while it
 // was asked, and a box that only told stays.  A message note of the job's
-// number from before the job (an earlier server's job of that number) is
-// not added to as if it were this job's.
+// number from before the job, of an earlier server's job of that number or
+// of another server's, is not added to as if it were this job's; the
+// driver's words on the document stay, though the suite root's file system
+// gives them a time a day before the server made the job.
 TEST_F(SpoolTest, APrintedJobKeepsOnlyTheWordsOfBoxesThatEndedOrOnlyTold) {
   addDriver();
   const std::string port = addPrinter("Asking");
   spool::Handle h = nullptr;
-  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h));
-  spool::PrinterInfo printer;
-  ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
+  std::string queue;
+  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h, &queue));
+  enum class Before { EarlierJob, OtherServer, Driver };
   const struct Case {
     const char* box;
+    Before before;
     const char* words;
-  } cases[] = {{"retry once", ""}, {"tell", "Device: Toner low"}};
+  } cases[] = {{"retry once", Before::EarlierJob, ""},
+               {"tell", Before::EarlierJob, "Device: Toner low"},
+               {"retry once", Before::OtherServer, ""},
+               {"tell", Before::OtherServer, "Device: Toner low"},
+               {"retry once", Before::Driver, "Two-sided printing was asked for"},
+               {"tell", Before::Driver, "Two-sided printing was asked for Device: Toner low"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.box);
+    SCOPED_TRACE(std::string(c.box) + " " + std::to_string(static_cast<int>(c.before)));
     ASSERT_EQ(spool::setPrinterData(h, "TestBox", 1, c.box, static_cast<uint32_t>(std::strlen(c.box) + 1)), 0u);
     uint32_t jobId = 0, written = 0;
     ASSERT_EQ(spool::startDocPrinter(h, {"asked", "", spool::kRenderedDatatype}, &jobId), 0u);
-    const std::filesystem::path earlier = std::filesystem::path(root()) / "jobs" / (std::to_string(jobId) + ".notes");
-    std::filesystem::create_directories(earlier.parent_path());
-    ASSERT_TRUE(testkit::writeFile(earlier.string(), printer.queue + "\nDevice: Paper jam"));
-    std::filesystem::last_write_time(earlier, std::filesystem::last_write_time(earlier) - std::chrono::hours(24));
+    const time_t created = creationOf(jobId);
+    ASSERT_NE(created, 0);
+    const std::string note = c.before == Before::EarlierJob ? queue + "\nDevice: Paper jam"
+                             : c.before == Before::OtherServer
+                                 ? markLine(queue, created, ippPort() + 1) + "\nDevice: Paper jam\n"
+                                 : markLine(queue, created, ippPort()) + "\nTwo-sided printing was asked for\n";
+    ASSERT_NO_FATAL_FAILURE(writeNote(root(), jobId, ".notes", note, std::chrono::hours(24)));
     ASSERT_EQ(spool::startPagePrinter(h), 0u);
     ASSERT_EQ(spool::writePrinter(h, "xy", 2, &written), 0u);
     ASSERT_EQ(spool::endPagePrinter(h), 0u);
@@ -940,7 +984,140 @@ TEST_F(SpoolTest, APrintedJobKeepsOnlyTheWordsOfBoxesThatEndedOrOnlyTold) {
     EXPECT_EQ(status & spool::kJobPrinted, spool::kJobPrinted) << status;
     EXPECT_EQ(words, c.words);
     EXPECT_EQ(testkit::readFile(port), "xy");
+    // Another server's note, to which this job's boxes added nothing, stays.
+    if (c.before == Before::OtherServer && words.empty()) {
+      EXPECT_EQ(testkit::readFile(root() + "/jobs/" + std::to_string(jobId) + ".notes"), note);
+    }
   }
+  spool::closePrinter(h);
+}
+
+// A client that reaches its server through a local socket does not know
+// the port the server's backends are given: a killed backend's note still
+// tells that its job was cut off, and what a backend's box said still
+// shows.
+TEST_F(SpoolTest, AServerReachedThroughItsSocketKnowsItsJobsNotes) {
+  ASSERT_TRUE(cupsd_->reachThroughSocket()) << cupsd_->failure();
+  ASSERT_NE(ippPort(), cupsd_->port());
+  addDriver();
+  addPrinter("Asking");
+  spool::Handle h = nullptr;
+  std::string queue, words;
+  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h, &queue));
+  ASSERT_EQ(spool::setPrinterData(h, "TestBox", 1, "tell", 5), 0u);
+  EXPECT_EQ(printBytes("Asking", {'x', 'y'}, spool::kRenderedDatatype, &words) & spool::kJobPrinted,
+            spool::kJobPrinted);
+  EXPECT_EQ(words, "Device: Toner low");
+  std::vector<spool::JobInfo> jobs;
+  ASSERT_EQ(spool::enumJobs(h, jobs), 0u);
+  ASSERT_EQ(jobs.size(), 1u);
+  const uint32_t jobId = jobs[0].jobId;
+  // The note a backend killed midway leaves, naming the port it was given.
+  ASSERT_NO_FATAL_FAILURE(
+      writeNote(root(), jobId, ".sending", markLine(queue, creationOf(jobId), cupsd_->port()), std::chrono::hours(0)));
+  spool::JobInfo info;
+  ASSERT_EQ(spool::getJob(h, jobId, info), 0u);
+  EXPECT_EQ(info.status, spool::kJobError);
+  EXPECT_EQ(info.statusText, spool::backend::kCutOffJobMessage);
+  spool::closePrinter(h);
+}
+
+// A note is of the job it names as the server does (its queue, creation
+// and server): a killed backend's note, or the driver's words, on a file
+// system whose clock is behind the server's still tell of the job, and a
+// note of another job of that number (another server's, an earlier one's)
+// does not.  A note that names no job (written before notes named theirs)
+// is judged by its time, as such notes always were.
+TEST_F(SpoolTest, ANoteIsOfTheJobItNamesWhateverTheClocksSay) {
+  addDriver();
+  addPrinter("Marked");
+  ASSERT_EQ(printBytes("Marked", {'x'}, "RAW") & spool::kJobPrinted, spool::kJobPrinted);
+  spool::Handle h = nullptr;
+  ASSERT_EQ(spool::openPrinter("Marked", h), 0u);
+  spool::PrinterInfo printer;
+  ASSERT_EQ(spool::getPrinter(h, 2, printer), 0u);
+  std::vector<spool::JobInfo> jobs;
+  ASSERT_EQ(spool::enumJobs(h, jobs), 0u);
+  ASSERT_EQ(jobs.size(), 1u);
+  const uint32_t jobId = jobs[0].jobId;
+  const time_t created = creationOf(jobId);
+  const std::string q = printer.queue, own = markLine(q, created, ippPort()),
+                    otherServer = markLine(q, created, ippPort() + 1), earlier = markLine(q, created - 3600, ippPort()),
+                    said = "Two-sided printing was asked for";
+  const struct Case {
+    const char* kind;
+    std::string text;
+    int hoursBehind;
+    bool ofJob;
+  } cases[] = {
+      {".sending", own, 1, true},
+      {".sending", otherServer, 0, false},
+      {".sending", earlier, 0, false},
+      {".sending", "Other\t" + std::to_string(created) + "\t0", 0, false},
+      {".sending", q, 0, true},
+      {".sending", q, 1, false},
+      {".notes", own + "\n" + said + "\n", 24, true},
+      {".notes", own + "\n\n" + said, 24, true},
+      {".notes", otherServer + "\n" + said + "\n", 0, false},
+      {".notes", q + "\n" + said, 0, true},
+      {".notes", q + "\n" + said, 24, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind + (" " + c.text) + " " + std::to_string(c.hoursBehind));
+    ASSERT_NO_FATAL_FAILURE(writeNote(root(), jobId, c.kind, c.text, std::chrono::hours(c.hoursBehind)));
+    spool::JobInfo info;
+    ASSERT_EQ(spool::getJob(h, jobId, info), 0u);
+    if (std::strcmp(c.kind, ".sending") == 0) {
+      EXPECT_EQ(info.status, c.ofJob ? spool::kJobError : spool::kJobPrinted);
+      EXPECT_EQ(info.statusText, c.ofJob ? spool::backend::kCutOffJobMessage : "");
+    } else {
+      EXPECT_EQ(info.statusText, c.ofJob ? said : "");
+    }
+    std::filesystem::remove(std::filesystem::path(root()) / "jobs" / (std::to_string(jobId) + c.kind));
+  }
+  spool::closePrinter(h);
+}
+
+// A printed job restarted prints again: what its boxes said in the first
+// run goes, what the driver said of its document stays, and the second
+// run's boxes are said once.
+TEST_F(SpoolTest, ARestartedJobKeepsTheDriversWordsAndOnlyItsLastRunsBoxes) {
+  // The server keeps a printed job's file, so that the job can be printed
+  // again; it takes the setting in once it listens again.
+  cups_option_t* settings = nullptr;
+  const int count = cupsAddOption("PreserveJobFiles", "Yes", 0, &settings);
+  ASSERT_TRUE(cupsAdminSetServerSettings(CUPS_HTTP_DEFAULT, count, settings)) << cupsLastErrorString();
+  cupsFreeOptions(count, settings);
+  ASSERT_TRUE(testkit::waitUntil(
+      [&] {
+        const std::string log = cupsd_->errorLog();
+        const size_t installed = log.find("Installing config file");
+        return installed != std::string::npos &&
+               log.find("Resuming new connection processing", installed) != std::string::npos;
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(50)));
+  addDriver();
+  const std::string port = addPrinter("Asking");
+  spool::Handle h = nullptr;
+  std::string queue;
+  ASSERT_NO_FATAL_FAILURE(openWithTestModule("Asking", h, &queue));
+  ASSERT_EQ(spool::setPrinterData(h, "TestBox", 1, "tell", 5), 0u);
+  uint32_t jobId = 0, written = 0;
+  ASSERT_EQ(spool::startDocPrinter(h, {"again", "", spool::kRenderedDatatype}, &jobId), 0u);
+  // The driver's words, as a printer DC notes them at the document's end.
+  ASSERT_NO_FATAL_FAILURE(writeNote(
+      root(), jobId, ".notes", markLine(queue, creationOf(jobId), ippPort()) + "\nTwo-sided printing was asked for\n",
+      std::chrono::hours(0)));
+  ASSERT_EQ(spool::writePrinter(h, "xy", 2, &written), 0u);
+  ASSERT_EQ(spool::endDocPrinter(h), 0u);
+  std::string words;
+  EXPECT_EQ(waitForJob(h, jobId, &words) & spool::kJobPrinted, spool::kJobPrinted);
+  EXPECT_EQ(words, "Two-sided printing was asked for Device: Toner low");
+  ASSERT_TRUE(testkit::writeFile(port, ""));
+  ASSERT_EQ(spool::setJob(h, jobId, spool::kJobControlRestart), 0u);
+  EXPECT_EQ(waitForJob(h, jobId, &words) & spool::kJobPrinted, spool::kJobPrinted);
+  EXPECT_EQ(testkit::readFile(port), "xy");
+  EXPECT_EQ(words, "Two-sided printing was asked for Device: Toner low");
   spool::closePrinter(h);
 }
 
@@ -1364,8 +1541,11 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   // know, of a cancelled job, of another queue's job.  The next job's
   // backend removes them and keeps the killed job's.
   const fs::path notes = fs::path(root()) / "jobs", killedNote = notes / (std::to_string(jobId) + ".sending");
-  const std::string queue = testkit::readFile(killedNote.string());
+  // The killed backend's note names its job as the server does.
+  const std::string killedMark = testkit::readFile(killedNote.string()),
+                    queue = killedMark.substr(0, killedMark.find('\t'));
   ASSERT_FALSE(queue.empty());
+  EXPECT_EQ(killedMark, markLine(queue, creationOf(jobId), ippPort()));
   const auto printed =
       std::find_if(jobs.begin(), jobs.end(), [](const auto& j) { return j.status == spool::kJobPrinted; });
   ASSERT_NE(printed, jobs.end());
@@ -1379,6 +1559,17 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
                  listedNotes = notes / (std::to_string(printed->jobId) + ".notes");
   ASSERT_TRUE(testkit::writeFile(forgottenNotes.string(), "Two-sided printing was asked for"));
   ASSERT_TRUE(testkit::writeFile(listedNotes.string(), "Two-sided printing was asked for"));
+  // Another server's notes, whose jobs of these numbers this server knows
+  // as others (the job whose data was cut, now ended) or not at all, are
+  // that server's to judge: a cut-off job of its own must not come to read
+  // as printed.
+  const auto cutJob = std::find_if(jobs.begin(), jobs.end(), [&](const auto& j) {
+    return j.jobId != jobId && j.jobId != cancelledId && j.jobId != printed->jobId;
+  });
+  ASSERT_NE(cutJob, jobs.end());
+  const fs::path otherServers[] = {notes / (std::to_string(cutJob->jobId) + ".sending"), notes / "900001.notes"};
+  const std::string otherMark = markLine(queue, creationOf(cutJob->jobId), ippPort() + 1);
+  for (const fs::path& other : otherServers) ASSERT_TRUE(testkit::writeFile(other.string(), otherMark));
   std::vector<uint8_t> fourth;
   std::thread reader4([&] {
     fourth = readDevice(device.masterFd(), [&](const auto& got) {
@@ -1404,6 +1595,7 @@ TEST_F(SpoolTest, AJobCutMidwayIsEndedOnTheDeviceAndTheNextPrintsWhole) {
   EXPECT_FALSE(fs::exists(forgottenNotes));
   EXPECT_TRUE(fs::exists(listedNotes));
   EXPECT_TRUE(fs::exists(killedNote));
+  for (const fs::path& other : otherServers) EXPECT_EQ(testkit::readFile(other.string()), otherMark) << other;
   EXPECT_EQ(waitForJob(h, jobId), spool::kJobError);
   spool::closePrinter(h);
 }

@@ -856,18 +856,22 @@ TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksPrintWithAWord) {
 // A suite program printing through a printer DC, over a stored default
 // asking for two sides or a paper source, hears of what the printer lacks
 // in the job's message; a source that is no PPD slot (the automatic
-// source 7, a bin number 2) is the automatic source without a word.
+// source 7, a bin number 2) is the automatic source without a word.  So
+// does one that reaches the server through its local socket, knowing no
+// port but the default one, while the server's backend is given the port
+// it listens on.
 TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksAreSaidOnTheDcsJob) {
   ASSERT_NO_FATAL_FAILURE(addDevicePrinter());
   const std::string oneSided = kOneSidedNote, noTray = kNoTrayNote;
-  const struct {
+  struct Case {
     int16_t duplex;
     int16_t source;  // 0: none asked
     std::string message;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {2, 0, oneSided}, {1, 258, noTray}, {3, 258, noTray + " " + oneSided}, {1, 257, ""}, {1, 7, ""}, {1, 2, ""},
   };
-  for (const auto& c : cases) {
+  const auto printOnDc = [&](const Case& c) {
     SCOPED_TRACE(std::to_string(c.duplex) + "/" + std::to_string(c.source));
     rqtn::RQTN_DevMode stored = rqtn::defaultDevMode(ppdFacts(), rqtn::kPdMetric, 1252);
     stored.dm.dmFields |= rqtn::DM_DUPLEX;
@@ -899,7 +903,11 @@ TEST_F(OtherProgramsJobTest, TwoSidesOrATrayThePrinterLacksAreSaidOnTheDcsJob) {
     spool::closePrinter(h);
     if (c.message.empty()) EXPECT_EQ(message.find("installed"), std::string::npos) << message;
     else EXPECT_NE(message.find(c.message), std::string::npos) << message;
-  }
+  };
+  for (const Case& c : cases) ASSERT_NO_FATAL_FAILURE(printOnDc(c));
+  ASSERT_TRUE(cupsd_->reachThroughSocket()) << cupsd_->failure();
+  ASSERT_NE(ippPort(), cupsd_->port());
+  ASSERT_NO_FATAL_FAILURE(printOnDc(cases[0]));
 }
 
 // Pictures, plain text and PostScript go through other CUPS filters than
@@ -1127,8 +1135,8 @@ std::vector<std::string> startNamesOf(int pid, std::time_t since) {
       if (folder.path().filename().string().rfind(prefix, 0) != 0) continue;
       std::error_code inner;
       for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "s", inner))
-        if (struct stat st {}; entry.path().filename().string().find(mark) != std::string::npos &&
-                               ::lstat(entry.path().c_str(), &st) == 0 && st.st_ctime >= since)
+        if (struct stat st{}; entry.path().filename().string().find(mark) != std::string::npos &&
+                              ::lstat(entry.path().c_str(), &st) == 0 && st.st_ctime >= since)
           found.push_back(entry.path().string());
     }
   }

@@ -51,6 +51,12 @@ class Cupsd {
   // Stops the daemon and starts it again in its folder and at its port,
   // with its queues (saved as they change), adminOpen as given.
   bool restart(bool adminOpen);
+  // Stops the daemon and starts it again listening also on a local socket
+  // in its folder, as a system's server does, and has this process reach
+  // it through that socket as a program started with CUPS_SERVER naming it
+  // does: it knows no port but the default one.  False when the daemon did
+  // not start again.
+  bool reachThroughSocket();
   // The log as it stands; its end goes to the standard error when the
   // daemon ends during a test that failed.
   std::string errorLog() const;
@@ -66,6 +72,7 @@ class Cupsd {
   std::string previousServer_;
   std::string logLevel_;
   bool adminOpen_ = true;
+  bool socket_ = false;
   bool hadServer_ = false;
   int port_ = 0;
   int pid_ = -1;

@@ -45,18 +45,27 @@ PLAT_EXPORT void stopWrites();
 PLAT_EXPORT const plat::net::StopSignal* jobStop();
 
 // While the backend sends job `jobId` of `queue` to its port it keeps a
-// note of it in the suite root's "jobs" folder ("<jobId>.sending", the
-// queue's name), dropped when the backend ends.  A backend killed midway
-// leaves it, and the job, which CUPS takes for completed, reads as cut off
-// (kJobError with kCutOffJobMessage) in getJob and enumJobs.
-PLAT_EXPORT void noteJobSending(uint32_t jobId, std::string_view queue);
+// note of it in the suite root's "jobs" folder ("<jobId>.sending"), dropped
+// when the backend ends.  A backend killed midway leaves it, and the job,
+// which CUPS takes for completed, reads as cut off (kJobError with
+// kCutOffJobMessage) in getJob and enumJobs.  The note names the job as its
+// server does: the queue, `created` (the job's "time-at-creation" option;
+// 0 when not given) and the server's port, so that another job of the
+// number (an earlier server's, another server's) does not read as this
+// one.  As the run starts, the job's message note ("<jobId>.notes") keeps
+// the document's words (the driver's) and loses an earlier run's box words
+// (a restarted job, one resumed after a cut); a message note of another
+// job of the number goes.
+PLAT_EXPORT void noteJobSending(uint32_t jobId, std::string_view queue, long long created);
 PLAT_EXPORT void dropJobNote(uint32_t jobId);
-// Removes the notes that can no longer tell anything (the backend of job
-// `ownJobId` calls it as it starts): notes of jobs the server no longer
-// knows, of jobs it ended otherwise than as completed, and notes that are
-// not of the job of their number (another queue, older than the job's
-// start), the backend's own job's message note among them.  Notes of jobs under way, and of completed jobs they mark as
-// cut off, stay.  Nothing is removed when the server cannot be asked.
+// Removes the notes of other jobs that can no longer tell anything (the
+// backend of job `ownJobId` calls it as it starts): notes of jobs the
+// server no longer knows, of jobs it ended otherwise than as completed,
+// and sending notes that are not of the job of their number (another
+// queue, another creation or server; a note that names no job: older than
+// the job's start).  Notes of jobs under way, and of completed jobs they
+// mark as cut off, stay.  Nothing is removed when the server cannot be
+// asked.
 PLAT_EXPORT void dropStaleJobNotes(uint32_t ownJobId);
 inline constexpr const char* kCutOffJobMessage =
     "The job was cut off while it went to the printer and did not print whole.";
