@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "raw_file_names.h"
 #include "script_internal.h"
 
 namespace plat::ui {
@@ -291,14 +292,22 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   if (!d.fileName.empty()) dialog.selectFile(q(d.fileName));
   // Measured once the dialog is laid out: before it is shown the splitter
   // has no sizes of its own yet.
-  QTimer::singleShot(0, &dialog, [&dialog] { widenPlaces(dialog); });
+  // A file whose name is not UTF-8 is chosen in a row of its own (the
+  // list leaves it out) and comes back with its name's bytes.
+  std::string notUtf8;
+  QTimer::singleShot(0, &dialog, [&dialog, &notUtf8, save] {
+    widenPlaces(dialog);
+    if (!save) detail::offerNamesNotInUtf8(dialog, notUtf8);
+  });
   std::optional<FileChoice> result;
-  if (runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+  if (runModal(dialog) == QDialog::Accepted && (!notUtf8.empty() || !dialog.selectedFiles().isEmpty())) {
     FileChoice c;
-    for (const QString& f : dialog.selectedFiles()) c.paths.push_back(f.toStdString());
+    if (!notUtf8.empty()) c.paths.push_back(notUtf8);
+    else
+      for (const QString& f : dialog.selectedFiles()) c.paths.push_back(f.toStdString());
     c.filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     if (c.filterIndex < 1) c.filterIndex = startFilter;
-    noteFileDialogFolder(dialog.selectedFiles().front().toStdString());
+    noteFileDialogFolder(c.paths.front());
     result = std::move(c);
   }
   script::detail::answered(result ? result->paths.front() : "");

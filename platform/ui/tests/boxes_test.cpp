@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <plat/path.h>
 #include <plat/ui/about_box.h>
 #include <plat/ui/application.h>
 #include <plat/ui/cursors.h>
@@ -11,6 +12,7 @@
 #include <plat/ui/script.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -25,6 +27,7 @@
 #include <QWidget>
 
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include <testkit/qt_app.h>
@@ -575,6 +578,64 @@ TEST_F(Boxes, ARealFileDialogStartsOnTheFilterAndReturnsItsChoice) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->paths.size(), 2u);
   EXPECT_EQ(c->filterIndex, 2);
+}
+
+// A file whose name is not UTF-8 (Latin-1, made by another program) is left
+// out of the toolkit's list: the open dialog offers it in a row of its own,
+// with a replacement character, for the type chosen, and gives back the
+// name's own bytes.  A folder without such names shows no row.
+TEST_F(Boxes, AnOpenDialogOffersAFileWhoseNameIsNotUtf8WithItsBytes) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  const std::string latin1 = "caf\xe9.tif";
+  for (const std::string& name : {latin1, std::string("note\xe9.txt"), std::string("a.tif")})
+    ASSERT_TRUE(testkit::writeFile(folder + "/" + name, "x"));
+  ASSERT_TRUE(std::filesystem::create_directory(folder + "/dir\xe9.tif"));
+  const QTemporaryDir plain;
+  struct Case {
+    std::string folder;
+    int filterIndex;
+    QStringList offered;
+  };
+  const QString shown = QStringLiteral("caf\uFFFD.tif");
+  for (const Case& c : {Case{folder, 2, {shown}}, Case{folder, 1, {shown, QStringLiteral("note\uFFFD.txt")}},
+                        Case{plain.path().toStdString(), 1, {}}}) {
+    SCOPED_TRACE(c.folder + " " + std::to_string(c.filterIndex));
+    sc::Script script;
+    script.show();
+    FileDialog d;
+    d.caption = "Pick";
+    d.folder = c.folder;
+    d.filter = "All|*.*|Tiff|*.tif||";
+    d.filterIndex = c.filterIndex;
+    QStringList offered;
+    bool rowShown = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(dialog);
+      QComboBox* names = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (names = dialog->findChild<QComboBox*>("namesNotInUtf8")); }));
+      for (int i = 0; i < names->count(); ++i) offered << names->itemText(i);
+      rowShown = names->isVisibleTo(dialog);
+      auto* open = dialog->findChild<QPushButton*>("openNameNotInUtf8");
+      ASSERT_TRUE(open);
+      if (rowShown) QTest::mouseClick(open, Qt::LeftButton);
+      else dialog->reject();
+    });
+    const auto chosen = openFileNames(nullptr, d);
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(rowShown, !c.offered.isEmpty());
+    if (c.offered.isEmpty()) {
+      EXPECT_FALSE(chosen);
+      continue;
+    }
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->paths, std::vector<std::string>{folder + "/" + latin1});
+    EXPECT_EQ(chosen->filterIndex, c.filterIndex);
+    EXPECT_TRUE(plat::path::exists(chosen->paths.front()));
+  }
+  // The toolkit does not see these names to remove them with the folder.
+  std::filesystem::remove_all(folder);
 }
 
 // A short question under a long caption: the box is wide enough for the
