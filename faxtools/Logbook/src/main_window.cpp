@@ -238,7 +238,9 @@ bool MainWindow::initWindow() {
   }
   for (int v = 0; v < kViewCount; ++v) fillList(v);
   showStartView();
-  reportDamage();
+  // Damage met by the first load is told over the window, once it shows: a
+  // box before it would stand alone where the window is still to come.
+  QTimer::singleShot(0, this, [this] { reportDamage(); });
   const uint32_t seconds = settings_.readFaxSettingNumber("Update Timer");
   // 0: refreshed only on demand.
   if (seconds > 0) {
