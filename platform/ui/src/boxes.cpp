@@ -16,6 +16,7 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -258,6 +260,18 @@ void widenPlaces(QFileDialog& dialog) {
   split->setSizes(sizes);
 }
 
+// The detail list's size, type and date columns as wide as their texts
+// ("53....KiB", "TIF...age" in Qt's first widths); the name column takes
+// the rest of the list.
+void fitDetailColumns(QFileDialog& dialog) {
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  QHeaderView* header = tree ? tree->header() : nullptr;
+  if (!header || header->count() < 2) return;
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+}
+
 std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool save) {
   auto kind = save ? script::Kind::SaveFile : script::Kind::OpenFile;
   int startFilter = std::max(d.filterIndex, 1);
@@ -297,6 +311,7 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   std::string notUtf8;
   QTimer::singleShot(0, &dialog, [&dialog, &notUtf8, save] {
     widenPlaces(dialog);
+    fitDetailColumns(dialog);
     if (!save) detail::offerNamesNotInUtf8(dialog, notUtf8);
   });
   std::optional<FileChoice> result;

@@ -24,6 +24,8 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QWidget>
 
 #include <csignal>
@@ -617,6 +619,18 @@ TEST_F(Boxes, AnOpenDialogOffersAFileWhoseNameIsNotUtf8WithItsBytes) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return (names = dialog->findChild<QComboBox*>("namesNotInUtf8")); }));
       for (int i = 0; i < names->count(); ++i) offered << names->itemText(i);
       rowShown = names->isVisibleTo(dialog);
+      // The listed file's size, type and date are read whole.
+      auto* tree = dialog->findChild<QTreeView*>("treeView");
+      ASSERT_TRUE(tree);
+      const QAbstractItemView* view = tree;  // its size hints are public there
+      if (c.folder == folder) {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+          QApplication::processEvents();
+          return tree->model()->rowCount(tree->rootIndex()) > 0 && view->sizeHintForColumn(1) > 0;
+        }));
+        for (int column = 1; column < tree->header()->count(); ++column)
+          EXPECT_GE(tree->header()->sectionSize(column), view->sizeHintForColumn(column)) << column;
+      }
       auto* open = dialog->findChild<QPushButton*>("openNameNotInUtf8");
       ASSERT_TRUE(open);
       if (rowShown) QTest::mouseClick(open, Qt::LeftButton);
