@@ -542,6 +542,8 @@ TEST_F(LogbookWindowTest, DamageAtTheStartIsToldOverTheShownWindow) {
   script.messageBox(plat::ui::id::Ok);
   w = std::make_unique<MainWindow>(s, labels);
   ASSERT_TRUE(w->load());
+  // A loop turn between the load and the show asks nothing either.
+  settle();
   EXPECT_TRUE(script.asked().empty()) << "asked before the window shows";
   w->show();
   settle();

@@ -308,17 +308,20 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   // has no sizes of its own yet.
   // A file whose name is not UTF-8 is chosen in a row of its own (the
   // list leaves it out) and comes back with its name's bytes.
-  std::string notUtf8;
-  QTimer::singleShot(0, &dialog, [&dialog, &notUtf8, save] {
+  // Only where the caller keeps the path's bytes: a text field would turn
+  // them into replacement characters, naming a file that does not exist.
+  std::vector<std::string> notUtf8;
+  const bool rawNames = !save && d.rawNames;
+  QTimer::singleShot(0, &dialog, [&dialog, &notUtf8, rawNames] {
     widenPlaces(dialog);
     fitDetailColumns(dialog);
-    if (!save) detail::offerNamesNotInUtf8(dialog, notUtf8);
+    if (rawNames) detail::offerNamesNotInUtf8(dialog, notUtf8);
   });
   std::optional<FileChoice> result;
   if (runModal(dialog) == QDialog::Accepted && (!notUtf8.empty() || !dialog.selectedFiles().isEmpty())) {
     FileChoice c;
-    if (!notUtf8.empty()) c.paths.push_back(notUtf8);
-    else
+    c.paths = notUtf8;
+    if (c.paths.empty())
       for (const QString& f : dialog.selectedFiles()) c.paths.push_back(f.toStdString());
     c.filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     if (c.filterIndex < 1) c.filterIndex = startFilter;

@@ -1,10 +1,15 @@
 // The open dialog's row for files whose names are not UTF-8.
 #include <plat/path.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -14,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "raw_file_names.h"
 
@@ -26,7 +32,56 @@ bool isUtf8(const std::string& bytes) {
   return text.toUtf8() == QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-QString shown(const std::string& bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
+// The length of the UTF-8 character that `lead` starts; 0: no lead byte.
+size_t characterLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The name as the row shows it: a byte that is not part of a UTF-8
+// character as \xE9, so that it cannot pass for a valid name holding a
+// replacement character.
+QString shown(const std::string& bytes) {
+  QString out;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const size_t length = characterLength(lead);
+    const std::string character = length ? bytes.substr(i, length) : std::string();
+    if (length && character.size() == length && isUtf8(character)) {
+      out += QString::fromUtf8(character.data(), qsizetype(length));
+      i += length;
+    } else {
+      out += QStringLiteral("\\x") + QString::number(lead, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+      ++i;
+    }
+  }
+  return out;
+}
+
+// The files selected in the dialog's list, whole paths: not a name that is
+// only typed or proposed in the name field.
+std::vector<std::string> listSelection(const QFileDialog& dialog) {
+  std::vector<std::string> out;
+  const auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  if (!list || !list->selectionModel()) return out;
+  for (const QModelIndex& index : list->selectionModel()->selectedRows()) {
+    const QString file = index.data(QFileSystemModel::FilePathRole).toString();
+    if (QFileInfo(file).isFile()) out.push_back(file.toStdString());
+  }
+  return out;
+}
+
+// The folder the dialog's list shows, or nothing at "Computer" (the list
+// of drives), whose root is no folder: the working directory is never
+// meant there.
+std::optional<std::string> shownFolder(const QFileDialog& dialog, const QFileSystemModel* model) {
+  const QString root = model ? model->rootPath() : dialog.directory().path();
+  if (root.isEmpty() || !QDir::isAbsolutePath(root) || !QFileInfo(root).isDir()) return std::nullopt;
+  return root.toStdString();
+}
 
 }  // namespace
 
@@ -64,7 +119,7 @@ QStringList filterPatterns(const QString& filter) {
   return list.split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts);
 }
 
-void offerNamesNotInUtf8(QFileDialog& dialog, std::string& chosen) {
+void offerNamesNotInUtf8(QFileDialog& dialog, std::vector<std::string>& chosen) {
   auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
   if (!grid) return;
   // One row under the type, its own width: the dialog's columns (the
@@ -83,20 +138,29 @@ void offerNamesNotInUtf8(QFileDialog& dialog, std::string& chosen) {
   line->addWidget(names, 1);
   line->addWidget(open);
   grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
-  const auto fill = [&dialog, row, names] {
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  const auto fill = [&dialog, model, row, names] {
     names->clear();
-    const std::string folder = dialog.directory().absolutePath().toStdString();
-    for (const std::string& name : namesNotInUtf8(folder, filterPatterns(dialog.selectedNameFilter()))) {
-      const std::string whole = path::join(folder, name);
-      names->addItem(shown(name), QByteArray(whole.data(), qsizetype(whole.size())));
+    if (const std::optional<std::string> folder = shownFolder(dialog, model)) {
+      for (const std::string& name : namesNotInUtf8(*folder, filterPatterns(dialog.selectedNameFilter()))) {
+        const std::string whole = path::join(*folder, name);
+        names->addItem(shown(name), QByteArray(whole.data(), qsizetype(whole.size())));
+      }
     }
     row->setVisible(names->count() > 0);
   };
-  QObject::connect(&dialog, &QFileDialog::directoryEntered, names, fill);
+  // The model's root follows every way the dialog changes folder (a typed
+  // path, Back, the places list, "Computer"), not only those it reports as
+  // entered.
+  if (model) QObject::connect(model, &QFileSystemModel::rootPathChanged, names, fill);
+  else QObject::connect(&dialog, &QFileDialog::directoryEntered, names, fill);
   QObject::connect(&dialog, &QFileDialog::filterSelected, names, fill);
   QObject::connect(open, &QPushButton::clicked, &dialog, [&dialog, names, &chosen] {
     if (names->currentIndex() < 0) return;
-    chosen = names->currentData().toByteArray().toStdString();
+    // Where several files may be chosen, those selected in the list go
+    // with this one.
+    chosen = dialog.fileMode() == QFileDialog::ExistingFiles ? listSelection(dialog) : std::vector<std::string>();
+    chosen.push_back(names->currentData().toByteArray().toStdString());
     // Not accept(): that checks the typed name, which this file has not.
     static_cast<QDialog&>(dialog).done(QDialog::Accepted);
   });

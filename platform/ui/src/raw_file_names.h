@@ -1,8 +1,9 @@
 #pragma once
 // Files whose names are not UTF-8 (a Latin-1 name that another program
 // made): the toolkit's file list leaves them out, and a QString cannot carry
-// their bytes back.  An open dialog lists them in a row of its own, shown
-// with a replacement character, and hands back the name's own bytes.
+// their bytes back.  An open dialog lists them in a row of its own, each
+// byte that is not UTF-8 shown as \xE9, and hands back the name's own
+// bytes.
 #include <QStringList>
 
 #include <string>
@@ -22,7 +23,8 @@ QStringList filterPatterns(const QString& filter);
 
 // Adds the row to an open dialog that shows the toolkit's own widgets (a
 // desktop's own dialog is left as it is).  A file chosen there puts its
-// whole path, bytes as they are, in `chosen` and accepts the dialog.
-void offerNamesNotInUtf8(QFileDialog& dialog, std::string& chosen);
+// whole path, bytes as they are, in `chosen` (after the files selected in
+// the list, where several may be chosen) and accepts the dialog.
+void offerNamesNotInUtf8(QFileDialog& dialog, std::vector<std::string>& chosen);
 
 }  // namespace plat::ui::detail
