@@ -367,6 +367,7 @@ void CMainFrame::openDialog() {
   d.caption = "Open";
   d.filter = kFilter;
   d.defaultExtension = "tif";
+  d.rawNames = true;  // the path is opened as it is
   std::optional<std::string> path = plat::ui::openFileName(this, d);
   if (!path) return;
   // The kind is the dialog's: by the chosen name's extension, TIFF where it names none.

@@ -238,7 +238,9 @@ bool MainWindow::initWindow() {
   }
   for (int v = 0; v < kViewCount; ++v) fillList(v);
   showStartView();
-  reportDamage();
+  // Damage met by the first load is told over the window, once it shows: a
+  // box before it would stand alone where the window is still to come.
+  damageAtShow_ = true;
   const uint32_t seconds = settings_.readFaxSettingNumber("Update Timer");
   // 0: refreshed only on demand.
   if (seconds > 0) {
@@ -615,6 +617,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 
 bool MainWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) loading_ = false;
+  // After the show has run: a box from within it would run its loop
+  // before the window is on the screen.
+  if (e->type() == QEvent::Show && std::exchange(damageAtShow_, false))
+    QTimer::singleShot(0, this, [this] { reportDamage(); });
   return Frame::event(e);
 }
 

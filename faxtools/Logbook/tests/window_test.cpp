@@ -532,6 +532,29 @@ TEST_F(LogbookWindowTest, ASortThatFirstMeetsDamageTellsIt) {
   EXPECT_EQ(script.asked().size(), 1u);
 }
 
+// Damage met by the first load is told once, over the window: not while
+// the window is still hidden, where the box would stand alone.
+TEST_F(LogbookWindowTest, DamageAtTheStartIsToldOverTheShownWindow) {
+  addFinishedRows(3000, "i % 7");
+  ASSERT_TRUE(start());
+  ASSERT_GE(damageLeafHolding(1500).at, 0);
+  plat::ui::script::Script script;
+  script.messageBox(plat::ui::id::Ok);
+  w = std::make_unique<MainWindow>(s, labels);
+  ASSERT_TRUE(w->load());
+  // A loop turn between the load and the show asks nothing either.
+  settle();
+  EXPECT_TRUE(script.asked().empty()) << "asked before the window shows";
+  w->show();
+  settle();
+  ASSERT_EQ(script.asked().size(), 1u);
+  EXPECT_EQ(script.asked()[0].text, labels.get("DatabaseDamaged") + "\n" + s.sendLogPath);
+  EXPECT_EQ(script.asked()[0].owner, w.get());
+  EXPECT_GT(rows(kSendView), 2900);
+  FrameDriver(*w).chooseMenuCommand(MainWindow::IdRefresh);
+  EXPECT_EQ(script.asked().size(), 1u) << "told once";
+}
+
 // What the window does at its start with a journal that holds no rows or
 // is no journal: it opens and says the view is empty, offers to delete a
 // journal without its table, or says in words, naming the file, that it

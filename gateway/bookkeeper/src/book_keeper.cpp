@@ -320,7 +320,9 @@ void CBookKeeperView::OnNew() {
 
 void CBookKeeperView::OnOpen() {
   if (!putAwayChanges()) return;
-  auto path = plat::ui::openFileName(this, bookDialog("Open"));
+  plat::ui::FileDialog d = bookDialog("Open");
+  d.rawNames = true;  // the book is read and written under the path as it is
+  auto path = plat::ui::openFileName(this, d);
   if (!path) return;
   readOnly_ = keeperReadOnly(*path);
   resetSort();

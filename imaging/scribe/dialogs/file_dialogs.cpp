@@ -207,6 +207,8 @@ int8_t selectOpenName(Frame& f, ScribeOpenDlgParam& request, ScribeOpenParam* fi
   d.fileName = file;
   dialogDefaults(list, file, d);
   d.multiSelect = request.dwMaxFiles > 1;
+  // The names go back as bytes: one that is not UTF-8 can be chosen.
+  d.rawNames = true;
   f.log("Physical memory status [Used/Total] : CFileDialog::OpenDlg", memoryStatus());
   // The platform's dialog hands back a list of any length: no name buffer
   // can be too small.

@@ -16,6 +16,7 @@
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "raw_file_names.h"
 #include "script_internal.h"
 
 namespace plat::ui {
@@ -257,6 +260,18 @@ void widenPlaces(QFileDialog& dialog) {
   split->setSizes(sizes);
 }
 
+// The detail list's size, type and date columns as wide as their texts
+// ("53....KiB", "TIF...age" in Qt's first widths); the name column takes
+// the rest of the list.
+void fitDetailColumns(QFileDialog& dialog) {
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  QHeaderView* header = tree ? tree->header() : nullptr;
+  if (!header || header->count() < 2) return;
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+}
+
 std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool save) {
   auto kind = save ? script::Kind::SaveFile : script::Kind::OpenFile;
   int startFilter = std::max(d.filterIndex, 1);
@@ -291,14 +306,26 @@ std::optional<FileChoice> fileDialog(QWidget* parent, const FileDialog& d, bool 
   if (!d.fileName.empty()) dialog.selectFile(q(d.fileName));
   // Measured once the dialog is laid out: before it is shown the splitter
   // has no sizes of its own yet.
-  QTimer::singleShot(0, &dialog, [&dialog] { widenPlaces(dialog); });
+  // A file whose name is not UTF-8 is chosen in a row of its own (the
+  // list leaves it out) and comes back with its name's bytes.
+  // Only where the caller keeps the path's bytes: a text field would turn
+  // them into replacement characters, naming a file that does not exist.
+  std::vector<std::string> notUtf8;
+  const bool rawNames = !save && d.rawNames;
+  QTimer::singleShot(0, &dialog, [&dialog, &notUtf8, rawNames] {
+    widenPlaces(dialog);
+    fitDetailColumns(dialog);
+    if (rawNames) detail::offerNamesNotInUtf8(dialog, notUtf8);
+  });
   std::optional<FileChoice> result;
-  if (runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+  if (runModal(dialog) == QDialog::Accepted && (!notUtf8.empty() || !dialog.selectedFiles().isEmpty())) {
     FileChoice c;
-    for (const QString& f : dialog.selectedFiles()) c.paths.push_back(f.toStdString());
+    c.paths = notUtf8;
+    if (c.paths.empty())
+      for (const QString& f : dialog.selectedFiles()) c.paths.push_back(f.toStdString());
     c.filterIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     if (c.filterIndex < 1) c.filterIndex = startFilter;
-    noteFileDialogFolder(dialog.selectedFiles().front().toStdString());
+    noteFileDialogFolder(c.paths.front());
     result = std::move(c);
   }
   script::detail::answered(result ? result->paths.front() : "");

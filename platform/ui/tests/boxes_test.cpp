@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <plat/path.h>
 #include <plat/ui/about_box.h>
 #include <plat/ui/application.h>
 #include <plat/ui/cursors.h>
@@ -11,9 +12,17 @@
 #include <plat/ui/script.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QToolButton>
+#include <QUrl>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QMessageBox>
@@ -22,9 +31,12 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QWidget>
 
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include <testkit/qt_app.h>
@@ -575,6 +587,164 @@ TEST_F(Boxes, ARealFileDialogStartsOnTheFilterAndReturnsItsChoice) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->paths.size(), 2u);
   EXPECT_EQ(c->filterIndex, 2);
+}
+
+// A file whose name is not UTF-8 (Latin-1, made by another program) is left
+// out of the toolkit's list: an open dialog whose caller keeps the bytes
+// offers it in a row of its own, for the type chosen, each stray byte shown
+// as \xE9, and gives back the name's own bytes.  A folder without such
+// names shows no row, and a caller that takes the path as text gets none.
+TEST_F(Boxes, AnOpenDialogOffersAFileWhoseNameIsNotUtf8WithItsBytes) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  const std::string latin1 = "caf\xe9.tif";
+  for (const std::string& name : {latin1, std::string("\xc3\xa9t\xe9.tif"), std::string("note\xe9.txt"),
+                                  std::string("a.tif"), std::string("caf\xef\xbf\xbd.tif")})
+    ASSERT_TRUE(testkit::writeFile(folder + "/" + name, "x"));
+  ASSERT_TRUE(std::filesystem::create_directory(folder + "/dir\xe9.tif"));
+  const QTemporaryDir plain;
+  struct Case {
+    std::string folder;
+    int filterIndex;
+    bool rawNames;
+    QStringList offered;
+  };
+  const QString cafe = QStringLiteral("caf\\xE9.tif");
+  const QString ete = QStringLiteral("\u00e9t\\xE9.tif");
+  for (const Case& c : {Case{folder, 2, true, {cafe, ete}}, Case{folder, 1, true, {cafe, "note\\xE9.txt", ete}},
+                        Case{plain.path().toStdString(), 1, true, {}}, Case{folder, 1, false, {}}}) {
+    SCOPED_TRACE(c.folder + " " + std::to_string(c.filterIndex) + " " + std::to_string(c.rawNames));
+    sc::Script script;
+    script.show();
+    FileDialog d;
+    d.caption = "Pick";
+    d.folder = c.folder;
+    d.filter = "All|*.*|Tiff|*.tif||";
+    d.filterIndex = c.filterIndex;
+    d.rawNames = c.rawNames;
+    QStringList offered;
+    bool rowShown = false;
+    // Posted once the dialog runs: after the setup the dialog posted.
+    const auto afterSetup = [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(dialog);
+      auto* tree = dialog->findChild<QTreeView*>("treeView");
+      ASSERT_TRUE(tree);
+      auto* names = dialog->findChild<QComboBox*>("namesNotInUtf8");
+      EXPECT_EQ(names != nullptr, c.rawNames);
+      if (!names) return dialog->reject();
+      for (int i = 0; i < names->count(); ++i) offered << names->itemText(i);
+      rowShown = names->isVisibleTo(dialog);
+      // The listed file's size, type and date are read whole.
+      const QAbstractItemView* view = tree;  // its size hints are public there
+      if (c.folder == folder) {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+          QApplication::processEvents();
+          return tree->model()->rowCount(tree->rootIndex()) > 0 && view->sizeHintForColumn(1) > 0;
+        }));
+        for (int column = 1; column < tree->header()->count(); ++column)
+          EXPECT_GE(tree->header()->sectionSize(column), view->sizeHintForColumn(column)) << column;
+      }
+      auto* open = dialog->findChild<QPushButton*>("openNameNotInUtf8");
+      ASSERT_TRUE(open);
+      if (rowShown) QTest::mouseClick(open, Qt::LeftButton);
+      else dialog->reject();
+    };
+    QTimer::singleShot(0, [&] { QTimer::singleShot(0, afterSetup); });
+    const auto chosen = openFileNames(nullptr, d);
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(rowShown, !c.offered.isEmpty());
+    if (c.offered.isEmpty()) {
+      EXPECT_FALSE(chosen);
+      continue;
+    }
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->paths, std::vector<std::string>{folder + "/" + latin1});
+    EXPECT_EQ(chosen->filterIndex, c.filterIndex);
+    EXPECT_TRUE(plat::path::exists(chosen->paths.front()));
+  }
+  // The toolkit does not see these names to remove them with the folder.
+  std::filesystem::remove_all(folder);
+}
+
+// The row offers the names of the folder the list shows, however the
+// dialog came there: a path typed in the name field, Back, "Computer" (no
+// folder: nothing offered, not the working directory's files).  With
+// several files allowed, the files selected in the list come with the one
+// chosen in the row.
+TEST_F(Boxes, TheRowOfNamesNotInUtf8FollowsTheFolderShown) {
+  QTemporaryDir dir;
+  const std::string top = dir.path().toStdString();
+  const std::string sub = top + "/sub";
+  QTemporaryDir working;
+  ASSERT_TRUE(std::filesystem::create_directory(sub));
+  ASSERT_TRUE(std::filesystem::create_directory(top + "/plain"));
+  for (const std::string& file : {top + "/caf\xe9.tif", sub + "/\xe9t\xe9.tif", sub + "/a.tif", top + "/plain/b.tif",
+                                  working.path().toStdString() + "/cwd\xe9.tif"})
+    ASSERT_TRUE(testkit::writeFile(file, "x"));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(working.path()));
+  sc::Script script;
+  script.show();
+  FileDialog d;
+  d.caption = "Pick";
+  d.folder = top;
+  d.filter = "Tiff|*.tif||";
+  d.multiSelect = true;
+  d.rawNames = true;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    QComboBox* names = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (names = dialog->findChild<QComboBox*>("namesNotInUtf8")); }));
+    const auto offered = [&] {
+      QStringList out;
+      for (int i = 0; names->isVisibleTo(dialog) && i < names->count(); ++i) out << names->itemText(i);
+      return out;
+    };
+    const auto typed = [&](const std::string& path) {
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_TRUE(edit);
+      edit->setText(QString::fromStdString(path));
+      QTest::keyClick(edit, Qt::Key_Return);
+    };
+    EXPECT_EQ(offered(), QStringList{"caf\\xE9.tif"});
+    typed(sub);
+    EXPECT_EQ(offered(), QStringList{"\\xE9t\\xE9.tif"}) << "typed path";
+    typed(top + "/plain");
+    EXPECT_EQ(offered(), QStringList{}) << "typed path without such names";
+    auto* back = dialog->findChild<QToolButton*>("backButton");
+    ASSERT_TRUE(back);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(offered(), QStringList{"\\xE9t\\xE9.tif"}) << "Back";
+    auto* places = dialog->findChild<QListView*>("sidebar");
+    ASSERT_TRUE(places);
+    int computer = -1;
+    for (int row = 0; row < places->model()->rowCount(); ++row)
+      if (places->model()->index(row, 0).data(Qt::UserRole + 1).toUrl() == QUrl("file:")) computer = row;
+    ASSERT_GE(computer, 0);
+    const QRect at = places->visualRect(places->model()->index(computer, 0));
+    QTest::mouseClick(places->viewport(), Qt::LeftButton, {}, at.center());
+    EXPECT_TRUE(dialog->directory().path().isEmpty() || !dialog->directory().isAbsolute());
+    EXPECT_EQ(offered(), QStringList{}) << "Computer";
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_EQ(offered(), QStringList{"\\xE9t\\xE9.tif"}) << "Back from Computer";
+    // A file selected in the list, then the one in the row.
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    auto* list = dialog->findChild<QAbstractItemView*>("listView");
+    ASSERT_TRUE(model && list);
+    QModelIndex file;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (file = model->index(QString::fromStdString(sub + "/a.tif"))).isValid(); }));
+    list->selectionModel()->select(file, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("openNameNotInUtf8"), Qt::LeftButton);
+  });
+  const auto chosen = openFileNames(nullptr, d);
+  QDir::setCurrent(before);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->paths, (std::vector<std::string>{sub + "/a.tif", sub + "/\xe9t\xe9.tif"}));
+  std::filesystem::remove_all(top);
+  std::filesystem::remove_all(working.path().toStdString());
 }
 
 // A short question under a long caption: the box is wide enough for the

@@ -22,10 +22,14 @@
 // names a system library the program needs (package "test-package").
 // With NV_RAISE the first instance shows its window and raises it.  With
 // NV_STALE_TARGET an "ask" start hands over to a window that is gone (a
-// killed session's) in place of the one it found.
+// killed session's) in place of the one it found.  With NV_POPUP (and
+// NV_RAISE) it opens a pop-up menu over its window once it runs, prints
+// "menu" and whether the menu is up once it is, and "menu ended" with the
+// command chosen once the menu's loop has returned.
 #include <plat/process.h>
 #include <plat/system_library.h>
 #include <plat/ui/application.h>
+#include <plat/ui/popup_menu.h>
 #include <plat/ui/script_env.h>
 
 #include <QApplication>
@@ -117,6 +121,17 @@ int main(int argc, char** argv) {
   if (!app.commandLine().empty()) std::printf("own: %s\n", app.commandLine().c_str());
   if (app.otherInstance()) std::printf("beside %u\n", app.otherInstance());
   std::fflush(stdout);
+  if (std::getenv("NV_POPUP")) {
+    QTimer::singleShot(0, &window, [&window] {
+      QTimer::singleShot(0, [] {
+        std::printf("menu %d\n", QApplication::activePopupWidget() != nullptr);
+        std::fflush(stdout);
+      });
+      const int chosen = plat::ui::trackPopupMenu(&window, {{1, "&First"}, {2, "&Second"}});
+      std::printf("menu ended %d\n", chosen);
+      std::fflush(stdout);
+    });
+  }
   QTimer::singleShot(20000, &app.qt(), [&] { app.qt().exit(5); });
   return app.exec();
 }

@@ -415,6 +415,22 @@ TEST(Application, EndSignalsCloseTheMarkedWindowAsTheUserDoes) {
   EXPECT_EQ(unmarked.p.readAll().toStdString(), "");
 }
 
+// A session's end while a pop-up menu is open (its own loop, the pointer
+// grabbed) goes as without one: the window closes, the menu's loop returns
+// with no command chosen and the program ends.
+TEST(Application, AnEndSignalWithAPopupMenuOpenClosesTheWindowAndTheMenu) {
+  testkit::qtApp();
+  Helper first("handover", {{"NV_CLOSE_ON_SIGNALS", "1"}, {"NV_RAISE", "1"}, {"NV_POPUP", "1"}});
+  first.startFirst();
+  ASSERT_EQ(first.nextLine(), "menu 1");
+  ASSERT_EQ(::kill(pid_t(first.p.processId()), SIGTERM), 0);
+  EXPECT_EQ(first.nextLine(), "closed");
+  EXPECT_EQ(first.nextLine(), "menu ended 0");
+  ASSERT_TRUE(first.p.waitForFinished(10000));
+  EXPECT_EQ(first.p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.p.exitCode(), 0);
+}
+
 // A signal while the start still shows a box (its own nested loop) ends
 // the program too: the main window marked after it closes at once.
 TEST(Application, AnEndSignalDuringTheStartsBoxEndsTheProgram) {

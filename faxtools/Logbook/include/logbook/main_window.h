@@ -142,6 +142,8 @@ class MainWindow : public plat::ui::Frame {
   int current_ = 0;
   int journalKind_ = 1;
   bool loading_ = true;
+  // The start's damage notice waits for the window's first show.
+  bool damageAtShow_ = false;
   double splitter_ = 720;  // the splitter mark's left edge, twips
   bool afterDoubleClick_ = false;
   bool commandsOff_[2] = {};  // the send view's and the own view's commands, by ShowStartView

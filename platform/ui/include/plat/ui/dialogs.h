@@ -24,8 +24,13 @@ struct FileDialog {
   std::string defaultExtension;  // added to a name typed without one ("tif")
   // The filter shown first, counted from 1 as Win32 counts them (0: the first).
   int filterIndex = 0;
-  bool multiSelect = false;      // open: several files may be chosen
-  bool overwritePrompt = true;   // save: false when the caller asks itself
+  bool multiSelect = false;     // open: several files may be chosen
+  bool overwritePrompt = true;  // save: false when the caller asks itself
+  // Open: also offers, in a row of its own, the files whose names are not
+  // UTF-8 (the list leaves them out), handed back with their names' bytes.
+  // Only for a caller that keeps the chosen path as bytes to the end: a
+  // text field would turn them into replacement characters.
+  bool rawNames = false;
 };
 
 // What a file dialog gave: the chosen paths (several only for an open
