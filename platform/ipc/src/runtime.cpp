@@ -311,9 +311,11 @@ ProcessSeen seeProcess(pid_t pid) {
 }
 
 bool processAlive(pid_t pid, uint64_t startTime) {
-  if (pid <= 0) return false;
-  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
-  return processStartTime(pid) == startTime;
+  // A process whose /proc entry this one may not read (another user's
+  // under hidepid, an undumpable one) still runs: only a pid no process
+  // has, or one whose start differs (the pid given again), has ended.
+  const ProcessSeen seen = seeProcess(pid);
+  return seen.state == ProcessSeen::Hidden || (seen.state == ProcessSeen::Read && seen.start == startTime);
 }
 
 // The ids are kept; a fork gives the child new ones.

@@ -63,7 +63,9 @@ uint64_t hash64(std::string_view data);
 // tell (a process hidden from this one, or one that ended meanwhile).
 uint64_t processStartTime(pid_t pid, bool* unreadable = nullptr);
 
-// True while the process with this pid and start time runs.
+// True while the process with this pid and start time runs, and for a
+// process of the pid that this one may not read (seeProcess's Hidden):
+// false only when no process has the pid or its start differs.
 bool processAlive(pid_t pid, uint64_t startTime);
 
 // What this process can tell of the process `pid`.  Gone only when that is

@@ -5,9 +5,14 @@
 #include <testkit/fixture.h>
 
 #include "helper_process.h"
+#include "hidden_user.h"
 
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -492,6 +497,55 @@ TEST_F(MessageTest, WindowsOfThisProcess) {
   EXPECT_EQ(fromThread.load(), 11);
   EXPECT_THAT(seen, ::testing::ElementsAre(WM_USER, WM_USER, WM_CLOSE, WM_DESTROY));
   EXPECT_FALSE(destroyWindow(a.handle()));
+}
+
+// A window whose process the looker may not read in /proc (hidepid, an
+// undumpable process) is a live window: found, listed, and its entry not
+// given to a new window; it goes once its process has ended.
+TEST_F(MessageTest, AWindowOfAProcessHiddenFromTheLookerStaysAWindow) {
+  const std::string hiddenRoot = root() + "/hidden";
+  const int answer = testhelp::runAsHiddenUser([&] {
+    // A root of the hidden user's own: the table is its user's.
+    ::setenv("NORVALENT_ROOT", hiddenRoot.c_str(), 1);
+    int made[2], hold[2];
+    if (::pipe(made) != 0 || ::pipe(hold) != 0) return 9;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      ::close(made[0]);
+      ::close(hold[1]);
+      ::prctl(PR_SET_DUMPABLE, 0);
+      Window w;
+      HWND h = Window::create("Hidden", "held", defWindowProc, w) == Result::Ok ? w.handle() : 0;
+      if (::write(made[1], &h, sizeof h) != ssize_t(sizeof h)) ::_exit(1);
+      char c;
+      while (::read(hold[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(made[1]);
+    ::close(hold[0]);
+    HWND h = 0;
+    const bool told = ::read(made[0], &h, sizeof h) == ssize_t(sizeof h);
+    int result = 0;
+    if (!told || h == 0) result = 9;
+    else if (::access(("/proc/" + std::to_string(holder) + "/stat").c_str(), F_OK) == 0)
+      result = testhelp::kNoHiddenProc;
+    else if (!isWindow(h) || findWindow("Hidden", nullptr) != h) result = 1;
+    else {
+      const std::vector<HWND> listed = enumWindows();
+      Window mine;
+      if (std::find(listed.begin(), listed.end(), h) == listed.end()) result = 2;
+      else if (Window::create("Mine", "new", defWindowProc, mine) != Result::Ok || mine.handle() == h || !isWindow(h))
+        result = 3;
+    }
+    ::close(hold[1]);
+    ::waitpid(holder, nullptr, 0);
+    if (result == 0 && isWindow(h)) result = 4;
+    return result;
+  });
+  if (answer == testhelp::kNoHiddenProc) GTEST_SKIP() << "no hidden /proc here";
+  EXPECT_EQ(answer, 0) << "1: the hidden process's window not found; 2: not listed; 3: its entry taken by a new "
+                          "window; 4: still a window after its process ended; 9: no window made";
 }
 
 }  // namespace
