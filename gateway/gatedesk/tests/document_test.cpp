@@ -16,6 +16,7 @@
 
 #include <testkit/repaint_while_waiting.h>
 #include <testkit/ports.h>
+#include <testkit/signalled_program.h>
 #include <testkit/wait.h>
 
 #include <chrono>
@@ -286,13 +287,9 @@ TEST_F(DocumentTest, AClearPasswordHeaderIsAcceptedAndHashedAtTheNextSave) {
 TEST_F(DocumentTest, ALogoutEndsTellingOfTheChangesNotSaved) {
   createDatabase("logout.gwd");
   addGateway({"Rome", "relay", "rome.example", "39", "6", "42"});
-  int argc = 1;
-  char arg0[6] = "probe";
-  char* argv[2] = {arg0, nullptr};
-  plat::ui::Application program(argc, argv,
-                                {.name = "GateEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
-  program.closeOnSignals();
+  testkit::SignalledProgram signalled("GateEndProbe", "probe");
+  ASSERT_TRUE(signalled.started);
+  plat::ui::Application& program = signalled.application;
   program.markMainWindow(&*frame_);
   testing::internal::CaptureStderr();
   ::raise(SIGTERM);
