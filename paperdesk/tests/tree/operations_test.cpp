@@ -13,6 +13,8 @@
 
 #include <chrono>
 
+#include <unistd.h>
+
 #include "ops_fixture.h"
 
 namespace {
@@ -250,6 +252,33 @@ TEST_F(FolderOperations, DeleteRemovesOnlyDirectoriesNoOtherFolderNeeds) {
   EXPECT_EQ(folderNamed("Archive"), 0u);
   EXPECT_FALSE(exists(desk() + "A"));
   EXPECT_EQ(shape(), "Desktop+\n Letters+\nShare folder\n");
+}
+
+// A directory that keeps what another user's copy left, or a file not the
+// store's, stays, and the user is told which and why; this user's left copy
+// goes with it.
+TEST_F(FolderOperations, ADirectoryKeptByFilesNotRemovedIsNamedWithThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make";
+  start();
+  writeDesk();
+  counted();
+  const std::string dir = desk() + "A";
+  ASSERT_TRUE(testkit::writeFile(dir + "/.copy.0000000A.tmp", "this user's, stopped"));
+  ASSERT_TRUE(testkit::writeFile(dir + "/.copy.0000000B.tmp", "another user's, just written"));
+  ASSERT_EQ(::chown((dir + "/.copy.0000000B.tmp").c_str(), 65534, 65534), 0);
+  ASSERT_TRUE(testkit::writeFile(dir + "/notes.txt", "the user's own"));
+  script::Script s;
+  s.messageBox(plat::ui::id::Yes, "'Archive'");
+  s.messageBox(plat::ui::id::Ok, "its directory stays on disk");
+  EXPECT_EQ(view().DeleteFolder(5, 1, 0, 0, 1), 1);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(folderNamed("Archive"), 0u);
+  EXPECT_FALSE(exists(dir + "/.copy.0000000A.tmp"));
+  EXPECT_TRUE(exists(dir + "/.copy.0000000B.tmp"));
+  EXPECT_TRUE(exists(dir + "/notes.txt"));
+  const std::vector<script::Asked> asked = s.asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[1].text.find("\n\n" + dir + ": .copy.0000000B.tmp, notes.txt"), std::string::npos) << asked[1].text;
 }
 
 TEST_F(FolderOperations, DocumentsInUseKeepTheirFolderAndItsAncestors) {
