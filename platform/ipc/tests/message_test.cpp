@@ -90,8 +90,8 @@ class MessageTest : public testkit::SuiteRootTest {
     EXPECT_EQ(plat::ipc::Event::create(name, plat::ipc::Event::Reset::Manual, false, probe), Result::Ok);
     fs::path folder;
     for (const char* base : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))})
-      for (std::error_code ec; const auto& e : fs::directory_iterator(base ? base : "/nonexistent", ec))
-        if (fs::exists(e.path() / "o" / ("n" + name))) folder = e.path();
+      for (std::error_code ec, seen; const auto& e : fs::directory_iterator(base ? base : "/nonexistent", ec))
+        if (fs::exists(e.path() / "o" / ("n" + name), seen)) folder = e.path();  // another user's: not seen
     return folder;
   }
   plat::process::Process helper_;
@@ -541,6 +541,12 @@ TEST_F(MessageTest, AWindowOfAProcessHiddenFromTheLookerStaysAWindow) {
     ::close(hold[1]);
     ::waitpid(holder, nullptr, 0);
     if (result == 0 && isWindow(h)) result = 4;
+    // The hidden user's runtime folder goes with it: its programs end
+    // without the exit-time clean-up.
+    plat::ipc::Event probe;
+    const fs::path folder = runtimeFolderOf(probe);
+    std::error_code ec;
+    if (!folder.empty()) fs::remove_all(folder, ec);
     return result;
   });
   if (answer == testhelp::kNoHiddenProc) GTEST_SKIP() << "no hidden /proc here";
