@@ -8,12 +8,14 @@
 #include "hidden_user.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -552,6 +554,74 @@ TEST_F(MessageTest, AWindowOfAProcessHiddenFromTheLookerStaysAWindow) {
   if (answer == testhelp::kNoHiddenProc) GTEST_SKIP() << "no hidden /proc here";
   EXPECT_EQ(answer, 0) << "1: the hidden process's window not found; 2: not listed; 3: its entry taken by a new "
                           "window; 4: still a window after its process ended; 9: no window made";
+}
+
+// The window table is this user's own, so a window's pid that now names
+// another user's process (kill says EPERM, and hidepid hides its /proc
+// entry) was given out again: the window's own process has ended.  The
+// holder makes its window as the hidden user and then becomes root, the
+// way a reused pid would look.
+TEST_F(MessageTest, AWindowWhosePidNowNamesAnotherUsersProcessIsNoWindow) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a process of another user";
+  const std::string hiddenRoot = root() + "/hidden";
+  int made[2], turned[2], go[2];
+  ASSERT_EQ(::pipe(made), 0);
+  ASSERT_EQ(::pipe(turned), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  std::fflush(nullptr);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(made[0]);
+    ::close(turned[0]);
+    ::close(go[1]);
+    ::setenv("NORVALENT_ROOT", hiddenRoot.c_str(), 1);
+    HWND h = 0;
+    Window w;
+    if (::setresgid(testhelp::kHiddenUser, testhelp::kHiddenUser, 0) == 0 &&
+        ::setresuid(testhelp::kHiddenUser, testhelp::kHiddenUser, 0) == 0 &&
+        Window::create("Taken", "held", defWindowProc, w) == Result::Ok)
+      h = w.handle();
+    if (::write(made[1], &h, sizeof h) != ssize_t(sizeof h)) ::_exit(1);
+    char c = 0;
+    if (::read(go[0], &c, 1) != 1) ::_exit(1);
+    c = ::setresuid(0, 0, 0) == 0 && ::setresgid(0, 0, 0) == 0 ? 1 : 0;
+    if (::write(turned[1], &c, 1) != 1) ::_exit(1);
+    while (::read(go[0], &c, 1) > 0) {
+    }
+    ::_exit(0);
+  }
+  ::close(made[1]);
+  ::close(turned[1]);
+  ::close(go[0]);
+  HWND h = 0;
+  char turnedToRoot = 0;
+  const bool told = ::read(made[0], &h, sizeof h) == ssize_t(sizeof h) && h != 0 && ::write(go[1], "g", 1) == 1 &&
+                    ::read(turned[0], &turnedToRoot, 1) == 1 && turnedToRoot == 1;
+  const int answer = !told ? 9 : testhelp::runAsHiddenUser([&] {
+    ::setenv("NORVALENT_ROOT", hiddenRoot.c_str(), 1);
+    int result = 0;
+    if (::kill(holder, 0) == 0 || errno != EPERM ||
+        ::access(("/proc/" + std::to_string(holder) + "/stat").c_str(), F_OK) == 0)
+      result = testhelp::kNoHiddenProc;
+    else if (isWindow(h) || findWindow("Taken", nullptr) != 0) result = 1;
+    else {
+      const std::vector<HWND> listed = enumWindows();
+      if (std::find(listed.begin(), listed.end(), h) != listed.end()) result = 2;
+    }
+    plat::ipc::Event probe;
+    const fs::path folder = runtimeFolderOf(probe);
+    std::error_code ec;
+    if (!folder.empty()) fs::remove_all(folder, ec);
+    return result;
+  });
+  ::close(go[1]);
+  ::close(made[0]);
+  ::close(turned[0]);
+  ::waitpid(holder, nullptr, 0);
+  if (answer == testhelp::kNoHiddenProc) GTEST_SKIP() << "no hidden /proc here";
+  EXPECT_EQ(answer, 0) << "1: the window of a pid now another user's still found; 2: still listed; 9: no window "
+                          "made or the holder could not change its user";
 }
 
 }  // namespace
