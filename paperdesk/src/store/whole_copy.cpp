@@ -60,10 +60,6 @@ void removeLeftCopies(const std::string& folder, std::chrono::seconds age) {
   fs::removeLeftTemps(folder, kCopyPrefix, age);
 }
 
-void removeOthersLeftCopies(const std::string& folder, std::chrono::seconds age) {
-  fs::removeLeftTemps(folder, kCopyPrefix, age, fs::TempsOf::OtherUsers);
-}
-
 bool copyIntoStore(const std::string& from, const std::string& to, CopyKeeps keeps) {
   removeLeftCopies(folderOf(to), kLeftCopyAge);
   return copyWholeFile(from, to, keeps);

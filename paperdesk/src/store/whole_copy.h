@@ -32,8 +32,6 @@ inline constexpr std::chrono::minutes kLeftCopyAge{10};
 // Removes the copies' files in `folder` that copies stopped by a crash left
 // there: this user's, that no running copy holds, unchanged for `age`.
 void removeLeftCopies(const std::string& folder, std::chrono::seconds age);
-// The same for the files of every other user (a shared folder of the store).
-void removeOthersLeftCopies(const std::string& folder, std::chrono::seconds age);
 
 // Copies `from` to `to`, replacing it, as a new file of mode 0644 (the
 // umask applies) that nobody may run, with what `keeps` asks.  false, with

@@ -225,10 +225,9 @@ std::string CPaperdeskFdrView::removeDirectoryOf(const List& list, size_t index)
   // What a copy stopped by a crash left would keep it; rmdir removes only an
   // empty directory.  This user's whatever its age: nothing is copied into a
   // folder being deleted, and a running copy's own file is held.  Another
-  // user's (a shared folder) once unchanged for the age after which an
-  // import takes it for left: a copy of an older build holds none.
+  // user's (a shared folder) stays: it is that user's to judge, and its age
+  // read against this computer's clock tells too little across computers.
   removeLeftCopies(dir, std::chrono::seconds(0));
-  removeOthersLeftCopies(dir, kLeftCopyAge);
   if (::rmdir(dir.c_str()) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) return "";
   const std::string left = leftEntriesOf(dir);
   return left.empty() ? "" : dir + ": " + left;

@@ -45,10 +45,10 @@ struct CPaperdeskFdrView::Texts {
       {kFolder, "DeleteErrorMessageBoxMessage", "Folder and all its contents couldn't be deleted.",
        &Texts::deleteErrorMessage},
       {kFolder, "DeleteDirectoryKeptMessage",
-       "The folder was deleted, but its directory stays on disk: it still holds what is listed below. Files "
-       "named .copy.<number>.tmp are parts of copies that another user's Paperdesk was making there; one "
-       "unchanged for ten minutes is removed with the folder, a newer one may still be in use. Remove the "
-       "directory once its files are no longer needed, or ask their owner to.",
+       "The folder was deleted, but its directory stays on disk: the files listed below were not removed with "
+       "it. Files named .copy.<number>.tmp are parts of copies into the folder, which may still be being made, "
+       "on this computer or another, or which belong to another user. Remove the directory once its files are "
+       "no longer needed.",
        &Texts::deleteDirectoryKept},
       {kFolder, "ReleaseShareFolderMessageBox", "Confirm Share Folder Release", &Texts::releaseCaption},
       {kFolder, "ReleaseShareFolderMessageBoxCheckMessage1", "Are you sure you want to release the sharing folder",

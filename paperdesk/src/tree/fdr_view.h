@@ -205,9 +205,9 @@ class CPaperdeskFdrView : public FolderTreePane {
   FolderNo createDesktop(FolderNo parent, const std::string& name, const std::string& path, bool copyNaming);
   int deleteUnavailable(FolderNo folder, bool confirm, bool progress, bool rebuild);
   // Removes the directory of entry `index` when no other folder names it.
-  // One that stays because a copy's left file is still in it (another
-  // user's) gives a line for the user: the directory and what it holds;
-  // else "".
+  // One that stays because a copy's file is still in it (a copy still
+  // being made, or another user's) gives a line for the user: the directory
+  // and what it holds; else "".
   std::string removeDirectoryOf(const List& list, size_t index);
   bool desktopMove(FolderNo source, FolderNo destination, bool keepUndo);
   // A new folder under `destination` with the source's documents and

@@ -923,14 +923,14 @@ void removeLeftTemporaries(const std::string& folder, std::string_view prefix, s
 }
 
 std::vector<std::string> removeLeftTemps(const std::string& folder, std::string_view prefix,
-                                         std::chrono::seconds unmarkedAge, TempsOf whose) {
+                                         std::chrono::seconds unmarkedAge) {
   std::vector<std::string> names, removed;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     if (isTempName(it->path().filename().string(), prefix)) names.push_back(it->path().string());
-  const auto judge = [unmarkedAge, whose](int fd, const struct stat& st) -> std::optional<Left> {
-    // Only the files of the users asked for are this sweep's to judge.
-    if ((st.st_uid == ::geteuid()) != (whose == TempsOf::ThisUser)) return Left::Unknown;
+  const auto judge = [unmarkedAge](int fd, const struct stat& st) -> std::optional<Left> {
+    // Another user's file is not this process's to judge.
+    if (st.st_uid != ::geteuid()) return Left::Unknown;
     if (const std::optional<Left> held = markersHeld(fd)) return held;
     // A writer that takes no share mode (another build, another program)
     // shows itself only by changing the file; the newer of its two times,

@@ -875,8 +875,8 @@ TEST_F(FileTest, AnOpenUnderAnotherProgramsWholeFileLockGoesOnWithoutShareModes)
   EXPECT_EQ(second.open(path, pf::kRead, pf::kShareRead, Create::OpenExisting), Status::SharingViolation);
 }
 
-// A sweep of a folder's left temporaries removes only the asked users' (this
-// user's, or every other user's) that no writer holds, by share modes or by a byte-range lock over the file, and
+// A sweep of a folder's left temporaries removes only this user's that no
+// writer holds, by share modes or by a byte-range lock over the file, and
 // one that no share mode holds only once it is older than the age given:
 // another build's writer, or another program's, takes none.
 TEST_F(FileTest, ASweepRemovesOnlyThisUsersTemporariesNoWriterHolds) {
@@ -887,13 +887,10 @@ TEST_F(FileTest, ASweepRemovesOnlyThisUsersTemporariesNoWriterHolds) {
     bool otherUser;
     int age;
     bool goes;
-    pf::TempsOf whose = pf::TempsOf::ThisUser;
   } cases[] = {
       {"left, no age asked", Free, false, 0, true},
       {"unmarked and newer than the age", Free, false, 600, false},
       {"another user's", Free, true, 0, false},
-      {"another user's, other users' asked", Free, true, 0, true, pf::TempsOf::OtherUsers},
-      {"this user's, other users' asked", Free, false, 0, false, pf::TempsOf::OtherUsers},
       {"a writer's share modes", ShareModes, false, 0, false},
       {"a byte-range write lock over the file", ByteRange, false, 0, false},
   };
@@ -910,7 +907,7 @@ TEST_F(FileTest, ASweepRemovesOnlyThisUsersTemporariesNoWriterHolds) {
     if (holder) {
       ASSERT_TRUE(holder->opened()) << c.what;
     }
-    const std::vector<std::string> removed = pf::removeLeftTemps(folder, "lpr", std::chrono::seconds(c.age), c.whose);
+    const std::vector<std::string> removed = pf::removeLeftTemps(folder, "lpr", std::chrono::seconds(c.age));
     EXPECT_EQ(removed.size(), c.goes ? 1u : 0u) << c.what;
     EXPECT_EQ(std::filesystem::exists(path), !c.goes) << c.what;
   }

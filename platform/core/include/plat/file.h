@@ -273,17 +273,12 @@ PLAT_EXPORT void removeLeftTemporaries(const std::string& folder, std::string_vi
 // Whether `fileName` is a name createTemp gives for `prefix`: the prefix,
 // eight hexadecimal digits and ".tmp".
 PLAT_EXPORT bool isTempName(std::string_view fileName, std::string_view prefix);
-// Whose files removeLeftTemps judges: this user's, or those of every other
-// user (in a folder that users share, where another user's program that
-// stopped left them).
-enum class TempsOf { ThisUser, OtherUsers };
 // Removes as removeLeftTemporary does the files of `folder` whose names
-// createTemp gave for `prefix` that are `whose`: one no share mode holds
+// createTemp gave for `prefix` that are this user's: one no share mode holds
 // goes only once unchanged for `unmarkedAge` (a writer that takes none shows
 // itself only by writing); the paths removed.
 PLAT_EXPORT std::vector<std::string> removeLeftTemps(const std::string& folder, std::string_view prefix,
-                                                     std::chrono::seconds unmarkedAge = {},
-                                                     TempsOf whose = TempsOf::ThisUser);
+                                                     std::chrono::seconds unmarkedAge = {});
 
 // A working folder a process keeps for as long as it runs (its temporary
 // pages, say) holds a lock through an open descriptor, so that a process
