@@ -26,7 +26,8 @@ struct Proto {
   faxproto::MfpCtlDCTransferFn transfer = nullptr;
   faxproto::MfpCtlDCCloseFn close = nullptr;
   faxproto::MfpCtlGetDevStatusFn status = nullptr;
-  faxproto::MfpCtlLogFn log = nullptr;  // optional
+  faxproto::MfpCtlLogFn log = nullptr;                       // optional
+  faxproto::MfpCtlGetStartFailureFn startFailure = nullptr;  // optional
 
   bool bind(const std::string& folder) {
     lib = plat::Library::load(plat::path::join(folder, "FaxProto.dll"));
@@ -38,7 +39,14 @@ struct Proto {
     close = lib.function<faxproto::MfpCtlDCCloseFn>("MfpCtlDCClose");
     status = lib.function<faxproto::MfpCtlGetDevStatusFn>("MfpCtlGetDevStatus");
     log = lib.function<faxproto::MfpCtlLogFn>("MfpCtlLog");
+    startFailure = lib.function<faxproto::MfpCtlGetStartFailureFn>("MfpCtlGetStartFailure");
     return start && end && open && transfer && close && status;
+  }
+  // kStartFailed, or for a port refused the session start's reason, so
+  // that the caller can tell the user what to see to.
+  int32_t startResult() const {
+    const int32_t why = startFailure != nullptr ? startFailure() : 0;
+    return why == kPortDenied || why == kPortHeldElsewhere ? why : kStartFailed;
   }
   void note(const std::string& text) const {
     if (log != nullptr) log(0, text.c_str(), 0);
@@ -100,7 +108,7 @@ int32_t FetchAddressNote(const char* folder) {
   if (!visit.entered() || !p.bind(folder)) return kProtoMissing;
   const std::string path = plat::path::join(folder, kAddressFileName);
   if (path.size() > kMostLineBytes) return kCreateFailed;
-  if (p.start() != 0) return kStartFailed;
+  if (p.start() != 0) return p.startResult();
   int32_t result = 0;
   uint16_t job = 0;
   uint32_t blockSize = 0;

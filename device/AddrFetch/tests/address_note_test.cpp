@@ -7,7 +7,9 @@
 
 #include <plat/library.h>
 #include <plat/path.h>
+#include <plat/port.h>
 #include <testkit/fixture.h>
+#include <testkit/ports.h>
 #include <testkit/suite_root.h>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,38 @@ TEST_F(AddressNoteTest, AFolderWithoutTheProtocolLibraryGivesMinusTwenty) {
   EXPECT_EQ(cwd(), before);
   EXPECT_EQ(fetch(rootPath("missing")), kProtoMissing);
   EXPECT_EQ(cwd(), before);
+}
+
+// A session start over a port that does not open gives the reason when the
+// port server knows it (the user may not open the port, another program
+// holds it), else -19; the file stays as it was.  With the port the
+// device's again the lists come.
+TEST_F(AddressNoteTest, APortThatDoesNotOpenGivesWhyWhenKnown) {
+  ASSERT_TRUE(testkit::writeFile(chain.folder(kAddressFileName), "KEPT\t1\r\n"));
+  const std::string device = plat::port::nativeDevice("COM5");
+  ASSERT_FALSE(device.empty());
+  const std::string denied = testkit::deniedDeviceFile(plat::path::suiteRoot());
+  const struct {
+    const char* name;
+    std::string path;  // the port's device; empty: the device's, held by another program
+    int32_t result;
+  } cases[] = {
+      {"held by another program", "", kPortHeldElsewhere},
+      {"closed to the user", denied, kPortDenied},
+      {"nothing there", rootPath("no-such-port"), kStartFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.result == kPortDenied && denied.empty()) continue;  // no file here that this user may not open
+    plat::port::SerialPort held;
+    if (c.path.empty()) ASSERT_TRUE(held.open("COM5"));
+    else ASSERT_TRUE(plat::port::registerPort("COM5", c.path));
+    EXPECT_EQ(fetch(), c.result);
+    EXPECT_EQ(file(), "KEPT\t1\r\n");
+    ASSERT_TRUE(plat::port::registerPort("COM5", device));
+  }
+  EXPECT_EQ(fetch(), 0);
+  EXPECT_EQ(file(), "OSAKA\t06,1234,5678\r\nTOKYO\t03,1111\r\nONE\t0123\r\n");
 }
 
 }  // namespace

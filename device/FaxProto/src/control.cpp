@@ -35,6 +35,7 @@ std::string textOf(const uint8_t* p, size_t n) {
 
 int32_t CtlStart(Proto& p) {
   mfp::MfpSystemTable& t = p.table;
+  p.startFailure = 0;
   const int r = mfp::GetSystemValue(t, 0);
   if (r != 0) {
     leaveSettingsMarker(r);
@@ -85,6 +86,8 @@ int32_t CtlReqCancelJob(Proto& p, uint32_t job) {
 }
 
 int32_t CtlGetDevStatus(Proto& p) { return DevStatusOf(p.table.port.ErrorCode); }
+
+int32_t CtlGetStartFailure(Proto& p) { return p.startFailure; }
 
 int32_t CtlFaxRcvReq(Proto& p) { return NotifyPorter(p, kNoticeFaxWaiting, 0, false); }
 

@@ -79,6 +79,9 @@ NV_ENTRY int32_t MfpCtlReqCancelJob(uint32_t job) {
 NV_ENTRY int32_t MfpCtlGetDevStatus() {
   return quiet([](Proto& p) { return faxproto::CtlGetDevStatus(p); });
 }
+NV_ENTRY int32_t MfpCtlGetStartFailure() {
+  return quiet([](Proto& p) { return faxproto::CtlGetStartFailure(p); });
+}
 NV_ENTRY int32_t MfpCtlFaxRcvReq() {
   return entry("MfpCtlFaxRcvReq", [](Proto& p) { return faxproto::CtlFaxRcvReq(p); });
 }

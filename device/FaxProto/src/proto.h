@@ -125,6 +125,9 @@ int32_t CtlDCTransfer(Proto& p, uint32_t job, MfpDcTransfer* record);
 int32_t CtlDCClose(Proto& p, uint32_t job);
 int32_t CtlReqCancelJob(Proto& p, uint32_t job);
 int32_t CtlGetDevStatus(Proto& p);
+// Why the last MfpCtlStart failed (0 after one that did not): the
+// settings' or the session start's result, or the device's code.
+int32_t CtlGetStartFailure(Proto& p);
 int32_t CtlFaxRcvReq(Proto& p);
 int32_t CtlPowerSave(Proto& p, uint32_t on);
 int32_t CtlGetPowerSave(Proto& p);

@@ -136,8 +136,9 @@ bool Startup::fetchDevicePhoneBook(const std::function<void(int32_t ms)>& pause)
   const auto note = lib ? lib.function<addrfetch::MfpGetAddressNoteFn>("MfpGetAddressNote") : nullptr;
   bool fetched = false;
   const std::string folder = settings.deviceFolder();
+  fetchResult = 0;
   for (int32_t attempt = 0; note != nullptr && attempt <= settings.retry; ++attempt) {
-    const int32_t r = note(folder.c_str());
+    const int32_t r = fetchResult = note(folder.c_str());
     if (r == 0) {
       fetched = true;
       break;
@@ -190,7 +191,13 @@ void Startup::readDeviceCapabilities() {
   const std::string table = settings.capabilityTable();
   if (sheetKit.getDevcStatus(table.c_str(), capabilities.data()) != 1) {
     capabilities = {};
-    messages.show({"Message25"}, "MessageCaption7", mb::IconError);
+    // The port server writes the table once it reaches the device: a fetch
+    // that found the port refused tells why it did not.
+    if (fetchResult == addrfetch::kPortDenied)
+      messages.show({"Message25", "Message85"}, "MessageCaption7", mb::IconError);
+    else if (fetchResult == addrfetch::kPortHeldElsewhere)
+      messages.show({"Message25", "Message86"}, "MessageCaption7", mb::IconError);
+    else messages.show({"Message25"}, "MessageCaption7", mb::IconError);
   }
 }
 

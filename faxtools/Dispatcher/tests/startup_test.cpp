@@ -16,6 +16,7 @@
 #include <plat/library.h>
 #include <plat/message.h>
 #include <plat/path.h>
+#include <plat/port.h>
 #include <plat/process.h>
 #include <plat/profile.h>
 #include <plat/registry.h>
@@ -23,6 +24,7 @@
 #include <plat/ui/script.h>
 #include <plat/ui/script_env.h>
 #include <testkit/fixture.h>
+#include <testkit/ports.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
 #include <testkit/virtual_display.h>
@@ -369,6 +371,36 @@ TEST_F(FetchTest, AFailureOtherThanBusyStopsAtOnce) {
   ASSERT_EQ(script.asked().size(), 1u);
   EXPECT_EQ(script.asked()[0].text, s.labels.get("Message25"));
   EXPECT_EQ(script.asked()[0].caption, s.labels.get("MessageCaption7"));
+}
+
+// The port server writes no table over a port it cannot open: the box
+// tells why when the session start knew it, and the fetch stops at once.
+TEST_F(FetchTest, AnUnreadableTableOverARefusedPortSaysWhy) {
+  s.settings.mfpDataPath = rootPath("empty");
+  const std::string device = plat::port::nativeDevice("COM5");
+  ASSERT_FALSE(device.empty());
+  const std::string denied = testkit::deniedDeviceFile(plat::path::suiteRoot());
+  const struct {
+    const char* name;
+    bool closed;  // the port names a device file closed to the user; else another program holds the device's
+    const char* why;
+  } cases[] = {{"held by another program", false, "Message86"}, {"closed to the user", true, "Message85"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.closed && denied.empty()) continue;  // no file here that this user may not open
+    plat::port::SerialPort held;
+    if (c.closed) ASSERT_TRUE(plat::port::registerPort("COM5", denied));
+    else ASSERT_TRUE(held.open("COM5"));
+    pauses.clear();
+    Script script;
+    script.messageBox(plat::ui::id::Ok);
+    EXPECT_FALSE(s.fetchDevicePhoneBook(record));
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(s.capabilities, DeviceCapabilityFlags{});
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].text, s.labels.get("Message25") + "\n" + s.labels.get(c.why));
+    ASSERT_TRUE(plat::port::registerPort("COM5", device));
+  }
 }
 
 // The program itself, from a program folder of its own.

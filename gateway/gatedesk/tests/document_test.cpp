@@ -17,6 +17,7 @@
 
 #include <testkit/repaint_while_waiting.h>
 #include <testkit/ports.h>
+#include <testkit/signalled_program.h>
 #include <testkit/wait.h>
 
 #include <chrono>
@@ -90,13 +91,9 @@ class DocumentTest : public ManagerTest {
   // A logout as the session sends it (SIGTERM; `meanwhile` raises it) to
   // the program whose main window is the frame; what it said on stderr.
   std::string logOut(const std::function<void()>& meanwhile = [] { ::raise(SIGTERM); }) {
-    int argc = 1;
-    char arg0[6] = "probe";
-    char* argv[2] = {arg0, nullptr};
-    plat::ui::Application program(argc, argv,
-                                  {.name = "GateEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-    EXPECT_EQ(program.start(), plat::ui::Application::Start::First);
-    program.closeOnSignals();
+    testkit::SignalledProgram signalled("GateEndProbe", "probe");
+    EXPECT_TRUE(signalled.started);
+    plat::ui::Application& program = signalled.application;
     program.markMainWindow(&*frame_);
     testing::internal::CaptureStderr();
     meanwhile();

@@ -12,6 +12,7 @@
 #include <testkit/fixture.h>
 #include <testkit/own_process.h>
 #include <testkit/qt_app.h>
+#include <testkit/signalled_program.h>
 #include <testkit/suite_root.h>
 #include <testkit/wait.h>
 
@@ -430,13 +431,9 @@ TEST_F(DialogTest, AfterALogoutTheExportSaysTheSetupDialogWasNotShown) {
   addRecord("Paint");
   QWidget owner;
   plat::message::HWND ownerWnd = plat::ui::attachWindowHandle(&owner, "Owner");
-  int argc = 1;
-  char arg0[6] = "probe";
-  char* argv[2] = {arg0, nullptr};
-  plat::ui::Application program(argc, argv,
-                                {.name = "SetupEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
-  program.closeOnSignals();
+  testkit::SignalledProgram signalled("SetupEndProbe", "probe");
+  ASSERT_TRUE(signalled.started);
+  plat::ui::Application& program = signalled.application;
   QWidget main;
   main.show();
   program.markMainWindow(&main);

@@ -8,6 +8,8 @@
 #include <plat/document_journal.h>
 #include <plat/ui/message_box.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -34,6 +36,26 @@ bool reachedDirectly(const std::string& dir) {
   const std::filesystem::path p = std::filesystem::path(dir).lexically_normal();
   const std::filesystem::path real = std::filesystem::canonical(p, ec);
   return !ec && real == p && std::filesystem::is_directory(std::filesystem::symlink_status(p, ec));
+}
+
+// The names of what `dir` holds, sorted, the first ten and then how many
+// more; "" when none of them is a file a copy left: a directory that only
+// other files keep (the user's own, the store's lists) stays without a word.
+std::string leftEntriesOf(const std::string& dir) {
+  std::vector<std::string> names;
+  bool copyLeft = false;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+    copyLeft = copyLeft || pf::isTempName(names.back(), kCopyPrefix);
+  }
+  if (!copyLeft) return "";
+  std::sort(names.begin(), names.end());
+  constexpr size_t kNamed = 10;
+  std::string text;
+  for (size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i ? ", " : "") + names[i];
+  if (names.size() > kNamed) text += " (+" + std::to_string(names.size() - kNamed) + ")";
+  return text;
 }
 
 // Percent progress in the status bar over `n` folders.
@@ -120,6 +142,7 @@ int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, i
   QTreeWidgetItem* ownItem = items_->itemOfRecord(*rec);
   std::vector<bool> removed(end - fi, false);
   size_t count = 0, gone = 0;
+  std::vector<std::string> keptDirectories;
   {
     FolderProgress shown(progress != 0, end - fi);
     for (size_t k = end; k-- > fi;) {
@@ -156,7 +179,7 @@ int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, i
           pf::remove(tree::joinPath(g.directory(), tree::kSubFolderListName));
         }
       }
-      removeDirectoryOf(list, k);
+      if (std::string kept = removeDirectoryOf(list, k); !kept.empty()) keptDirectories.push_back(std::move(kept));
       if (gNo != folder) items_->deleteItem(items_->itemOfRecord(g));
       lists_->DeleteFolderInformation(gNo, list[k]);
       removed[k - fi] = true;
@@ -182,22 +205,32 @@ int CPaperdeskFdrView::DeleteFolder(FolderNo folder, int confirm, int dustBox, i
   }
   if (confirm && kind == 1 && gone < count)
     messageBox(t.deleteErrorMessage, t.deleteErrorCaption, mb::Ok | mb::IconWarning);
+  if (confirm && !keptDirectories.empty()) {
+    std::string text = t.deleteDirectoryKept + "\n";
+    for (const std::string& line : keptDirectories) text += "\n" + line;
+    messageBox(text, t.deleteErrorCaption, mb::Ok | mb::IconWarning);
+  }
   return 1;
 }
 
-void CPaperdeskFdrView::removeDirectoryOf(const List& list, size_t index) {
+std::string CPaperdeskFdrView::removeDirectoryOf(const List& list, size_t index) {
   const FolderRecord g = list[index].record();
   const std::string dir = tree::withoutSlash(g.directory());
-  if (dir == tree::withoutSlash(tree::app().desktopPath())) return;
+  if (dir == tree::withoutSlash(tree::app().desktopPath())) return "";
   for (const List* l : {&lists_->desktop(), &lists_->shared()})
     for (const RecordFile& r : *l)
-      if (r.isOpen() && r.record().number() != g.number() && tree::withoutSlash(r.record().directory()) == dir) return;
-  if (!reachedDirectly(dir)) return;
+      if (r.isOpen() && r.record().number() != g.number() && tree::withoutSlash(r.record().directory()) == dir)
+        return "";
+  if (!reachedDirectly(dir)) return "";
   // What a copy stopped by a crash left would keep it; rmdir removes only an
-  // empty directory.  Whatever its age: nothing is copied into a folder
-  // being deleted, and a running copy's own file is held.
+  // empty directory.  This user's whatever its age: nothing is copied into a
+  // folder being deleted, and a running copy's own file is held.  Another
+  // user's (a shared folder) stays: it is that user's to judge, and its age
+  // read against this computer's clock tells too little across computers.
   removeLeftCopies(dir, std::chrono::seconds(0));
-  ::rmdir(dir.c_str());
+  if (::rmdir(dir.c_str()) == 0 || (errno != ENOTEMPTY && errno != EEXIST)) return "";
+  const std::string left = leftEntriesOf(dir);
+  return left.empty() ? "" : dir + ": " + left;
 }
 
 int CPaperdeskFdrView::deleteUnavailable(FolderNo folder, bool confirm, bool progress, bool rebuild) {

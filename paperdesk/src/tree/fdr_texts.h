@@ -11,9 +11,9 @@
 namespace paperdesk {
 
 struct CPaperdeskFdrView::Texts {
-  std::string folderNameCheck, desktopName, shareTopName, defaultFolderName, duplicateFolderName1,
-      duplicateFolderName2, typeDesktopLocalFolderName, typeShareFolderName, typeReadOnly, deleteCaption,
-      deleteCheck1, deleteCheck2, deleteErrorFolder1, deleteErrorFolder2, deleteErrorCaption, deleteErrorMessage,
+  std::string folderNameCheck, desktopName, shareTopName, defaultFolderName, duplicateFolderName1, duplicateFolderName2,
+      typeDesktopLocalFolderName, typeShareFolderName, typeReadOnly, deleteCaption, deleteCheck1, deleteCheck2,
+      deleteErrorFolder1, deleteErrorFolder2, deleteErrorCaption, deleteErrorMessage, deleteDirectoryKept,
       releaseCaption, releaseCheck1, releaseCheck2, nameError1, nameError2, nameExist1, nameExist2;
   std::string newCaption, newName, newPath, newRefer, newOk, newCancel, newReferTitle, newError, newExist,
       newShareCaption, newShareReferTitle;
@@ -44,6 +44,12 @@ struct CPaperdeskFdrView::Texts {
       {kFolder, "DeleteErrorMessageBoxCaption", "Folder Delete", &Texts::deleteErrorCaption},
       {kFolder, "DeleteErrorMessageBoxMessage", "Folder and all its contents couldn't be deleted.",
        &Texts::deleteErrorMessage},
+      {kFolder, "DeleteDirectoryKeptMessage",
+       "The folder was deleted, but its directory stays on disk: the files listed below were not removed with "
+       "it. Files named .copy.<number>.tmp are parts of copies into the folder, which may still be being made, "
+       "on this computer or another, or which belong to another user. Remove the directory once its files are "
+       "no longer needed.",
+       &Texts::deleteDirectoryKept},
       {kFolder, "ReleaseShareFolderMessageBox", "Confirm Share Folder Release", &Texts::releaseCaption},
       {kFolder, "ReleaseShareFolderMessageBoxCheckMessage1", "Are you sure you want to release the sharing folder",
        &Texts::releaseCheck1},

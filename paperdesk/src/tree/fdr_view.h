@@ -41,7 +41,7 @@ class CNewFolderDlg;
 namespace tree {
 class FolderDocuments;
 class FolderTreeWidget;
-}
+}  // namespace tree
 
 // The folder operations' journal files beside the folder lists, and their
 // words (fdr_journal.cpp).
@@ -205,7 +205,10 @@ class CPaperdeskFdrView : public FolderTreePane {
   FolderNo createDesktop(FolderNo parent, const std::string& name, const std::string& path, bool copyNaming);
   int deleteUnavailable(FolderNo folder, bool confirm, bool progress, bool rebuild);
   // Removes the directory of entry `index` when no other folder names it.
-  void removeDirectoryOf(const List& list, size_t index);
+  // One that stays because a copy's file is still in it (a copy still
+  // being made, or another user's) gives a line for the user: the directory
+  // and what it holds; else "".
+  std::string removeDirectoryOf(const List& list, size_t index);
   bool desktopMove(FolderNo source, FolderNo destination, bool keepUndo);
   // A new folder under `destination` with the source's documents and
   // sub-folders; 0 when nothing stays of it.

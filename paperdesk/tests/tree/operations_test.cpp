@@ -4,6 +4,7 @@
 // computer's sub-folders, a failed shared creation leaving nothing
 // behind, Release leaving the share as it was, and Delete keeping what
 // another folder or user still needs.
+#include <plat/file.h>
 #include <plat/ui/message_box.h>
 #include <plat/ui/script.h>
 
@@ -11,7 +12,13 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "ops_fixture.h"
 
@@ -250,6 +257,52 @@ TEST_F(FolderOperations, DeleteRemovesOnlyDirectoriesNoOtherFolderNeeds) {
   EXPECT_EQ(folderNamed("Archive"), 0u);
   EXPECT_FALSE(exists(desk() + "A"));
   EXPECT_EQ(shape(), "Desktop+\n Letters+\nShare folder\n");
+}
+
+// A directory that keeps a copy's file, or a file not the store's, stays,
+// and the user is told which, in words that fit a copy still being made as
+// well as another user's: this user's stopped copy goes with the folder, one
+// a running copy holds stays, and so does another user's however old (that
+// user's to judge; its age against this computer's clock tells too little).
+TEST_F(FolderOperations, ADirectoryKeptByFilesNotRemovedIsNamedWithThem) {
+  start();
+  writeDesk();
+  counted();
+  const std::string dir = desk() + "A";
+  ASSERT_TRUE(testkit::writeFile(dir + "/.copy.0000000A.tmp", "this user's, stopped"));
+  std::string running;
+  plat::file::File held;
+  ASSERT_EQ(plat::file::createTemp(dir, ".copy.", running, held, 0644), plat::file::Status::Ok);
+  std::vector<std::string> kept = {std::filesystem::path(running).filename().string(), "notes.txt"};
+  ASSERT_TRUE(testkit::writeFile(dir + "/notes.txt", "the user's own"));
+  const std::string othersCopy = dir + "/.copy.0000000C.tmp";
+  if (::geteuid() == 0) {
+    ASSERT_TRUE(testkit::writeFile(othersCopy, "another user's, stopped an hour ago"));
+    ASSERT_EQ(::chown(othersCopy.c_str(), 65534, 65534), 0);
+    std::filesystem::last_write_time(othersCopy, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    kept.push_back(".copy.0000000C.tmp");
+  }
+  std::sort(kept.begin(), kept.end());
+  script::Script s;
+  s.messageBox(plat::ui::id::Yes, "'Archive'");
+  s.messageBox(plat::ui::id::Ok, "its directory stays on disk");
+  EXPECT_EQ(view().DeleteFolder(5, 1, 0, 0, 1), 1);
+  EXPECT_EQ(s.unanswered(), 0u);
+  EXPECT_EQ(folderNamed("Archive"), 0u);
+  EXPECT_FALSE(exists(dir + "/.copy.0000000A.tmp"));
+  EXPECT_TRUE(exists(running));
+  EXPECT_TRUE(exists(dir + "/notes.txt"));
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(exists(othersCopy));
+  }
+  const std::vector<script::Asked> asked = s.asked();
+  ASSERT_EQ(asked.size(), 2u);
+  std::string listed = "\n\n" + dir + ": ";
+  for (size_t i = 0; i < kept.size(); ++i) listed += (i ? ", " : "") + kept[i];
+  EXPECT_NE(asked[1].text.find(listed), std::string::npos) << asked[1].text;
+  // Neither a removal promised nor another user named as the cause.
+  EXPECT_NE(asked[1].text.find("may still be being made"), std::string::npos) << asked[1].text;
+  EXPECT_EQ(asked[1].text.find("is removed"), std::string::npos) << asked[1].text;
 }
 
 TEST_F(FolderOperations, DocumentsInUseKeepTheirFolderAndItsAncestors) {

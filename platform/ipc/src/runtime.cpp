@@ -311,9 +311,17 @@ ProcessSeen seeProcess(pid_t pid) {
 }
 
 bool processAlive(pid_t pid, uint64_t startTime) {
-  if (pid <= 0) return false;
-  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
-  return processStartTime(pid) == startTime;
+  // The tables that ask are this user's own (a 0700 folder), so every pid
+  // in them was one of this user's processes.  kill's EPERM says the pid
+  // now belongs to another user: that process ended and its pid was given
+  // out again.  One this process may signal but not read in /proc (an
+  // undumpable one under hidepid) still runs.
+  if (pid <= 0 || ::kill(pid, 0) != 0) return false;
+  bool unreadable = false;
+  const uint64_t start = processStartTime(pid, &unreadable);
+  if (!unreadable) return start != 0 && start == startTime;
+  // Asked again: one that ended between the two looks unreadable too.
+  return ::kill(pid, 0) == 0;
 }
 
 // The ids are kept; a fork gives the child new ones.

@@ -63,7 +63,10 @@ uint64_t hash64(std::string_view data);
 // tell (a process hidden from this one, or one that ended meanwhile).
 uint64_t processStartTime(pid_t pid, bool* unreadable = nullptr);
 
-// True while the process with this pid and start time runs.
+// True while the process with this pid and start time runs, and for a
+// process of the pid that this one may signal but not read in /proc: false
+// when no process has the pid, its start differs, or it is another user's
+// (kill says EPERM; the tables asking are this user's own).
 bool processAlive(pid_t pid, uint64_t startTime);
 
 // What this process can tell of the process `pid`.  Gone only when that is

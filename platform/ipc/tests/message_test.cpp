@@ -5,10 +5,17 @@
 #include <testkit/fixture.h>
 
 #include "helper_process.h"
+#include "hidden_user.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -85,8 +92,8 @@ class MessageTest : public testkit::SuiteRootTest {
     EXPECT_EQ(plat::ipc::Event::create(name, plat::ipc::Event::Reset::Manual, false, probe), Result::Ok);
     fs::path folder;
     for (const char* base : {static_cast<const char*>("/dev/shm"), static_cast<const char*>(std::getenv("TMPDIR"))})
-      for (std::error_code ec; const auto& e : fs::directory_iterator(base ? base : "/nonexistent", ec))
-        if (fs::exists(e.path() / "o" / ("n" + name))) folder = e.path();
+      for (std::error_code ec, seen; const auto& e : fs::directory_iterator(base ? base : "/nonexistent", ec))
+        if (fs::exists(e.path() / "o" / ("n" + name), seen)) folder = e.path();  // another user's: not seen
     return folder;
   }
   plat::process::Process helper_;
@@ -492,6 +499,129 @@ TEST_F(MessageTest, WindowsOfThisProcess) {
   EXPECT_EQ(fromThread.load(), 11);
   EXPECT_THAT(seen, ::testing::ElementsAre(WM_USER, WM_USER, WM_CLOSE, WM_DESTROY));
   EXPECT_FALSE(destroyWindow(a.handle()));
+}
+
+// A window whose process the looker may not read in /proc (hidepid, an
+// undumpable process) is a live window: found, listed, and its entry not
+// given to a new window; it goes once its process has ended.
+TEST_F(MessageTest, AWindowOfAProcessHiddenFromTheLookerStaysAWindow) {
+  const std::string hiddenRoot = root() + "/hidden";
+  const int answer = testhelp::runAsHiddenUser([&] {
+    // A root of the hidden user's own: the table is its user's.
+    ::setenv("NORVALENT_ROOT", hiddenRoot.c_str(), 1);
+    int made[2], hold[2];
+    if (::pipe(made) != 0 || ::pipe(hold) != 0) return 9;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      ::close(made[0]);
+      ::close(hold[1]);
+      ::prctl(PR_SET_DUMPABLE, 0);
+      Window w;
+      HWND h = Window::create("Hidden", "held", defWindowProc, w) == Result::Ok ? w.handle() : 0;
+      if (::write(made[1], &h, sizeof h) != ssize_t(sizeof h)) ::_exit(1);
+      char c;
+      while (::read(hold[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(made[1]);
+    ::close(hold[0]);
+    HWND h = 0;
+    const bool told = ::read(made[0], &h, sizeof h) == ssize_t(sizeof h);
+    int result = 0;
+    if (!told || h == 0) result = 9;
+    else if (::access(("/proc/" + std::to_string(holder) + "/stat").c_str(), F_OK) == 0)
+      result = testhelp::kNoHiddenProc;
+    else if (!isWindow(h) || findWindow("Hidden", nullptr) != h) result = 1;
+    else {
+      const std::vector<HWND> listed = enumWindows();
+      Window mine;
+      if (std::find(listed.begin(), listed.end(), h) == listed.end()) result = 2;
+      else if (Window::create("Mine", "new", defWindowProc, mine) != Result::Ok || mine.handle() == h || !isWindow(h))
+        result = 3;
+    }
+    ::close(hold[1]);
+    ::waitpid(holder, nullptr, 0);
+    if (result == 0 && isWindow(h)) result = 4;
+    // The hidden user's runtime folder goes with it: its programs end
+    // without the exit-time clean-up.
+    plat::ipc::Event probe;
+    const fs::path folder = runtimeFolderOf(probe);
+    std::error_code ec;
+    if (!folder.empty()) fs::remove_all(folder, ec);
+    return result;
+  });
+  if (answer == testhelp::kNoHiddenProc) GTEST_SKIP() << "no hidden /proc here";
+  EXPECT_EQ(answer, 0) << "1: the hidden process's window not found; 2: not listed; 3: its entry taken by a new "
+                          "window; 4: still a window after its process ended; 9: no window made";
+}
+
+// The window table is this user's own, so a window's pid that now names
+// another user's process (kill says EPERM, and hidepid hides its /proc
+// entry) was given out again: the window's own process has ended.  The
+// holder makes its window as the hidden user and then becomes root, the
+// way a reused pid would look.
+TEST_F(MessageTest, AWindowWhosePidNowNamesAnotherUsersProcessIsNoWindow) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a process of another user";
+  const std::string hiddenRoot = root() + "/hidden";
+  int made[2], turned[2], go[2];
+  ASSERT_EQ(::pipe(made), 0);
+  ASSERT_EQ(::pipe(turned), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  std::fflush(nullptr);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(made[0]);
+    ::close(turned[0]);
+    ::close(go[1]);
+    ::setenv("NORVALENT_ROOT", hiddenRoot.c_str(), 1);
+    HWND h = 0;
+    Window w;
+    if (::setresgid(testhelp::kHiddenUser, testhelp::kHiddenUser, 0) == 0 &&
+        ::setresuid(testhelp::kHiddenUser, testhelp::kHiddenUser, 0) == 0 &&
+        Window::create("Taken", "held", defWindowProc, w) == Result::Ok)
+      h = w.handle();
+    if (::write(made[1], &h, sizeof h) != ssize_t(sizeof h)) ::_exit(1);
+    char c = 0;
+    if (::read(go[0], &c, 1) != 1) ::_exit(1);
+    c = ::setresuid(0, 0, 0) == 0 && ::setresgid(0, 0, 0) == 0 ? 1 : 0;
+    if (::write(turned[1], &c, 1) != 1) ::_exit(1);
+    while (::read(go[0], &c, 1) > 0) {
+    }
+    ::_exit(0);
+  }
+  ::close(made[1]);
+  ::close(turned[1]);
+  ::close(go[0]);
+  HWND h = 0;
+  char turnedToRoot = 0;
+  const bool told = ::read(made[0], &h, sizeof h) == ssize_t(sizeof h) && h != 0 && ::write(go[1], "g", 1) == 1 &&
+                    ::read(turned[0], &turnedToRoot, 1) == 1 && turnedToRoot == 1;
+  const int answer = !told ? 9 : testhelp::runAsHiddenUser([&] {
+    ::setenv("NORVALENT_ROOT", hiddenRoot.c_str(), 1);
+    int result = 0;
+    if (::kill(holder, 0) == 0 || errno != EPERM ||
+        ::access(("/proc/" + std::to_string(holder) + "/stat").c_str(), F_OK) == 0)
+      result = testhelp::kNoHiddenProc;
+    else if (isWindow(h) || findWindow("Taken", nullptr) != 0) result = 1;
+    else {
+      const std::vector<HWND> listed = enumWindows();
+      if (std::find(listed.begin(), listed.end(), h) != listed.end()) result = 2;
+    }
+    plat::ipc::Event probe;
+    const fs::path folder = runtimeFolderOf(probe);
+    std::error_code ec;
+    if (!folder.empty()) fs::remove_all(folder, ec);
+    return result;
+  });
+  ::close(go[1]);
+  ::close(made[0]);
+  ::close(turned[0]);
+  ::waitpid(holder, nullptr, 0);
+  if (answer == testhelp::kNoHiddenProc) GTEST_SKIP() << "no hidden /proc here";
+  EXPECT_EQ(answer, 0) << "1: the window of a pid now another user's still found; 2: still listed; 9: no window "
+                          "made or the holder could not change its user";
 }
 
 }  // namespace

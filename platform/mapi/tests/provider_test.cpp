@@ -33,6 +33,7 @@
 #include <set>
 
 #include <testkit/mapi_test_support.h>
+#include <testkit/signalled_program.h>
 #include <testkit/suite_root.h>
 
 #include <plat/mapi/smtp_send.h>
@@ -467,13 +468,9 @@ TEST_F(ProviderTest, ALogoutCancelsTheSendFormUnderAHeldClose) {
   testkit::SmtpServer server;
   ASSERT_TRUE(server.start()) << server.failure();
   ASSERT_TRUE(pm::writeProfile(mapitest::plainProfile(server)));
-  int argc = 1;
-  char arg0[7] = "sender";
-  char* argv[2] = {arg0, nullptr};
-  plat::ui::Application program(argc, argv,
-                                {.name = "SendFormEnd", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-  ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
-  program.closeOnSignals();
+  testkit::SignalledProgram signalled("SendFormEnd", "sender");
+  ASSERT_TRUE(signalled.started);
+  plat::ui::Application& program = signalled.application;
   struct HeldClose : QObject {
     bool eventFilter(QObject*, QEvent* e) override {
       if (e->type() != QEvent::Close) return false;

@@ -15,6 +15,7 @@
 #include <plat/ui/testing.h>
 #include <testkit/fixture.h>
 #include <testkit/qt_app.h>
+#include <testkit/signalled_program.h>
 #include <testkit/wait.h>
 
 #include <QAction>
@@ -244,13 +245,9 @@ TEST_F(FrameTest, ALogoutDuringACommandsQuestionClosesTheFrameOnceTheCommandHasR
   enum class Asks { Box, OwnDialog, DialogOfItsOwnLoop };
   for (const Asks asks : {Asks::Box, Asks::OwnDialog, Asks::DialogOfItsOwnLoop}) {
     SCOPED_TRACE(int(asks));
-    int argc = 1;
-    char arg0[6] = "probe";
-    char* argv[2] = {arg0, nullptr};
-    plat::ui::Application program(argc, argv,
-                                  {.name = "FrameEndProbe", .instance = {.later = plat::ui::InstanceRule::Later::End}});
-    ASSERT_EQ(program.start(), plat::ui::Application::Start::First);
-    program.closeOnSignals();
+    testkit::SignalledProgram signalled("FrameEndProbe", "probe");
+    ASSERT_TRUE(signalled.started);
+    plat::ui::Application& program = signalled.application;
     program.markMainWindow(frame_.get());
     std::vector<std::string> order;
     frame_->onClose([&order] {

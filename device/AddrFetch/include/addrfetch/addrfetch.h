@@ -11,6 +11,11 @@ namespace addrfetch {
 // MfpGetAddressNote's results besides 0 and the device statuses.
 inline constexpr int32_t kProtoMissing = -20;
 inline constexpr int32_t kStartFailed = -19;
+// The session start failed as the port server could not open the port:
+// the user may not open it, or another program holds it (the codes the
+// device stack gives these everywhere, as the journal's ErrCode).
+inline constexpr int32_t kPortDenied = -406;
+inline constexpr int32_t kPortHeldElsewhere = -407;
 inline constexpr int32_t kAppendOpenFailed = -2;
 inline constexpr int32_t kLineWriteFailed = -3;
 inline constexpr int32_t kCreateFailed = -1;

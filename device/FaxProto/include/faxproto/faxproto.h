@@ -76,6 +76,10 @@ using MfpCtlDCTransferFn = int32_t (*)(uint32_t job, MfpDcTransfer* record);
 using MfpCtlDCCloseFn = int32_t (*)(uint32_t job);
 using MfpCtlReqCancelJobFn = int32_t (*)(uint32_t job);
 using MfpCtlGetDevStatusFn = int32_t (*)();
+// Why the last MfpCtlStart failed, 0 when it did not: among others the
+// session start's results for a port the user may not open (-406) and one
+// another program holds (-407).
+using MfpCtlGetStartFailureFn = int32_t (*)();
 using MfpCtlFaxRcvReqFn = int32_t (*)();
 using MfpCtlPowerSaveFn = int32_t (*)(uint32_t on);
 using MfpCtlGetPowerSaveFn = int32_t (*)();

@@ -71,7 +71,8 @@ class Startup {
   NetworkApi network;
   JournalApi journal;  // bound when the libraries load; a send without it queues nothing
   DeviceCapabilityFlags capabilities{};
-  std::string failure;  // why a step that shows no box failed
+  int32_t fetchResult = 0;  // MfpGetAddressNote's last result at the start (0: none)
+  std::string failure;      // why a step that shows no box failed
 
  private:
   void tellRefusedDocument(std::string_view textKey, std::string_view captionKey, unsigned style) const;
