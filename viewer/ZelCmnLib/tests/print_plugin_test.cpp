@@ -23,6 +23,7 @@
 #include <zelcmn/page_correction.h>
 #include <zelcmn/page_edit.h>
 #include <zelcmn/print_plugin.h>
+#include <zelcmn/save.h>
 
 #include <chrono>
 #include <cstring>
@@ -245,6 +246,44 @@ TEST_F(PrintAndPlugins, APluginsChangedPagesComeBackWithUndo) {
   EXPECT_EQ(ZelILExecPluginAppByImg(1, image.get(), nullptr, 1, nullptr), 0);
   EXPECT_EQ(seen_.pluginPages.back(), 3u);
   ZelILDeletePageImgIdx(list);
+}
+
+// A page the plug-in hands back in memory becomes the page's own: saved
+// to the document, undone and let go with the image, each once; the
+// document read again holds it.
+TEST_F(PrintAndPlugins, APageHandedBackInMemoryIsSavedUndoneAndLetGoOnce) {
+  const std::string path = rootPath("three.pdk");
+  writeDocument(path, CFILEFRM_RQTN, 0, 3, 0, 160, 120);
+  const auto opened = [&] {
+    ZelImgHandle* made = nullptr;
+    EXPECT_EQ(ZelILCreateImgHandleEx(&made, path.c_str(), 0, "", "", nullptr), 0);
+    return Image(made);
+  };
+  const auto allBlack = [](ZelImgHandle* image) {
+    std::vector<bool> out;
+    for (int32_t n = 1; n <= 3; ++n) {
+      zeltest::HeldBlock copy;
+      EXPECT_EQ(ZelILGetPgImgInfoMemInRect(image, n, nullptr, 0, &copy.b), 0);
+      const testkit::Page p = zeltest::pictureOf(copy.b);
+      bool all = p.width > 0;
+      for (int y = 0; all && y < p.height; ++y)
+        for (int x = 0; all && x < p.width; ++x) all = p.black(x, y);
+      out.push_back(all);
+    }
+    return out;
+  };
+  seen_.replacePage2 = true;
+  {
+    Image image = opened();
+    ZelIdxInfo* undo = nullptr;
+    ASSERT_EQ(ZelILExecPluginAppByImg(1, image.get(), &undo, 1, nullptr), 0);
+    ASSERT_EQ(ZelILSaveImgInfo(image.get(), 0, 0, nullptr), 0);
+    EXPECT_EQ(allBlack(image.get()), std::vector<bool>({false, true, false}));
+    ASSERT_EQ(ZelILUndoList(image.get(), undo), 0);
+    EXPECT_EQ(allBlack(image.get()), std::vector<bool>({false, false, false}));
+  }
+  Image again = opened();
+  EXPECT_EQ(allBlack(again.get()), std::vector<bool>({false, true, false}));
 }
 
 TEST_F(PrintAndPlugins, TheExecutionCheckAndUpdateModeAnswerZeroOrOne) {

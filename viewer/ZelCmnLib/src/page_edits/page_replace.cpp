@@ -18,8 +18,21 @@ namespace {
 
 namespace pf = plat::file;
 
-// Puts a new file-backed block's file in the place of `name`.
-bool place(II_MEMBLK& made, const std::string& name) {
+// Puts a new block's file in the place of `name`.  A page keeps its
+// images in its own files, which the bundles made of it share and its
+// unmap lets go: a block held in memory (a plug-in hands its pages back
+// so) is written to a file first and its memory freed.
+bool place(II_MEMBLK& made, const std::string& name, bool thumb) {
+  if (made.dwKind == II_MEMBLK_GLOBAL) {
+    II_MEMBLK file{};
+    if (pgmem::copyBlock(file, made, thumb, true) != 0) return false;
+    if (file.dwKind != II_MEMBLK_FILE) {
+      pgmem::release(file);
+      return false;
+    }
+    pgmem::release(made);
+    made = file;
+  }
   if (made.dwKind != II_MEMBLK_FILE || pgmem::pathOf(made) == name) return true;
   pgmem::closeFile(made);
   if (pf::replace(pgmem::pathOf(made), name) != pf::Status::Ok) return false;
@@ -72,8 +85,8 @@ int32_t replaceImage(ZelPageImg* page, II_MEMBLK* image, ZelProgressProc progres
                                    uint32_t(pgmem::thumbHeight()), nullptr)))
     return fail(r);
   unmap(page, true);
-  if ((image && !place(*image, fileName(page, 0x01))) || (highRes && !place(display, fileName(page, 0x02))) ||
-      !place(thumb, fileName(page, 0x04)))
+  if ((image && !place(*image, fileName(page, 0x01), false)) ||
+      (highRes && !place(display, fileName(page, 0x02), false)) || !place(thumb, fileName(page, 0x04), true))
     return fail(ZEL_PAGE_FILE_PLACE);
   if (image) {
     letGo(page->full);
