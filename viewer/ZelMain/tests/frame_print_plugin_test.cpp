@@ -706,18 +706,12 @@ TEST_F(FramePlugins, ALogoutKeepsTheChangesOfARunInTheUnsentFolder) {
   const std::string original = testkit::readFile(path);
   ASSERT_TRUE(start({path}));
   runOnAllPages();
-  testkit::SignalledProgram program;
-  program.application.markMainWindow(&frame());
-  script::Script s;
-  testing::internal::CaptureStderr();
-  testkit::logOutWhileItAsks(s, frame(), [&] { frame().close(); });
-  const std::string told = testing::internal::GetCapturedStderr();
-  program.application.markMainWindow(nullptr);
-  EXPECT_EQ(s.asked().size(), 1u);
+  const LoggedOut end = closeAtALogout();
+  EXPECT_EQ(end.asked, 1u);
   EXPECT_EQ(frame().Document(), nullptr);
   const std::string kept = testkit::theOneFileOf(plat::unsent::folder());
   ASSERT_FALSE(kept.empty());
-  EXPECT_NE(told.find("were kept in " + kept), std::string::npos) << told;
+  EXPECT_NE(end.told.find("were kept in " + kept), std::string::npos) << end.told;
   EXPECT_EQ(barsOf(kept), std::vector<int>({-1, -2, -3}));
   EXPECT_EQ(testkit::readFile(path), original);
 }
