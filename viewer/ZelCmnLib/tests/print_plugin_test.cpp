@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "records/ann_convert.h"
+#include "base/gen.h"
 #include "bridges/cmnsub_bridge.h"
 #include "doc_test_support.h"
 #include "draw_test_support.h"
@@ -65,7 +66,7 @@ int32_t recordPrint(uint8_t kind, uint8_t, const char* job, const char* title, u
   const auto* head = zel::pgmem::pageHead((*bundle)->PgImg);
   seen->printed.push_back({kind, job, title, pages, head ? head->dwNumHPxl : 0, head ? head->dwNumVPxl : 0});
   if (int(seen->printed.size()) == seen->refuseAt) return 0;
-  ZelFLib5FreePgInfo(*bundle, 0);  // taken over
+  ZelFLib5FreePgInfo(*bundle, 1);  // taken over, with the page files of its blocks
   *bundle = nullptr;
   return 1;
 }
@@ -204,6 +205,15 @@ TEST_F(PrintAndPlugins, APageNearAStandardPaperIsPrintedAtItsSize) {
   EXPECT_EQ(size(1), std::pair(600u, 300u));
   EXPECT_EQ(size(2), std::pair(1654u, 2339u));
   EXPECT_EQ(size(3), std::pair(600u, 300u));
+  // Refused, a resampled page and a cut-out go with their page files.
+  const std::vector<std::string> before = zeltest::entries(zel::gen::userTempFolder());
+  const RECT area{10, 20, 110, 80};
+  seen_.refuseAt = 5;
+  EXPECT_EQ(ZelILPrintImage(a4.get(), "Job", 0, 0, 1, nullptr), ZEL_DOC_PRINT_REFUSED);
+  seen_.refuseAt = 6;
+  EXPECT_EQ(ZelILPrintSelectArea(a4.get(), 1, &area, 0, "Area", nullptr), ZEL_DOC_PRINT_REFUSED);
+  EXPECT_EQ(seen_.printed.size(), 6u);
+  EXPECT_EQ(zeltest::entries(zel::gen::userTempFolder()), before);
 }
 
 TEST_F(PrintAndPlugins, APluginsChangedPagesComeBackWithUndo) {
