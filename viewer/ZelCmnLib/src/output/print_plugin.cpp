@@ -200,15 +200,20 @@ int32_t takeBack(ZelImgHandle* image, ZelPageImg* page, II_PGINFO* bundle, bool 
   auto failed = [&](int32_t r) {
     if (r && !result) result = r;
   };
+  // A page whose image could not be taken keeps its annotations too: they
+  // belong to the image it keeps.
+  bool imageKept = false;
   if (bundle->PgImg.dwKind != 0 && bundle->PgImg.lpData) {
     ZelUndoItem* record = nullptr;
     int32_t r = undo::create(&record, 1, 1, page);
+    imageKept = true;
     if (r == 0) {
       II_MEMBLK block = bundle->PgImg;
       // The page owns the block from now on (or it is gone on failure).
       bundle->PgImg = II_MEMBLK{};
       bundle->PgImg.dwSize = II_MEMBLK_SIZE;
       r = zel::page::replaceImage(page, &block, nullptr);
+      imageKept = r != 0;
       if (r == 0) r = rec.atHead(record);
       else undo::release(record);
     }
@@ -236,6 +241,7 @@ int32_t takeBack(ZelImgHandle* image, ZelPageImg* page, II_PGINFO* bundle, bool 
       }
     }
   }
+  if (imageKept) return result;
   ZelAntInfo* own = nullptr;
   if (zel::page::loadAntInfo(page, &own) == 0 && own) {
     ZelUndoItem* record = nullptr;
