@@ -16,6 +16,7 @@
 #include <testkit/raw_queue.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
+#include <zelcmn/ann_convert.h>
 #include <zelcmn/ant_api.h>
 #include <zelcmn/cmnsub.h>
 #include <zelcmn/errors.h>
@@ -363,7 +364,10 @@ TEST_F(PrintAndPlugins, APageWhoseImageIsNotTakenKeepsItsAnnotations) {
       auto* anno = bundle ? static_cast<II_ANNOINFO*>(zel::anncv::childOf(bundle->Anno)) : nullptr;
       for (uint32_t g = 0; anno && g < anno->dwNumAreas; ++g) {
         auto* area = static_cast<II_ANNOAREA*>(zel::anncv::childOf(anno->Area[g]));
-        for (uint32_t i = 0; area && i < area->dwNumItems; ++i) zel::pgmem::release(area->Item[i]);
+        for (uint32_t i = 0; area && i < area->dwNumItems; ++i) {
+          ZelFLib5FreeAnnItemInfo(static_cast<II_ANNOITEM*>(zel::anncv::childOf(area->Item[i])));
+          zel::anncv::hang(area->Item[i], nullptr);
+        }
         if (area) area->dwNumItems = 0;
       }
     }
