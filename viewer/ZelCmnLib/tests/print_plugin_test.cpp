@@ -16,6 +16,7 @@
 #include <testkit/raw_queue.h>
 #include <testkit/tools.h>
 #include <testkit/wait.h>
+#include <zelcmn/ann_convert.h>
 #include <zelcmn/ant_api.h>
 #include <zelcmn/cmnsub.h>
 #include <zelcmn/errors.h>
@@ -23,17 +24,25 @@
 #include <zelcmn/page_correction.h>
 #include <zelcmn/page_edit.h>
 #include <zelcmn/print_plugin.h>
+#include <zelcmn/save.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "records/ann_convert.h"
+#include "base/gen.h"
 #include "bridges/cmnsub_bridge.h"
 #include "doc_test_support.h"
 #include "draw_test_support.h"
 #include "bridge_test_support.h"
+#include "document/page_store.h"
 #include "document/pgmem.h"
 
 namespace {
@@ -55,6 +64,8 @@ struct Seen {
   uint8_t pluginAnswer = 1;
   std::vector<uint32_t> pluginPages;  // the page count each run handed over
   bool replacePage2 = false;
+  int32_t page2Scale = 1;                               // page 2 comes back this many times wider and higher
+  std::function<void(ImageInformation&)> whileRunning;  // after page 2 is replaced
   uint8_t checkAnswer = 1;
   uint8_t updateFlag = 0;
 };
@@ -64,7 +75,7 @@ int32_t recordPrint(uint8_t kind, uint8_t, const char* job, const char* title, u
   const auto* head = zel::pgmem::pageHead((*bundle)->PgImg);
   seen->printed.push_back({kind, job, title, pages, head ? head->dwNumHPxl : 0, head ? head->dwNumVPxl : 0});
   if (int(seen->printed.size()) == seen->refuseAt) return 0;
-  ZelFLib5FreePgInfo(*bundle, 0);  // taken over
+  ZelFLib5FreePgInfo(*bundle, 1);  // taken over, with the page files of its blocks
   *bundle = nullptr;
   return 1;
 }
@@ -78,7 +89,8 @@ uint8_t recordRun(uint32_t, uint32_t documents, ImageInformation** info) {
     auto* bundle = static_cast<II_PGINFO*>(zel::anncv::childOf((*info)->PgInfo[2]));
     // Read without mapping: a data pointer marks a block the plug-in left.
     const auto* old = static_cast<const II_PGIMGINFO*>(zel::anncv::childOf(bundle->PgImg));
-    zel::pgmem::Layout l{0, int32_t(old->dwNumHPxl), int32_t(old->dwNumVPxl), int32_t(old->dwXRes),
+    const int32_t scale = seen->page2Scale;
+    zel::pgmem::Layout l{0, int32_t(old->dwNumHPxl) * scale, int32_t(old->dwNumVPxl) * scale, int32_t(old->dwXRes),
                          int32_t(old->dwYRes)};
     II_MEMBLK black{};
     EXPECT_EQ(zel::pgmem::createPage(black, l, nullptr, false, ""), 0);
@@ -87,6 +99,7 @@ uint8_t recordRun(uint32_t, uint32_t documents, ImageInformation** info) {
     zel::pgmem::release(bundle->PgImg);
     bundle->PgImg = black;
   }
+  if (seen->whileRunning && info && *info) seen->whileRunning(**info);
   return seen->pluginAnswer;
 }
 uint8_t recordCheck(uint32_t, uint32_t, const uint32_t*, int32_t) { return seen->checkAnswer; }
@@ -133,6 +146,17 @@ class PrintAndPlugins : public zeltest::ZelDocument {
     zeltest::HeldBlock copy;
     EXPECT_EQ(ZelILGetPgImgInfoMemInRect(image, pageNo, nullptr, 0, &copy.b), 0);
     return zeltest::pictureOf(copy.b).black(100, 100);
+  }
+  static bool wholeBlack(ZelImgHandle* image, int32_t pageNo) {
+    zeltest::HeldBlock copy;
+    const int32_t r = ZelILGetPgImgInfoMemInRect(image, pageNo, nullptr, 0, &copy.b);
+    EXPECT_EQ(r, 0) << "page " << pageNo;
+    if (r) return false;
+    const testkit::Page p = zeltest::pictureOf(copy.b);
+    bool all = p.width > 0;
+    for (int y = 0; all && y < p.height; ++y)
+      for (int x = 0; all && x < p.width; ++x) all = p.black(x, y);
+    return all;
   }
 
   Seen seen_;
@@ -203,6 +227,15 @@ TEST_F(PrintAndPlugins, APageNearAStandardPaperIsPrintedAtItsSize) {
   EXPECT_EQ(size(1), std::pair(600u, 300u));
   EXPECT_EQ(size(2), std::pair(1654u, 2339u));
   EXPECT_EQ(size(3), std::pair(600u, 300u));
+  // Refused, a resampled page and a cut-out go with their page files.
+  const std::vector<std::string> before = zeltest::entries(zel::gen::userTempFolder());
+  const RECT area{10, 20, 110, 80};
+  seen_.refuseAt = 5;
+  EXPECT_EQ(ZelILPrintImage(a4.get(), "Job", 0, 0, 1, nullptr), ZEL_DOC_PRINT_REFUSED);
+  seen_.refuseAt = 6;
+  EXPECT_EQ(ZelILPrintSelectArea(a4.get(), 1, &area, 0, "Area", nullptr), ZEL_DOC_PRINT_REFUSED);
+  EXPECT_EQ(seen_.printed.size(), 6u);
+  EXPECT_EQ(zeltest::entries(zel::gen::userTempFolder()), before);
 }
 
 TEST_F(PrintAndPlugins, APluginsChangedPagesComeBackWithUndo) {
@@ -245,6 +278,114 @@ TEST_F(PrintAndPlugins, APluginsChangedPagesComeBackWithUndo) {
   EXPECT_EQ(ZelILExecPluginAppByImg(1, image.get(), nullptr, 1, nullptr), 0);
   EXPECT_EQ(seen_.pluginPages.back(), 3u);
   ZelILDeletePageImgIdx(list);
+}
+
+// A page the plug-in hands back in memory becomes the page's own: saved
+// to the document, undone and let go with the image, each once; the
+// document read again holds it.
+TEST_F(PrintAndPlugins, APageHandedBackInMemoryIsSavedUndoneAndLetGoOnce) {
+  const std::string path = rootPath("three.pdk");
+  writeDocument(path, CFILEFRM_RQTN, 0, 3, 0, 160, 120);
+  const auto opened = [&] {
+    ZelImgHandle* made = nullptr;
+    EXPECT_EQ(ZelILCreateImgHandleEx(&made, path.c_str(), 0, "", "", nullptr), 0);
+    return Image(made);
+  };
+  const auto allBlack = [](ZelImgHandle* image) {
+    std::vector<bool> out;
+    for (int32_t n = 1; n <= 3; ++n) out.push_back(wholeBlack(image, n));
+    return out;
+  };
+  seen_.replacePage2 = true;
+  {
+    Image image = opened();
+    ZelIdxInfo* undo = nullptr;
+    ASSERT_EQ(ZelILExecPluginAppByImg(1, image.get(), &undo, 1, nullptr), 0);
+    ASSERT_EQ(ZelILSaveImgInfo(image.get(), 0, 0, nullptr), 0);
+    EXPECT_EQ(allBlack(image.get()), std::vector<bool>({false, true, false}));
+    ASSERT_EQ(ZelILUndoList(image.get(), undo), 0);
+    EXPECT_EQ(allBlack(image.get()), std::vector<bool>({false, false, false}));
+  }
+  Image again = opened();
+  EXPECT_EQ(allBlack(again.get()), std::vector<bool>({false, true, false}));
+}
+
+// A page file that cannot be moved into the page's place (here a folder
+// sits at the thumbnail's name) fails nothing once the image handed back
+// is in the page's file: the page shows it, saves it, and undo brings the
+// old one.
+TEST_F(PrintAndPlugins, APageWhoseThumbnailCannotBeMovedKeepsTheImageHandedBack) {
+  const std::string path = rootPath("three.pdk");
+  writeDocument(path, CFILEFRM_RQTN, 0, 3, 0, 160, 120);
+  ZelImgHandle* made = nullptr;
+  ASSERT_EQ(ZelILCreateImgHandleEx(&made, path.c_str(), 0, "", "", nullptr), 0);
+  Image image(made);
+  EXPECT_FALSE(wholeBlack(image.get(), 2));
+  ZelPageImg* page = nullptr;
+  ASSERT_EQ(ZelILGetPageImg(image.get(), 2, &page, nullptr), 0);
+  const std::string thumbName = zel::page::fileName(page, 0x04);
+  seen_.replacePage2 = true;
+  seen_.whileRunning = [&](ImageInformation&) {
+    // The page held without a thumbnail, as one loaded without it.
+    zel::pgmem::release(page->thumb);
+    page->flags &= ~zel::page::kThumbLoaded;
+    ASSERT_TRUE(std::filesystem::create_directories(thumbName + "/in-the-way"));
+  };
+  ZelIdxInfo* undo = nullptr;
+  ASSERT_EQ(ZelILExecPluginAppByImg(1, image.get(), &undo, 1, nullptr), 0);
+  EXPECT_TRUE(wholeBlack(image.get(), 2));
+  ASSERT_EQ(ZelILSaveImgInfo(image.get(), 0, 0, nullptr), 0);
+  ASSERT_EQ(ZelILUndoList(image.get(), undo), 0);
+  EXPECT_FALSE(wholeBlack(image.get(), 2));
+  std::filesystem::remove_all(thumbName);
+}
+
+// A page whose image handed back cannot be copied to a file (files grow
+// no further than the page's old one) keeps its old image and the
+// annotations that go with it, while the other pages take theirs.
+TEST_F(PrintAndPlugins, APageWhoseImageIsNotTakenKeepsItsAnnotations) {
+  Image image = pages(3);
+  const auto items = [&](int32_t n) {
+    ZelAntInfo* info = nullptr;
+    EXPECT_EQ(ZelILGetAntInfo(image.get(), n, &info), 0);
+    int32_t count = -1;
+    ZelILGetAntItemCount(info, &count);
+    return count;
+  };
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  seen_.replacePage2 = true;
+  seen_.page2Scale = 10;
+  seen_.whileRunning = [&](ImageInformation& info) {
+    // Every page's annotations go; page 2's copy then fails.
+    for (uint32_t k = 1; k <= info.dwNumPages; ++k) {
+      auto* bundle = static_cast<II_PGINFO*>(zel::anncv::childOf(info.PgInfo[k]));
+      auto* anno = bundle ? static_cast<II_ANNOINFO*>(zel::anncv::childOf(bundle->Anno)) : nullptr;
+      for (uint32_t g = 0; anno && g < anno->dwNumAreas; ++g) {
+        auto* area = static_cast<II_ANNOAREA*>(zel::anncv::childOf(anno->Area[g]));
+        for (uint32_t i = 0; area && i < area->dwNumItems; ++i) {
+          ZelFLib5FreeAnnItemInfo(static_cast<II_ANNOITEM*>(zel::anncv::childOf(area->Item[i])));
+          zel::anncv::hang(area->Item[i], nullptr);
+        }
+        if (area) area->dwNumItems = 0;
+      }
+    }
+    rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  };
+  ZelIdxInfo* undo = nullptr;
+  const int32_t r = ZelILExecPluginAppByImg(1, image.get(), &undo, 1, nullptr);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldSignal);
+  ASSERT_EQ(r, 0);
+  EXPECT_FALSE(black(image.get(), 2));
+  EXPECT_EQ(items(1), 0);
+  EXPECT_EQ(items(2), 1);
+  EXPECT_EQ(items(3), 0);
+  ASSERT_EQ(ZelILUndoList(image.get(), undo), 0);
+  for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(items(n), 1) << n;
 }
 
 TEST_F(PrintAndPlugins, TheExecutionCheckAndUpdateModeAnswerZeroOrOne) {

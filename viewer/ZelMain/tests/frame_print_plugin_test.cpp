@@ -11,6 +11,7 @@
 #include <plat/registry.h>
 #include <plat/spool.h>
 #include <plat/spool_dc.h>
+#include <plat/unsent.h>
 #include <plat/ui/clipboard.h>
 #include <plat/ui/drag_drop.h>
 #include <plat/ui/menu.h>
@@ -30,6 +31,7 @@
 #include <zelcmn/page_correction.h>
 #include <zelcmn/page_edit.h>
 #include <zelcmn/print_plugin.h>
+#include <zelcmn/save.h>
 #include <zelcmn/win32.h>
 #include <zelmain/page_scroll.h>
 #include <zelmain/thumb_ctrl.h>
@@ -79,6 +81,32 @@ std::string barDocument(const std::string& path, int pages, int width = 400, int
               plat::imagekit::Status::Ok);
   }
   return path;
+}
+
+// What each page of a written bar document shows: its bar count, negated
+// for a page whose black and white were swapped (dark in its top-left
+// corner); 0 for a page that cannot be read.
+std::vector<int> barsOf(const std::string& path) {
+  plat::imagekit::Probe probe;
+  if (plat::imagekit::probe(path, 1, probe) != plat::imagekit::Status::Ok) return {};
+  std::vector<int> out;
+  for (uint32_t n = 1; n <= probe.pages; ++n) {
+    plat::imagekit::Bitmap b;
+    if (plat::imagekit::load(path, n, 24, b) != plat::imagekit::Status::Ok || b.height() < 2) {
+      out.push_back(0);
+      continue;
+    }
+    const auto dark = [&](uint32_t line, uint32_t x) {
+      const uint8_t* p = b.line(line) + 3 * size_t(x);
+      return p[0] + p[1] + p[2] < 3 * 128;
+    };
+    const bool swapped = dark(0, 0);
+    int bars = 0;
+    for (uint32_t x = 0, mid = b.height() / 2; x < b.width(); ++x)
+      if (dark(mid, x) != swapped && (x == 0 || dark(mid, x - 1) == swapped)) ++bars;
+    out.push_back(swapped ? -bars : bars);
+  }
+  return out;
 }
 
 // A job of 30 A4 pages takes more than a minute on a loaded two-core machine.
@@ -434,6 +462,15 @@ class FramePlugins : public zelmaintest::ViewerProgram {
     client.join();
     return out;
   }
+  // The plug-in on every page (the answer Yes where it asks), run to its end.
+  void runOnAllPages() {
+    uint32_t pages = frame().PageCount();
+    script::Script s;
+    if (ZelILExectionCheckPluginApp(0, 1, &pages, 0) != 0) s.messageBox(id::Yes);
+    ASSERT_TRUE(frame().command(11125));
+    runUntilDone();
+    ASSERT_EQ(frame().GetUndoCount(), 1u);
+  }
   void runUntilDone() {
     std::ofstream(gate_) << "open";
     EXPECT_TRUE(testkit::waitUntil(
@@ -632,6 +669,51 @@ TEST_F(FramePlugins, EverySendingPlaceOfTheLibraryHasAnEntry) {
   ASSERT_TRUE(frame().command(11125 + 3));
   EXPECT_TRUE(none.asked().empty());
   EXPECT_FALSE(frame().PluginRunning());
+}
+
+// The pages a run changed are the page's own after a plain save: the
+// close lets them go once, and the written document holds them.
+TEST_F(FramePlugins, ASaveAfterARunWritesTheChangedPagesAndTheCloseLetsThemGo) {
+  const std::string path = barDocument(rootPath("bars.tif"), 3);
+  ASSERT_TRUE(start({path}));
+  runOnAllPages();
+  ASSERT_EQ(ZelILSaveImgInfo(frame().Document(), 0, 0, nullptr), 0);
+  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 0);
+  for (int32_t n = 1; n <= 3; ++n) EXPECT_TRUE(black(n)) << "shown after the save: " << n;
+  EXPECT_EQ(barsOf(path), std::vector<int>({-1, -2, -3}));
+  EXPECT_EQ(frame().CloseDocument(), 1);
+  EXPECT_EQ(frame().Document(), nullptr);
+  ASSERT_EQ(frame().OpenDocumentFile(path, 1), 1);
+  ASSERT_EQ(frame().PageCount(), 3u);
+  for (int32_t n = 1; n <= 3; ++n) EXPECT_TRUE(black(n)) << "reopened: " << n;
+  // Run again and saved: the pages as they first were; the run undone
+  // across that save and saved again: the first run's pages.
+  runOnAllPages();
+  ASSERT_EQ(ZelILSaveImgInfo(frame().Document(), 0, 0, nullptr), 0);
+  EXPECT_EQ(barsOf(path), std::vector<int>({1, 2, 3}));
+  frame().UndoLast();
+  EXPECT_EQ(ZelILIsImgUpdated(frame().Document()), 1);
+  ASSERT_EQ(ZelILSaveImgInfo(frame().Document(), 0, 0, nullptr), 0);
+  EXPECT_EQ(frame().CloseDocument(), 1);
+  EXPECT_EQ(barsOf(path), std::vector<int>({-1, -2, -3}));
+}
+
+// A logout with the changes of a run unsaved: they are kept in a new file
+// of the unsent folder, the user's own file stays as it was, the viewer
+// closes.
+TEST_F(FramePlugins, ALogoutKeepsTheChangesOfARunInTheUnsentFolder) {
+  const std::string path = barDocument(rootPath("bars.tif"), 3);
+  const std::string original = testkit::readFile(path);
+  ASSERT_TRUE(start({path}));
+  runOnAllPages();
+  const LoggedOut end = closeAtALogout();
+  EXPECT_EQ(end.asked, 1u);
+  EXPECT_EQ(frame().Document(), nullptr);
+  const std::string kept = testkit::theOneFileOf(plat::unsent::folder());
+  ASSERT_FALSE(kept.empty());
+  EXPECT_NE(end.told.find("were kept in " + kept), std::string::npos) << end.told;
+  EXPECT_EQ(barsOf(kept), std::vector<int>({-1, -2, -3}));
+  EXPECT_EQ(testkit::readFile(path), original);
 }
 
 // In the viewing modes the changes do not come back.

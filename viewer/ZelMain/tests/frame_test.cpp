@@ -68,7 +68,8 @@ std::string cfgText(const std::string& program, const std::string& section, cons
 int tiffPages(const std::string& path) {
   const testkit::ToolRun r = testkit::runTool({"tiffinfo", path});
   int n = 0;
-  for (size_t at = r.out.find("TIFF Directory"); at != std::string::npos; at = r.out.find("TIFF Directory", at + 1)) ++n;
+  for (size_t at = r.out.find("TIFF Directory"); at != std::string::npos; at = r.out.find("TIFF Directory", at + 1))
+    ++n;
   return n;
 }
 
@@ -263,14 +264,9 @@ TEST_F(ViewerProgram, ALogoutWhileTheSaveQuestionIsUpKeepsTheChangesInACopyAndCl
   ZelIdxInfo* undo = nullptr;
   ASSERT_EQ(ZelILRotation(frame().Document(), 1, 1, &undo, nullptr), 0);
   ZelILDeleteUndoIdx(undo);
-  testkit::SignalledProgram program;
-  program.application.markMainWindow(&frame());
-  script::Script s;
-  testing::internal::CaptureStderr();
-  testkit::logOutWhileItAsks(s, frame(), [&] { frame().close(); });
-  const std::string told = testing::internal::GetCapturedStderr();
-  program.application.markMainWindow(nullptr);
-  ASSERT_EQ(s.asked().size(), 1u) << "the question came once, and not again at the close";
+  const LoggedOut end = closeAtALogout();
+  const std::string& told = end.told;
+  ASSERT_EQ(end.asked, 1u) << "the question came once, and not again at the close";
   const std::string kept = testkit::theOneFileOf(plat::unsent::folder());
   ASSERT_FALSE(kept.empty());
   EXPECT_NE(told.find("The changes to the document \"first\" were kept in " + kept), std::string::npos) << told;
@@ -294,7 +290,8 @@ TEST_F(ViewerProgram, TheSaveQuestionComesOnlyInTheEditingModes) {
   };
   for (const char* mode : {"/Oe", ""}) {
     SCOPED_TRACE(mode);
-    ASSERT_TRUE(start(std::string(mode).empty() ? std::vector<std::string>{first} : std::vector<std::string>{mode, first}));
+    ASSERT_TRUE(
+        start(std::string(mode).empty() ? std::vector<std::string>{first} : std::vector<std::string>{mode, first}));
     change();
     ZelImgHandle* before = frame().Document();
     {
@@ -698,7 +695,10 @@ TEST_F(ViewerProgram, TheRunModeDecidesTheBarsAndTheirButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     // Annotation mode: the drag mode would hide the annotation bar too.
-    setRegistryNumber("EditMode", 3, std::string(c.mode) == "/Ov" ? "Viewer View" : std::string(c.mode) == "/Oe" ? "Viewer Edit" : "Viewer");
+    setRegistryNumber("EditMode", 3,
+                      std::string(c.mode) == "/Ov"   ? "Viewer View"
+                      : std::string(c.mode) == "/Oe" ? "Viewer Edit"
+                                                     : "Viewer");
     ASSERT_TRUE(start(std::string(c.mode).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.mode}));
     plat::ui::ToolBar* main = frame().Bar(zelmain::kMainBar);
     EXPECT_EQ(!frame().Bar(zelmain::kAntBar)->isHidden(), c.antShown);

@@ -1,10 +1,14 @@
 #include "viewer_program_support.h"
 
+#include <gtest/gtest.h>
+#include <plat/ui/script.h>
+
 #include <plat/imagekit.h>
 #include <plat/path.h>
 #include <plat/registry.h>
 #include <zelcmn/document.h>
 #include <zelmain/thumb_ctrl.h>
+#include <testkit/editor_run.h>
 #include <testkit/pages.h>
 #include <testkit/qt_app.h>
 #include <testkit/tools.h>
@@ -135,6 +139,19 @@ void ViewerProgram::stop() {
   if (app_->MainFrame() && app_->MainFrame()->isVisible()) app_->MainFrame()->close();
   app_->ExitInstance();
   app_.reset();
+}
+
+ViewerProgram::LoggedOut ViewerProgram::closeAtALogout() {
+  testkit::SignalledProgram program;
+  program.application.markMainWindow(&frame());
+  plat::ui::script::Script s;
+  testing::internal::CaptureStderr();
+  testkit::logOutWhileItAsks(s, frame(), [&] { frame().close(); });
+  LoggedOut out;
+  out.told = testing::internal::GetCapturedStderr();
+  program.application.markMainWindow(nullptr);
+  out.asked = s.asked().size();
+  return out;
 }
 
 void ViewerProgram::runProgram(plat::process::Process& process, const std::string& name,

@@ -33,6 +33,14 @@ class ViewerProgram : public testkit::SuiteRootTest {
   bool start(const std::vector<std::string>& args);
   // The application's end (the frame closed first when it still stands).
   void stop();
+  // A logout while the frame's close asks about its changed document, a
+  // question no one answers: how often it asked, and what the viewer told
+  // on its error stream.
+  struct LoggedOut {
+    size_t asked = 0;
+    std::string told;
+  };
+  LoggedOut closeAtALogout();
   // The program of the build under one of its names, as a process of its
   // own over the test's program folder, on the Qt platform given (and the
   // display's environment entry, "DISPLAY=...", for "xcb").

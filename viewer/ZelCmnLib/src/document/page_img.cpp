@@ -58,7 +58,6 @@ std::string folderOf(const ZelPageImg* page) {
   return folder;
 }
 
-
 // A .vpf page's command text may name only files of its own: a plain name
 // (in the document's folder) or a file directly inside the image's
 // temporary folder.
@@ -143,8 +142,8 @@ ZelImgHandle* imageOf(const ZelPageImg* page) { return page && page->ownerList ?
 
 std::string fileName(const ZelPageImg* page, uint32_t mask) {
   std::string path = folderOf(page) + "/" + (mask & kTilde ? "~" : "") + text(page->baseName);
-  for (auto [bit, suffix] : {std::pair{0x01u, ".prn"}, {0x02u, ".dsp"}, {0x04u, ".tmb"}, {0x40u, "Org.prn"},
-                             {0x80u, "Org.dsp"}})
+  for (auto [bit, suffix] :
+       {std::pair{0x01u, ".prn"}, {0x02u, ".dsp"}, {0x04u, ".tmb"}, {0x40u, "Org.prn"}, {0x80u, "Org.dsp"}})
     if (mask & bit) return path + suffix;
   return path;
 }
@@ -343,7 +342,9 @@ int32_t loadAntInfo(ZelPageImg* page, ZelAntInfo** out) {
     *out = page->antInfo;
     return 0;
   }
-  II_MEMBLK* block = (page->flags & kFullLoaded) ? &page->full : (page->flags & kDisplayLoaded) ? &page->display : nullptr;
+  II_MEMBLK* block = (page->flags & kFullLoaded)      ? &page->full
+                     : (page->flags & kDisplayLoaded) ? &page->display
+                                                      : nullptr;
   if (!block) return 0;
   const II_PGIMGINFO* head = pgmem::pageHead(*block);
   if (!head) return ZEL_FLIB_NO_DATA;
@@ -365,8 +366,8 @@ int32_t loadAntInfo(ZelPageImg* page, ZelAntInfo** out) {
     AntSetInfoOwner(info, page);
     AntSetAreaOrigin(info, 0, 0, head->dwXRes, head->dwYRes, 10000);
     AntSetAreaSize(info, int32_t(w), int32_t(h), head->dwXRes, head->dwYRes, 10000);
-  } else if (int32_t r = AntBuildInfo(&info, page, 0, "", 0, 0, int32_t(w), int32_t(h), head->dwXRes, head->dwYRes,
-                                      10000)) {
+  } else if (int32_t r =
+                 AntBuildInfo(&info, page, 0, "", 0, 0, int32_t(w), int32_t(h), head->dwXRes, head->dwYRes, 10000)) {
     return r;
   }
   page->antInfo = *out = info;
@@ -512,6 +513,9 @@ int32_t restoreSnapshot(ZelPageImg* page, ZelPageImg* snap) {
       continue;
     }
     if (pf::replace(pgmem::pathOf(kept), liveName) != pf::Status::Ok) return ZEL_PAGE_FILE_PLACE;
+    // A live block kept under a name of its own (its file could not be
+    // moved to the page's) has its file deleted.
+    if (live.dwKind == II_MEMBLK_FILE && pgmem::pathOf(live) != liveName) pgmem::release(live);
     std::memset(&live, 0, sizeof live);
     live.dwSize = II_MEMBLK_SIZE;
     live.dwKind = kept.dwKind;
@@ -604,7 +608,8 @@ NV_ENTRY int32_t ZelILClearAllPageImageTempFile(ZelImgHandle* image, int32_t kee
 }
 
 namespace {
-int32_t loadedIn(ZelPageList* list, int32_t pageNo, uint32_t bits = page::kFullLoaded | page::kDisplayLoaded | page::kThumbLoaded) {
+int32_t loadedIn(ZelPageList* list, int32_t pageNo,
+                 uint32_t bits = page::kFullLoaded | page::kDisplayLoaded | page::kThumbLoaded) {
   ZelPageImg* p = nullptr;
   if (pageNo < 1 || zel::pagelist::get(list, pageNo, &p) != 0) return 0;
   return p->flags & bits ? 1 : 0;

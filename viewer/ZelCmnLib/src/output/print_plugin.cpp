@@ -91,13 +91,15 @@ int32_t printPages(const cs::Procs& p, const std::vector<ZelPageImg*>& pages, co
     if (int32_t r = bundleOf(page, paper, bundleProgress, &bundle)) return r;
     shown.step(1);
     const uint8_t kind = kindOf(i, n);
+    // The bundle's blocks are copies made for the routine (a resampled one
+    // in a page file of its own): a bundle refused or left with us goes
+    // with them, as the routine frees one it takes over.
     if (p.PrintRtnPageImagePrint(kind, kind, jobName ? jobName : "", title.c_str(), n, &bundle) == 0) {
-      ZelFLib5FreePgInfo(bundle, 0);
+      ZelFLib5FreePgInfo(bundle, 1);
       p.PrintRtnAbortOfPageImagePrint();
       return ZEL_DOC_PRINT_REFUSED;
     }
-    // Taken over: a bundle the routine left with us is ours to free.
-    if (bundle) ZelFLib5FreePgInfo(bundle, 0);
+    if (bundle) ZelFLib5FreePgInfo(bundle, 1);
     zel::page::unmap(page, true);
   }
   return 0;
@@ -198,15 +200,20 @@ int32_t takeBack(ZelImgHandle* image, ZelPageImg* page, II_PGINFO* bundle, bool 
   auto failed = [&](int32_t r) {
     if (r && !result) result = r;
   };
+  // A page whose image could not be taken keeps its annotations too: they
+  // belong to the image it keeps.
+  bool imageKept = false;
   if (bundle->PgImg.dwKind != 0 && bundle->PgImg.lpData) {
     ZelUndoItem* record = nullptr;
     int32_t r = undo::create(&record, 1, 1, page);
+    imageKept = true;
     if (r == 0) {
       II_MEMBLK block = bundle->PgImg;
       // The page owns the block from now on (or it is gone on failure).
       bundle->PgImg = II_MEMBLK{};
       bundle->PgImg.dwSize = II_MEMBLK_SIZE;
       r = zel::page::replaceImage(page, &block, nullptr);
+      imageKept = r != 0;
       if (r == 0) r = rec.atHead(record);
       else undo::release(record);
     }
@@ -234,6 +241,7 @@ int32_t takeBack(ZelImgHandle* image, ZelPageImg* page, II_PGINFO* bundle, bool 
       }
     }
   }
+  if (imageKept) return result;
   ZelAntInfo* own = nullptr;
   if (zel::page::loadAntInfo(page, &own) == 0 && own) {
     ZelUndoItem* record = nullptr;
@@ -300,8 +308,8 @@ NV_ENTRY int32_t ZelILOpenPrintDlg(HWND owner, int32_t kind, uint32_t pageCount,
   });
 }
 
-NV_ENTRY int32_t ZelILPrintImage(ZelImgHandle* image, const char* jobName, uint32_t first, uint32_t last,
-                                 int32_t paper, ZelProgressProc progress) {
+NV_ENTRY int32_t ZelILPrintImage(ZelImgHandle* image, const char* jobName, uint32_t first, uint32_t last, int32_t paper,
+                                 ZelProgressProc progress) {
   return plat::guardedEntry(ZEL_DOC_PRINT_REFUSED, [&]() -> int32_t {
     const cs::Procs* p = cs::procs();
     if (!p) return ZEL_CMNSUB_NOT_LOADED;
@@ -358,8 +366,8 @@ NV_ENTRY int32_t ZelILPrintSelectArea(ZelImgHandle* image, int32_t pageNo, const
     if (int32_t r = zel::image::page(image, pageNo, &page)) return r;
     II_PGIMGINFO head;
     if (int32_t r = zel::page::pageInfo(page, 1, head, nullptr)) return r;
-    const int32_t cut[4] = {rect ? rect->left : 0, rect ? rect->top : 0,
-                            rect ? rect->right : int32_t(head.dwNumHPxl), rect ? rect->bottom : int32_t(head.dwNumVPxl)};
+    const int32_t cut[4] = {rect ? rect->left : 0, rect ? rect->top : 0, rect ? rect->right : int32_t(head.dwNumHPxl),
+                            rect ? rect->bottom : int32_t(head.dwNumVPxl)};
     II_PGINFO* bundle = nullptr;
     if (int32_t r = ZelFLib5CreatePgInfoByPageImgArea(page, kBundleFlags, &bundle, zel::pgmem::thumbWidth(),
                                                       zel::pgmem::thumbHeight(), nullptr, head.dwXRes, head.dwYRes,
@@ -368,12 +376,13 @@ NV_ENTRY int32_t ZelILPrintSelectArea(ZelImgHandle* image, int32_t pageNo, const
     bundle->dwSize = II_PGINFO_SIZE;
     bundle->dwPgNo = 1;
     shown.step(1);
+    // The cut-out is the bundle's own, in a page file of its own.
     if (p->PrintRtnPageImagePrint(5, 5, jobName ? jobName : "", titleOf(image).c_str(), 1, &bundle) == 0) {
-      ZelFLib5FreePgInfo(bundle, 0);
+      ZelFLib5FreePgInfo(bundle, 1);
       p->PrintRtnAbortOfPageImagePrint();
       return ZEL_DOC_PRINT_REFUSED;
     }
-    if (bundle) ZelFLib5FreePgInfo(bundle, 0);
+    if (bundle) ZelFLib5FreePgInfo(bundle, 1);
     shown.step(1);
     return 0;
   });

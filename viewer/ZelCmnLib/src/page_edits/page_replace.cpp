@@ -18,19 +18,51 @@ namespace {
 
 namespace pf = plat::file;
 
-// Puts a new file-backed block's file in the place of `name`.
-bool place(II_MEMBLK& made, const std::string& name) {
-  if (made.dwKind != II_MEMBLK_FILE || pgmem::pathOf(made) == name) return true;
-  pgmem::closeFile(made);
-  if (pf::replace(pgmem::pathOf(made), name) != pf::Status::Ok) return false;
-  pgmem::setPath(made, name);
-  return pgmem::reopen(made) == 0;
+// A page keeps its images in its own files, which the bundles made of it
+// share and its unmap lets go: a block held in memory (a plug-in hands
+// its pages back so) is written to a file of its own and its memory
+// freed.  This comes before anything of the page is touched, so that a
+// failure here leaves the page as it was.
+bool toFile(II_MEMBLK& made, bool thumb) {
+  if (made.dwKind != II_MEMBLK_GLOBAL) return true;
+  II_MEMBLK file{};
+  if (pgmem::copyBlock(file, made, thumb, true) != 0) return false;
+  if (file.dwKind != II_MEMBLK_FILE) {
+    pgmem::release(file);
+    return false;
+  }
+  pgmem::release(made);
+  made = file;
+  return true;
 }
 
-// Lets a page's old block go, keeping its file (the new image is in it now).
-void letGo(II_MEMBLK& old) {
-  if (old.dwKind == II_MEMBLK_FILE) pgmem::closeFile(old);
+// Moves a new block's file to the page's file `name`.  Nothing here fails
+// the install: a file that cannot be moved stays the block's own under
+// its present name, and one that cannot be opened again is opened on
+// use, the way an unmapped page's files are.
+void place(II_MEMBLK& made, const std::string& name) {
+  if (made.dwKind != II_MEMBLK_FILE || pgmem::pathOf(made) == name) return;
+  pgmem::closeFile(made);
+  if (pf::replace(pgmem::pathOf(made), name) != pf::Status::Ok) return;
+  pgmem::setPath(made, name);
+  pgmem::reopen(made);
+}
+
+// Lets a page's old block go for `made`: a file the new image now fills
+// is kept, any other is deleted.
+void letGo(II_MEMBLK& old, const II_MEMBLK& made) {
+  if (old.dwKind == II_MEMBLK_FILE && pgmem::pathOf(old) == pgmem::pathOf(made)) pgmem::closeFile(old);
   else pgmem::release(old);
+}
+
+// Whether a block sits under one of the page's own file names, where
+// freeing it would delete the page's image.
+bool ownFile(const ZelPageImg* page, const II_MEMBLK& block) {
+  if (block.dwKind != II_MEMBLK_FILE) return false;
+  const std::string path = pgmem::pathOf(block);
+  for (uint32_t mask : {0x01u, 0x02u, 0x04u})
+    if (path == fileName(page, mask)) return true;
+  return false;
 }
 
 }  // namespace
@@ -48,10 +80,12 @@ int32_t replaceImage(ZelPageImg* page, II_MEMBLK* image, ZelProgressProc progres
   II_MEMBLK& source = image ? *image : page->full;
   const bool highRes = isHighRes(page);
   II_MEMBLK display{}, thumb{};
+  // Before the page is touched: the new blocks go, save one the page
+  // already holds under its own name.
   auto fail = [&](int32_t r) {
     pgmem::release(display);
     pgmem::release(thumb);
-    if (image) pgmem::release(*image);
+    if (image && !ownFile(page, *image)) pgmem::release(*image);
     return r;
   };
   int32_t r = 0;
@@ -71,19 +105,22 @@ int32_t replaceImage(ZelPageImg* page, II_MEMBLK* image, ZelProgressProc progres
   if ((r = ZelILibPgMemCreateThumb(highRes ? &display : &source, &thumb, uint32_t(pgmem::thumbWidth()),
                                    uint32_t(pgmem::thumbHeight()), nullptr)))
     return fail(r);
-  unmap(page, true);
-  if ((image && !place(*image, fileName(page, 0x01))) || (highRes && !place(display, fileName(page, 0x02))) ||
-      !place(thumb, fileName(page, 0x04)))
+  if ((image && !toFile(*image, false)) || !toFile(display, false) || !toFile(thumb, true))
     return fail(ZEL_PAGE_FILE_PLACE);
+  // From here the page takes the new blocks whatever comes.
+  unmap(page, true);
   if (image) {
-    letGo(page->full);
+    place(*image, fileName(page, 0x01));
+    letGo(page->full, *image);
     page->full = *image;
   }
   if (highRes) {
-    letGo(page->display);
+    place(display, fileName(page, 0x02));
+    letGo(page->display, display);
     page->display = display;
   }
-  letGo(page->thumb);
+  place(thumb, fileName(page, 0x04));
+  letGo(page->thumb, thumb);
   page->thumb = thumb;
   page->flags |= kFullLoaded | kThumbLoaded | kLoadedOnce | (highRes ? kDisplayLoaded : 0);
   setChanged(page, true);
