@@ -234,21 +234,35 @@ TEST_F(DesktopEntriesTest, RemovingTheRootThatOwnsTheEntriesGivesThemBackToAnIns
   }
 }
 
-// A home without room (a small file system of its own, where this process
-// may make one) fails the run with the entry it could not write, and leaves
-// no temporary beside the entries.
-TEST_F(DesktopEntriesTest, AFullHomeFailsTheRunAndLeavesNothingBesideTheEntries) {
+// A home without room, or mounted read-only (a small file system of its
+// own, where this process may make one), fails the run with the entry it
+// could not write, why, and what to do for the entries (another --root would
+// not move them), and leaves no temporary beside the entries.
+TEST_F(DesktopEntriesTest, AHomeThatCannotTakeTheEntriesFailsTheRunSaysWhyAndLeavesNothingBesideThem) {
   if (!testkit::runTool({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace for a small home";
-  const std::string inSmallHome =
-      "mount -t tmpfs -o size=8k tmpfs \"$HOME\" && \"$@\"; echo \"ended $?\"; ls -A "
-      "\"$HOME/.local/share/applications\"";
-  const testkit::ToolRun run = asUser({"unshare", "-m", "sh", "-c", inSmallHome, "sh",
-                                       plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", suite});
-  ASSERT_NE(run.out.find("ended 1\n"), std::string::npos) << run.out << run.err;
-  EXPECT_NE(run.err.find("cannot write " + home + "/.local/share/applications/norvalent-"), std::string::npos)
-      << run.err;
-  std::istringstream names(run.out.substr(run.out.find("ended 1\n") + 8));
-  for (std::string name; std::getline(names, name);) EXPECT_TRUE(name.ends_with(".desktop")) << name;
+  struct Home {
+    const char* mount;
+    const char* why;
+  } homes[] = {{"size=8k", "(disk full), so the desktop's menu has no entries for the suite"},
+               {"ro", "(its file system is mounted read-only), so the desktop's menu has no entries for the suite"}};
+  for (const Home& h : homes) {
+    SCOPED_TRACE(h.mount);
+    const std::string inSmallHome = std::string("mount -t tmpfs -o ") + h.mount +
+                                    " tmpfs \"$HOME\" && \"$@\"; echo \"ended $?\"; ls -A "
+                                    "\"$HOME/.local/share/applications\" 2>/dev/null";
+    const testkit::ToolRun run =
+        asUser({"unshare", "-m", "sh", "-c", inSmallHome, "sh",
+                plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", suite});
+    ASSERT_NE(run.out.find("ended 1\n"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.err.find("cannot write " + home + "/.local/share/applications/norvalent-"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(h.why), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("its programs start from " + suite + "/c/Norvalent/Program"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("name a folder that can be written in XDG_DATA_HOME"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("another --root"), std::string::npos) << run.err;
+    std::istringstream names(run.out.substr(run.out.find("ended 1\n") + 8));
+    for (std::string name; std::getline(names, name);) EXPECT_TRUE(name.ends_with(".desktop")) << name;
+  }
 }
 
 // The removal with the documents takes a whole folder away: given a folder
