@@ -50,4 +50,21 @@ seen=$(env -u NORVALENT_ROOT HOME=/h/one XDG_DATA_HOME=/d/two bash -c \
 seen=$(cd "$work" && NORVALENT_ROOT=rel/root bash -c \
   'set -euo pipefail; source "$1/scripts/user-folders.bash"; default_root' _ "$top" 2>&1)
 [[ $seen == "$work/rel/root" ]] || fail "a relative NORVALENT_ROOT"
+# A picture of a window is written beside itself, whatever TMPDIR names (a
+# full or small /tmp); one that cannot be written is said, and no file is
+# left.  A stand-in xwd gives a small picture without a display.
+mkdir "$work/x" "$work/pictures"
+printf '#!/bin/sh\nppmmake white 8 8 | pnmtoxwd 2>/dev/null\n' >"$work/x/xwd"
+chmod +x "$work/x/xwd"
+for window in -root 42; do
+  seen=$(TMPDIR="$work/no-such-folder" PATH="$work/x:$PATH" bash -c \
+    'source "$1/scripts/pictures.bash"; picture "$2" "$3"' _ "$top" "$window" "$work/pictures/shot.png" 2>&1) &&
+    [[ -s $work/pictures/shot.png && -z $seen ]] || fail "the picture of window $window with TMPDIR unusable: $seen"
+  rm "$work/pictures/shot.png"
+done
+seen=$(PATH="$work/x:$PATH" bash -c 'source "$1/scripts/pictures.bash"; picture -root "$2"' _ "$top" \
+  "$work/no-such-folder/shot.png" 2>&1)
+status=$?
+((status == 1)) && [[ $seen == "No picture of the window was written to $work/no-such-folder/shot.png: "*"No such file"* ]] ||
+  fail "a picture that cannot be written (status $status)"
 echo "$out"
