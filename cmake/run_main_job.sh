@@ -41,10 +41,20 @@ tile_pixels() {
 # The main job twice on the same root: the second run finds what the first
 # left (its journal rows, its documents, its pictures) and must do all its
 # work again.
+# The second run, where a mount namespace can be made (and neither the
+# sources nor the build are in /tmp), on a machine whose /tmp is read-only
+# (and so has no room): its virtual X servers and the pictures of the
+# windows do without it.
+readonly_tmp=()
+if [[ $(realpath "$check") != /tmp/* && $(realpath "$top") != /tmp/* ]] && unshare -m true 2>/dev/null; then
+  readonly_tmp=(unshare -m sh -c 'mount -t tmpfs -o ro tmpfs /tmp && exec env -u TMPDIR "$@"' sh)
+fi
 for run in 1 2; do
   log=$check/run$run.log
   status=0
-  env -u XDG_RUNTIME_DIR -u NORVALENT_PROVIDED_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY \
+  within=()
+  ((run == 2)) && within=("${readonly_tmp[@]}")
+  "${within[@]}" env -u XDG_RUNTIME_DIR -u NORVALENT_PROVIDED_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY \
     NORVALENT_ROOT="$root" NORVALENT_BUILD_DIR="$check" NORVALENT_VIEW_SECONDS=2 XDG_DATA_HOME="$check/data" \
     "$top/scripts/run" --no-build >"$log" 2>&1 || status=$?
   echo "=== run $run"
