@@ -53,12 +53,29 @@ for run in 1 2; do
   log=$check/run$run.log
   status=0
   within=()
-  ((run == 2)) && within=("${readonly_tmp[@]}")
+  leftover=
+  if ((run == 2)); then
+    within=("${readonly_tmp[@]}")
+    # A port controller of this root as a run killed half way leaves it:
+    # the run ends it before its device steps, and says so.
+    (cd "$root/c/Norvalent/Program" &&
+      NORVALENT_ROOT="$root" QT_QPA_PLATFORM=offscreen exec setsid "$check/bin/Porter" -n >/dev/null 2>&1) &
+    leftover=$!
+  fi
   "${within[@]}" env -u XDG_RUNTIME_DIR -u NORVALENT_PROVIDED_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY \
     NORVALENT_ROOT="$root" NORVALENT_BUILD_DIR="$check" NORVALENT_VIEW_SECONDS=2 XDG_DATA_HOME="$check/data" \
     "$top/scripts/run" --no-build >"$log" 2>&1 || status=$?
   echo "=== run $run"
   cat "$log"
+  if [[ -n $leftover ]]; then
+    ended=true
+    [[ -e /proc/$leftover && $(ps -o stat= -p "$leftover") != Z* ]] && ended=false
+    kill "$leftover" 2>/dev/null || true
+    wait "$leftover" 2>/dev/null || true
+    $ended || fail "the port controller an earlier run left was not ended in run $run"
+    grep -q "^Ending the device programs an earlier run on this suite root left running" "$log" ||
+      fail "run $run did not say it ended the port controller an earlier run left"
+  fi
   ((status == 0)) || fail "run $run of the main job ended with $status"
   grep -q "Receive row $run: finished, no error, 3 pages" "$log" || fail "run $run did not receive the sample fax"
   grep -q '^Send journal row .*Finished' "$log" || fail "the fax sender's job did not finish in run $run"
