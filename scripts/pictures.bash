@@ -4,10 +4,10 @@
 # input in a temporary file: it goes into the picture's folder, so that a
 # small or full /tmp does not cost the picture.
 picture() {
-  local why status
+  local why status window=(-id "$1")
+  [[ $1 == -root ]] && window=(-root)
   why=$(set -o pipefail
-        xwd -silent $([[ $1 == -root ]] && echo -root || echo -id "$1") | xwdtopnm 2>/dev/null |
-          TMPDIR=$(dirname "$2") pnmtopng 2>&1 >"$2") && return 0
+        xwd -silent "${window[@]}" | xwdtopnm 2>/dev/null | TMPDIR=$(dirname "$2") pnmtopng 2>&1 >"$2") && return 0
   status=$?
   rm -f "$2"
   echo "No picture of the window was written to $2: ${why:-its tools ended with status $status}." >&2
