@@ -56,10 +56,11 @@ for run in 1 2; do
   leftover=
   if ((run == 2)); then
     within=("${readonly_tmp[@]}")
-    # A port controller of this root as a run killed half way leaves it:
-    # the run ends it before its device steps, and says so.
-    (cd "$root/c/Norvalent/Program" &&
-      NORVALENT_ROOT="$root" QT_QPA_PLATFORM=offscreen exec setsid "$check/bin/Porter" -n >/dev/null 2>&1) &
+    # A port controller of this root as a run killed half way leaves it
+    # (marked by a run that has ended): the run ends it before its device
+    # steps, and says so.
+    (cd "$root/c/Norvalent/Program" && NORVALENT_ROOT="$root" NORVALENT_MAIN_JOB="$$:0" QT_QPA_PLATFORM=offscreen \
+      exec setsid "$check/bin/Porter" -n >/dev/null 2>&1) &
     leftover=$!
   fi
   "${within[@]}" env -u XDG_RUNTIME_DIR -u NORVALENT_PROVIDED_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY \

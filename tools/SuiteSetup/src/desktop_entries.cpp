@@ -183,17 +183,20 @@ std::string entryText(const DesktopEntry& e, const std::string& root, const std:
 }
 
 // Writes the entry whole in one step: a run stopped or refused by a full
-// disk leaves the earlier entry and nothing beside it.
+// disk leaves the earlier entry and nothing beside it.  A folder on the way
+// that cannot be made gives its own reason (the rights, a full disk), not
+// the missing folder the write then meets.
 plat::file::Status writeEntry(const fs::path& file, const std::string& text) {
   std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
+  if (!fs::create_directories(file.parent_path(), ec) && ec) return plat::file::statusFromErrno(ec.value());
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   return plat::file::replaceContent(file.string(), std::span(bytes, text.size()));
 }
 
 // Why an entry could not be written, and what to do: the suite root is
 // whole by then, and another --root would not move the entries, which go
-// into the user's data folder.
+// into the user's data folder.  The folder that refused is the entries'
+// folder or, where that is not there yet, the nearest one above it.
 std::string entryRefusal(const fs::path& file, plat::file::Status status, const std::string& programs) {
   fs::path folder = file.parent_path();
   std::error_code ec;
@@ -206,8 +209,8 @@ std::string entryRefusal(const fs::path& file, plat::file::Status status, const 
          ". For the entries, " +
          (readOnly                                     ? ""
           : status == plat::file::Status::DiskFull     ? "free space on its disk, or "
-          : status == plat::file::Status::AccessDenied ? "give this user the right to write that folder, or "
-                                                       : "") +
+          : status == plat::file::Status::AccessDenied ? "give this user the right to write " + folder.string() + ", or "
+                                                       : std::string()) +
          "name a folder that can be written in XDG_DATA_HOME, then run SuiteSetup again";
 }
 
