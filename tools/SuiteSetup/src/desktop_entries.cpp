@@ -204,13 +204,14 @@ std::string entryRefusal(const fs::path& file, plat::file::Status status, const 
   struct statvfs disk = {};
   const bool readOnly = ::statvfs(folder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0;
   const std::string why = readOnly ? "its file system is mounted read-only" : plat::file::describe(status);
+  std::string remedy;
+  if (!readOnly && status == plat::file::Status::DiskFull) remedy = "free space on its disk, or ";
+  if (!readOnly && status == plat::file::Status::AccessDenied) {
+    remedy = "give this user the right to write " + folder.string() + ", or ";
+  }
   return "cannot write " + file.string() + " (" + why +
          "), so the desktop's menu has no entries for the suite; its programs start from " + programs +
-         ". For the entries, " +
-         (readOnly                                     ? ""
-          : status == plat::file::Status::DiskFull     ? "free space on its disk, or "
-          : status == plat::file::Status::AccessDenied ? "give this user the right to write " + folder.string() + ", or "
-                                                       : std::string()) +
+         ". For the entries, " + remedy +
          "name a folder that can be written in XDG_DATA_HOME, then run SuiteSetup again";
 }
 

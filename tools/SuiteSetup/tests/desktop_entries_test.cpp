@@ -249,12 +249,13 @@ TEST_F(DesktopEntriesTest, AHomeThatCannotTakeTheEntriesFailsTheRunSaysWhyAndLea
   } homes[] = {
       {"size=8k", "(disk full), so the desktop's menu has no entries for the suite"},
       {"ro", "(its file system is mounted read-only), so the desktop's menu has no entries for the suite"},
-      {nullptr, "(access denied), so the desktop's menu has no entries for the suite; its programs start from " + suite +
-                    "/c/Norvalent/Program. For the entries, give this user the right to write " + home +
+      {nullptr, "(access denied), so the desktop's menu has no entries for the suite; its programs start from " +
+                    suite + "/c/Norvalent/Program. For the entries, give this user the right to write " + home +
                     "/.local, or name a folder"}};
   for (const Home& h : homes) {
     SCOPED_TRACE(h.mount ? h.mount : "not writable");
-    std::string inHome = std::string("\"$@\"; echo \"ended $?\"; ls -A \"$HOME/.local/share/applications\" 2>/dev/null");
+    std::string inHome =
+        std::string("\"$@\"; echo \"ended $?\"; ls -A \"$HOME/.local/share/applications\" 2>/dev/null");
     std::vector<std::string> command = {"unshare", "-m", "sh", "-c"};
     if (h.mount) {
       inHome = std::string("mount -t tmpfs -o ") + h.mount + " tmpfs \"$HOME\" && " + inHome;
@@ -266,8 +267,8 @@ TEST_F(DesktopEntriesTest, AHomeThatCannotTakeTheEntriesFailsTheRunSaysWhyAndLea
                                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
       if (::geteuid() == 0) command = {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "sh", "-c"};
     }
-    command.insert(command.end(), {inHome, "sh", plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"),
-                                   "--root", suite});
+    command.insert(command.end(),
+                   {inHome, "sh", plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", suite});
     const testkit::ToolRun run = asUser(command);
     ASSERT_NE(run.out.find("ended 1\n"), std::string::npos) << run.out << run.err;
     EXPECT_NE(run.err.find("cannot write " + home + "/.local/share/applications/norvalent-"), std::string::npos)
