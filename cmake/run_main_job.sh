@@ -41,14 +41,42 @@ tile_pixels() {
 # The main job twice on the same root: the second run finds what the first
 # left (its journal rows, its documents, its pictures) and must do all its
 # work again.
+# The second run, where a mount namespace can be made (and neither the
+# sources nor the build are in /tmp), on a machine whose /tmp is read-only
+# (and so has no room): its virtual X servers and the pictures of the
+# windows do without it.
+readonly_tmp=()
+if [[ $(realpath "$check") != /tmp/* && $(realpath "$top") != /tmp/* ]] && unshare -m true 2>/dev/null; then
+  readonly_tmp=(unshare -m sh -c 'mount -t tmpfs -o ro tmpfs /tmp && exec env -u TMPDIR "$@"' sh)
+fi
 for run in 1 2; do
   log=$check/run$run.log
   status=0
-  env -u XDG_RUNTIME_DIR -u NORVALENT_PROVIDED_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY \
+  within=()
+  leftover=
+  if ((run == 2)); then
+    within=("${readonly_tmp[@]}")
+    # A port controller of this root as a run killed half way leaves it
+    # (marked by a run that has ended): the run ends it before its device
+    # steps, and says so.
+    (cd "$root/c/Norvalent/Program" && NORVALENT_ROOT="$root" NORVALENT_MAIN_JOB="$$:0" QT_QPA_PLATFORM=offscreen \
+      exec setsid "$check/bin/Porter" -n >/dev/null 2>&1) &
+    leftover=$!
+  fi
+  "${within[@]}" env -u XDG_RUNTIME_DIR -u NORVALENT_PROVIDED_RUNTIME_DIR -u DISPLAY -u WAYLAND_DISPLAY \
     NORVALENT_ROOT="$root" NORVALENT_BUILD_DIR="$check" NORVALENT_VIEW_SECONDS=2 XDG_DATA_HOME="$check/data" \
     "$top/scripts/run" --no-build >"$log" 2>&1 || status=$?
   echo "=== run $run"
   cat "$log"
+  if [[ -n $leftover ]]; then
+    ended=true
+    [[ -e /proc/$leftover && $(ps -o stat= -p "$leftover") != Z* ]] && ended=false
+    kill "$leftover" 2>/dev/null || true
+    wait "$leftover" 2>/dev/null || true
+    $ended || fail "the port controller an earlier run left was not ended in run $run"
+    grep -q "^Ending the device programs an earlier run on this suite root left running" "$log" ||
+      fail "run $run did not say it ended the port controller an earlier run left"
+  fi
   ((status == 0)) || fail "run $run of the main job ended with $status"
   grep -q "Receive row $run: finished, no error, 3 pages" "$log" || fail "run $run did not receive the sample fax"
   grep -q '^Send journal row .*Finished' "$log" || fail "the fax sender's job did not finish in run $run"

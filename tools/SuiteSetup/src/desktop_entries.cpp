@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -182,12 +183,36 @@ std::string entryText(const DesktopEntry& e, const std::string& root, const std:
 }
 
 // Writes the entry whole in one step: a run stopped or refused by a full
-// disk leaves the earlier entry and nothing beside it.
-bool writeFile(const fs::path& file, const std::string& text) {
+// disk leaves the earlier entry and nothing beside it.  A folder on the way
+// that cannot be made gives its own reason (the rights, a full disk), not
+// the missing folder the write then meets.
+plat::file::Status writeEntry(const fs::path& file, const std::string& text) {
   std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
+  if (!fs::create_directories(file.parent_path(), ec) && ec) return plat::file::statusFromErrno(ec.value());
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  return plat::file::replaceContent(file.string(), std::span(bytes, text.size())) == plat::file::Status::Ok;
+  return plat::file::replaceContent(file.string(), std::span(bytes, text.size()));
+}
+
+// Why an entry could not be written, and what to do: the suite root is
+// whole by then, and another --root would not move the entries, which go
+// into the user's data folder.  The folder that refused is the entries'
+// folder or, where that is not there yet, the nearest one above it.
+std::string entryRefusal(const fs::path& file, plat::file::Status status, const std::string& programs) {
+  fs::path folder = file.parent_path();
+  std::error_code ec;
+  while (!folder.empty() && folder != folder.root_path() && !fs::exists(folder, ec)) folder = folder.parent_path();
+  struct statvfs disk = {};
+  const bool readOnly = ::statvfs(folder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0;
+  const std::string why = readOnly ? "its file system is mounted read-only" : plat::file::describe(status);
+  std::string remedy;
+  if (!readOnly && status == plat::file::Status::DiskFull) remedy = "free space on its disk, or ";
+  if (!readOnly && status == plat::file::Status::AccessDenied) {
+    remedy = "give this user the right to write " + folder.string() + ", or ";
+  }
+  return "cannot write " + file.string() + " (" + why +
+         "), so the desktop's menu has no entries for the suite; its programs start from " + programs +
+         ". For the entries, " + remedy +
+         "name a folder that can be written in XDG_DATA_HOME, then run SuiteSetup again";
 }
 
 // The icon as SVG and at each size as PNG; false when the picture is not
@@ -252,7 +277,9 @@ HandedBack handBack(const DesktopEntry& e, const fs::path& file, const std::stri
     for (auto later = it + 1; later != earlier.end(); ++later)
       if (!sameRoot(*later, root)) rest.push_back(*later);
     takenBy = *it;
-    return writeFile(file, entryText(e, *it, programFolder(e, *it), rest)) ? HandedBack::Written : HandedBack::Failed;
+    return writeEntry(file, entryText(e, *it, programFolder(e, *it), rest)) == plat::file::Status::Ok
+               ? HandedBack::Written
+               : HandedBack::Failed;
   }
   std::error_code ec;
   return fs::remove(file, ec) ? HandedBack::Removed : HandedBack::Failed;
@@ -295,8 +322,13 @@ bool installDesktopEntries(const Options& options, Installation& out) {
       for (const std::string& r : named)
         if (r != out.root && std::ranges::find(earlier, r) == earlier.end()) earlier.push_back(r);
     }
-    if (!writeFile(file, entryText(e, out.root, programFolder(e, out.root), earlier))) {
-      return failOnFileSystem(out, "cannot write " + file.string());
+    if (const plat::file::Status s = writeEntry(file, entryText(e, out.root, programFolder(e, out.root), earlier));
+        s != plat::file::Status::Ok) {
+      // The words say what to mend; the run's closing advice about the
+      // suite root's folders would not serve.
+      out.error = entryRefusal(file, s, out.programFolder);
+      out.onFileSystem = false;
+      return false;
     }
     ++written;
     if (!placeIcon(pictures / (std::string(e.id) + ".svg"), theme, e.id))

@@ -41,15 +41,19 @@ void chooseMailProfile(const Options& options, Installation& out) {
   plat::registry::Key profile;
   const std::string key = std::string(plat::mapi::kProfilesKey) + "\\" + plat::mapi::kDefaultProfileName;
   const std::string named = "Mail: the profile \"" + std::string(plat::mapi::kDefaultProfileName) + "\"";
-  if (plat::registry::Key::open(plat::registry::Hive::CurrentUser, key, profile) == plat::registry::Result::Ok) {
+  // A profile key without values is what a run stopped after making it
+  // left: it gets the values of a new profile.  The values go in together,
+  // so that a stopped run never leaves a server without its security.
+  if (plat::registry::Key::open(plat::registry::Hive::CurrentUser, key, profile) == plat::registry::Result::Ok &&
+      hasValues(profile)) {
     std::string server;
     profile.queryString("Server", server);
     if (options.mailServer.empty() || options.mailServer == server) {
       out.report.push_back(named + " kept, sending through " + server);
       return;
     }
-    profile.setString("Server", options.mailServer);
-    profile.setString("Security", securityFor(options.mailServer));
+    profile.setValues(
+        {{"Server", textValue(options.mailServer)}, {"Security", textValue(securityFor(options.mailServer))}});
     out.report.push_back(named + " now sends through " + options.mailServer);
     return;
   }
@@ -58,10 +62,10 @@ void chooseMailProfile(const Options& options, Installation& out) {
   const std::string name = user && user->pw_name ? user->pw_name : "user";
   const std::string gecos = user && user->pw_gecos ? user->pw_gecos : "";
   const std::string server = options.mailServer.empty() ? kLocalMailServer : options.mailServer;
-  profile.setString("Server", server);
-  profile.setString("Sender", name + "@localhost");
-  profile.setString("SenderName", gecos.substr(0, gecos.find(',')));
-  profile.setString("Security", securityFor(server));
+  profile.setValues({{"Server", textValue(server)},
+                     {"Sender", textValue(name + "@localhost")},
+                     {"SenderName", textValue(gecos.substr(0, gecos.find(',')))},
+                     {"Security", textValue(securityFor(server))}});
   out.report.push_back(named + " sends through " + server + " as " + name + "@localhost");
 }
 

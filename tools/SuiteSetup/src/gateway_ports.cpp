@@ -51,13 +51,16 @@ bool gatewayPortsOption(const std::string& text, Options& options) {
 bool installGatewayPorts(const Options& options, Installation& out) {
   plat::registry::Key server, client;
   // A server set up before this installer chose an address keeps serving
-  // every address, as it did.
+  // every address, as it did.  A key without values is not one: a run
+  // stopped after making it left it, and the address is written first, so
+  // that a run stopped after that keeps the machine's own address.
   const bool earlierServer =
-      plat::registry::Key::open(plat::registry::Hive::LocalMachine, kServerKey, server) == plat::registry::Result::Ok;
+      plat::registry::Key::open(plat::registry::Hive::LocalMachine, kServerKey, server) == plat::registry::Result::Ok &&
+      hasValues(server);
   if (!machineKey(kServerKey, server, out) || !machineKey(kClientKey, client, out)) return false;
+  chooseString(server, "ListenAddress", earlierServer ? "" : "127.0.0.1");
   writePorts(server, options);
   writePorts(client, options);
-  chooseString(server, "ListenAddress", earlierServer ? "" : "127.0.0.1");
   uint32_t request = 0, reply = 0;
   std::string address;
   server.queryDword("RequestPort", request);

@@ -3,7 +3,9 @@
 #include <plat/path.h>
 #include <plat/profile.h>
 
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace suitesetup {
 
@@ -18,6 +20,13 @@ void chooseDword(const reg::Key& key, const char* name, uint32_t value) {
   reg::Value present;
   if (key.query(name, present) != reg::Result::Ok) key.setDword(name, value);
 }
+
+bool hasValues(const reg::Key& key) {
+  std::vector<reg::ValueInfo> values;
+  return key.values(values) == reg::Result::Ok && !values.empty();
+}
+
+reg::Value textValue(std::string_view text) { return {reg::Type::String, {text.begin(), text.end()}}; }
 
 void chooseCfg(const std::string& cfg, const char* section, const char* key, const std::string& value) {
   if (plat::profile::getText(section, key, "", cfg).empty())

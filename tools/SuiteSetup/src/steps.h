@@ -121,6 +121,11 @@ std::string policyNotSet(uint32_t err);
 // that a second run keeps what the user set since.
 void chooseString(const plat::registry::Key& key, const char* name, const std::string& value);
 void chooseDword(const plat::registry::Key& key, const char* name, uint32_t value);
+// Whether `key` holds a value: a key made by a run stopped before it wrote
+// any is not one the user set up, and gets what a new key gets.
+bool hasValues(const plat::registry::Key& key);
+// A REG_SZ value.
+plat::registry::Value textValue(std::string_view text);
 // A key of a configuration file, written when the file lacks it.
 void chooseCfg(const std::string& cfg, const char* section, const char* key, const std::string& value);
 // A key of HKEY_LOCAL_MACHINE, made when missing.

@@ -234,21 +234,53 @@ TEST_F(DesktopEntriesTest, RemovingTheRootThatOwnsTheEntriesGivesThemBackToAnIns
   }
 }
 
-// A home without room (a small file system of its own, where this process
-// may make one) fails the run with the entry it could not write, and leaves
-// no temporary beside the entries.
-TEST_F(DesktopEntriesTest, AFullHomeFailsTheRunAndLeavesNothingBesideTheEntries) {
+// A home without room, or mounted read-only (a small file system of its
+// own, where this process may make one), or with a folder on the way to the
+// entries that this user may not write, fails the run with the entry it
+// could not write, why, and what to do for the entries (another --root would
+// not move them), and leaves no temporary beside the entries.  The refused
+// rights name the folder that refused, not the program folder the words
+// name before it.
+TEST_F(DesktopEntriesTest, AHomeThatCannotTakeTheEntriesFailsTheRunSaysWhyAndLeavesNothingBesideThem) {
   if (!testkit::runTool({"unshare", "-m", "true"}).ok()) GTEST_SKIP() << "no mount namespace for a small home";
-  const std::string inSmallHome =
-      "mount -t tmpfs -o size=8k tmpfs \"$HOME\" && \"$@\"; echo \"ended $?\"; ls -A "
-      "\"$HOME/.local/share/applications\"";
-  const testkit::ToolRun run = asUser({"unshare", "-m", "sh", "-c", inSmallHome, "sh",
-                                       plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", suite});
-  ASSERT_NE(run.out.find("ended 1\n"), std::string::npos) << run.out << run.err;
-  EXPECT_NE(run.err.find("cannot write " + home + "/.local/share/applications/norvalent-"), std::string::npos)
-      << run.err;
-  std::istringstream names(run.out.substr(run.out.find("ended 1\n") + 8));
-  for (std::string name; std::getline(names, name);) EXPECT_TRUE(name.ends_with(".desktop")) << name;
+  struct Home {
+    const char* mount;  // the home's own file system, or none
+    std::string why;
+  } homes[] = {
+      {"size=8k", "(disk full), so the desktop's menu has no entries for the suite"},
+      {"ro", "(its file system is mounted read-only), so the desktop's menu has no entries for the suite"},
+      {nullptr, "(access denied), so the desktop's menu has no entries for the suite; its programs start from " +
+                    suite + "/c/Norvalent/Program. For the entries, give this user the right to write " + home +
+                    "/.local, or name a folder"}};
+  for (const Home& h : homes) {
+    SCOPED_TRACE(h.mount ? h.mount : "not writable");
+    std::string inHome =
+        std::string("\"$@\"; echo \"ended $?\"; ls -A \"$HOME/.local/share/applications\" 2>/dev/null");
+    std::vector<std::string> command = {"unshare", "-m", "sh", "-c"};
+    if (h.mount) {
+      inHome = std::string("mount -t tmpfs -o ") + h.mount + " tmpfs \"$HOME\" && " + inHome;
+    } else {
+      // A folder of the home that only its owner's rights would let this
+      // user write; root, which may write any folder, runs without that right.
+      fs::create_directories(home + "/.local");
+      fs::permissions(home + "/.local", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+      if (::geteuid() == 0) command = {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "sh", "-c"};
+    }
+    command.insert(command.end(),
+                   {inHome, "sh", plat::path::join(testkit::buildProgramFolder(), "SuiteSetup"), "--root", suite});
+    const testkit::ToolRun run = asUser(command);
+    ASSERT_NE(run.out.find("ended 1\n"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.err.find("cannot write " + home + "/.local/share/applications/norvalent-"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(h.why), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("its programs start from " + suite + "/c/Norvalent/Program"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("name a folder that can be written in XDG_DATA_HOME"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("another --root"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("that folder"), std::string::npos) << run.err;
+    std::istringstream names(run.out.substr(run.out.find("ended 1\n") + 8));
+    for (std::string name; std::getline(names, name);) EXPECT_TRUE(name.ends_with(".desktop")) << name;
+  }
 }
 
 // The removal with the documents takes a whole folder away: given a folder

@@ -578,6 +578,44 @@ TEST_F(InstallTest, TheGatewayDatabasePortsAreTheInstallersAndItServesTheMachine
   EXPECT_EQ(ports(client), "6101,6102");
 }
 
+// A run stopped between making a key and writing its values leaves the key
+// empty: the next run gives it what a fresh run gives, rather than keep it
+// as the user's (a mail profile naming no server, a gateway database
+// served to the network).
+TEST_F(InstallTest, AKeyARunStoppedBeforeItsValuesGetsThemFromTheNextRun) {
+  const std::string profileKey = "Software\\Norvalent\\Mail\\Profiles\\Default";
+  const std::string serverKey = "Software\\Telvora\\Telvora Fax Gateway\\2.00.000\\Database Server";
+  const auto profile = [&](const char* name) {
+    reg::Key k;
+    std::string v;
+    if (reg::Key::open(reg::Hive::CurrentUser, profileKey, k) == reg::Result::Ok) k.queryString(name, v);
+    return v;
+  };
+  // Each key as the stopped run left it, made empty on the root the case
+  // before installed: the next run's words and values.
+  struct Left {
+    reg::Hive hive;
+    std::string key;
+    const char* said;
+  } cases[] = {
+      {reg::Hive::CurrentUser, profileKey, "Mail: the profile \"Default\" sends through smtp://localhost:25 as "},
+      {reg::Hive::LocalMachine, serverKey, "Gateway database: ports 5001 and 5002, served on 127.0.0.1"}};
+  for (const Left& c : cases) {
+    SCOPED_TRACE(c.key);
+    reg::deleteTree(c.hive, c.key);
+    reg::Key k;
+    ASSERT_EQ(reg::Key::create(c.hive, c.key, k), reg::Result::Ok);
+    const testkit::ToolRun run = install();
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+    EXPECT_EQ(profile("Server"), "smtp://localhost:25");
+    EXPECT_EQ(profile("Security"), "none");
+    EXPECT_NE(profile("Sender"), "");
+    EXPECT_EQ(text(serverKey, "ListenAddress"), "127.0.0.1");
+    EXPECT_EQ(number(serverKey, "RequestPort"), 5001u);
+  }
+}
+
 TEST_F(InstallTest, ThePrintersAreQueuesOfTheReachableCupsServerAndItsAbsenceIsSaid) {
   const std::string server = std::getenv("CUPS_SERVER") ? std::getenv("CUPS_SERVER") : "";
   ::setenv("CUPS_SERVER", rootPath("no-cupsd.sock").c_str(), 1);
