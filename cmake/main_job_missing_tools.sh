@@ -136,17 +136,33 @@ for case in session other-run claimed other-user; do
   wait 2>/dev/null
   stand_ins=()
 done
-# What a killed run left, under each spelling of the root, is ended; the
-# same program of another root (one with a newline after this one's name)
-# runs on.
+# What a killed run left, under each spelling of the root, is ended: its
+# device programs (one whose file a rebuild replaced), and its other
+# processes (a step's shell); the same program of another root (one with a
+# newline after this one's name) runs on.  The killed run's claim names a
+# process that has ended but whose parent has not taken its status.
 rm -rf "$root"
 mkdir -p "$root"
 touch "$root/.virtual-display.left"
-echo "$$:0" >"$root/.main-job"
+exec {zombie_out}< <(perl -e 'if (my $p = fork) { print "$p\n"; close STDOUT; sleep 300 } else { exit 0 }')
+stand_ins+=("$!")
+read -r zombie <&"$zombie_out"
+for _ in $(seq 100); do [[ $(ps -o stat= -p "$zombie") == Z* ]] && break; sleep 0.05; done
+echo "$zombie:$(cut -d' ' -f22 "/proc/$zombie/stat")" >"$root/.main-job"
 stand_in Porter "$root/" "$$:0"
 left=$stand_in
 stand_in DevSim "$root/./" "99999999:1"
 left="$left $stand_in"
+cp "$(command -v sleep)" "$work/stand-in/step-shell"
+stand_in step-shell "$root" "$$:0"
+left="$left $stand_in"
+mkdir -p "$work/rebuilt"
+cp "$(command -v sleep)" "$work/rebuilt/Switchboard"
+env NORVALENT_MAIN_JOB="$$:0" NORVALENT_ROOT="$root" "$work/rebuilt/Switchboard" 300 &
+stand_ins+=("$!")
+left="$left $!"
+for _ in $(seq 100); do [[ $(readlink "/proc/$!/exe") == */Switchboard ]] && break; sleep 0.05; done
+rm "$work/rebuilt/Switchboard"
 stand_in DevSim "$root"$'\n'"/x" ""
 other=$stand_in
 main_job

@@ -20,11 +20,12 @@ process_runs() {
   [[ ${stat##*) } != Z* ]]
 }
 
-# True while the main job of the mark $1 runs.
+# True while the main job of the mark $1 runs (one that has ended and waits
+# for its parent to take its status holds the root no more).
 main_job_alive() {
   local pid=${1%%:*} start=${1#*:} now
   [[ $pid =~ ^[0-9]+$ && -n $start ]] || return 1
-  now=$(process_start "$pid") && [[ $now == "$start" ]]
+  now=$(process_start "$pid") && [[ $now == "$start" ]] && process_runs "$pid"
 }
 
 # Sets the variable named $3 to the value of $2 in the environment of
@@ -60,16 +61,26 @@ process_root() {
 # marked by a main job that has ended), "main-job:<process>" (marked by
 # another main job that runs), "none" (this user's, unmarked: a session of
 # the suite or a program its menu started) or "user:<name>" (another
-# user's).
+# user's).  This user's processes of any other program that a main job of
+# the root which has ended marked (its shells, its bounded waits) come as
+# "ended" too: they would go on with that run's steps beside the next one.
 root_processes() {
-  local wanted proc exe pid found mark whose
+  local wanted proc exe name pid found mark whose named program
   wanted=$(realpath -zm -- "$1" | tr -d '\0'; echo .)
   wanted=${wanted%.}
   shift
   for proc in /proc/[0-9]*; do
     exe=$(readlink "$proc/exe" 2>/dev/null) || continue
-    [[ " $* " == *" ${exe##*/} "* ]] || continue
+    # A program whose file was replaced while it ran (a rebuild) reads so.
+    exe=${exe% (deleted)}
+    name=${exe##*/}
+    named=0
+    for program in "$@"; do [[ $name == "$program" ]] && named=1; done
     pid=${proc#/proc/}
+    if ((!named)); then
+      if ! [[ -O $proc ]] || ! process_variable "$pid" NORVALENT_MAIN_JOB mark || [[ -z $mark ]]; then continue; fi
+      if [[ $mark == "${NORVALENT_MAIN_JOB:-}" ]] || main_job_alive "$mark"; then continue; fi
+    fi
     process_root "$pid" found
     [[ -n $found && $found == "$wanted" ]] || continue
     if [[ ! -O $proc ]]; then
@@ -83,7 +94,7 @@ root_processes() {
     else
       whose=ended
     fi
-    echo "$pid ${exe##*/} $whose"
+    echo "$pid $name $whose"
   done
   return 0
 }
