@@ -29,6 +29,7 @@
 #include <testkit/wait.h>
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cups/cups.h>
 
@@ -61,7 +62,8 @@ TEST(DocumentChoice, KindsTitlesAndFolders) {
   EXPECT_EQ(fileTitle("/home/a/docs/letter.doc"), "letter.doc");
   EXPECT_EQ(folderOfChoice("/home/a/docs/letter.doc"), "/home/a/docs");
   // 32 characters, whatever their bytes.
-  EXPECT_EQ(jobDocumentTitle("/d/" + std::string(30, 'n') + "\xC3\xA4\xC3\xA4.doc"), std::string(30, 'n') + "\xC3\xA4\xC3\xA4");
+  EXPECT_EQ(jobDocumentTitle("/d/" + std::string(30, 'n') + "\xC3\xA4\xC3\xA4.doc"),
+            std::string(30, 'n') + "\xC3\xA4\xC3\xA4");
   EXPECT_EQ(jobDocumentTitle("/d/Bericht über Änderungen für Zoë Møller.doc"), "Bericht über Änderungen für Zoë ");
   testkit::TempFolder dir;
   EXPECT_EQ(choiceStartFolder(" " + dir.path() + " ", "/prog"), dir.path());
@@ -145,8 +147,14 @@ TEST_F(DocumentTest, EachKindTakesItsRoadAndThePreviewTakesThePages) {
       {"Report.DOC", -1, true, true, {}, {"office 0 Report.DOC " + queue}, false, false},
       {"notes.txt", 1, false, true, {"Message42"}, {"printto notes.txt " + queue, "open notes.txt"}, true, false},
       {"talk.ppt", 1, false, false, {}, {"office 2 talk.ppt " + queue}, true, true},
-      {"notes.txt", 1, false, false, {"Message42", "Message43"}, {"printto notes.txt " + queue, "open notes.txt"},
-       false, false},
+      {"notes.txt",
+       1,
+       false,
+       false,
+       {"Message42", "Message43"},
+       {"printto notes.txt " + queue, "open notes.txt"},
+       false,
+       false},
       // Nothing to print and nothing to open: told so, neither road taken.
       {"empty.txt", 1, true, true, {"Message41"}, {}, false, false},
   };
@@ -163,6 +171,11 @@ TEST_F(DocumentTest, EachKindTakesItsRoadAndThePreviewTakesThePages) {
     Script script;
     script.openFile(doc(c.file));
     for (const std::string& key : c.boxes) script.messageBox(id::Ok, l.get(key));
+    // Timer2 due at once, as it is when the choice ends just as its second
+    // runs out: the events the printing notice runs as it shows reach it.
+    QTimer& timer2 = *panel->controls().timer2;
+    const int interval = timer2.interval();
+    timer2.start(0);
     panel->command(pn::kCommand1 + 0);
     EXPECT_EQ(script.unanswered(), 0u);
     EXPECT_EQ(printer->asked, c.asked);
@@ -183,6 +196,7 @@ TEST_F(DocumentTest, EachKindTakesItsRoadAndThePreviewTakesThePages) {
       EXPECT_TRUE(panel->isEnabled());
       EXPECT_FALSE(panel->printNotice().isVisible());
     }
+    timer2.setInterval(interval);
   }
   // Cancelled: nothing changes, not even the folder; the next dialog
   // starts where the last choice was.
@@ -207,8 +221,9 @@ TEST_F(DocumentTest, TheDesktopsPrinterPrintsEachKindToTheFaxPrinter) {
   ::setenv("OFFICE_STAND_IN_LOG", officeLog.c_str(), 1);
   auto useOffice = [&](const std::string& program) {
     plat::registry::Key key;
-    ASSERT_EQ(plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\Office", key),
-              plat::registry::Result::Ok);
+    ASSERT_EQ(
+        plat::registry::Key::create(plat::registry::Hive::LocalMachine, "SOFTWARE\\Norvalent\\Platform\\Office", key),
+        plat::registry::Result::Ok);
     key.setString("Program", program);
   };
   useOffice(testing::helperPath("spool_office_stand_in"));
@@ -257,16 +272,22 @@ TEST_F(DocumentTest, TheDesktopsPrinterPrintsEachKindToTheFaxPrinter) {
     int officeStarted;
   };
   const Case cases[] = {
-      {"a Word file in use", "Report.DOC",
+      {"a Word file in use",
+       "Report.DOC",
        [&] {
-         ASSERT_EQ(held.open(doc("Report.DOC"), plat::file::kRead, plat::file::kShareRead, plat::file::Create::OpenExisting),
-                   plat::file::Status::Ok);
+         ASSERT_EQ(
+             held.open(doc("Report.DOC"), plat::file::kRead, plat::file::kShareRead, plat::file::Create::OpenExisting),
+             plat::file::Status::Ok);
        },
-       {"Message57"}, 0},
+       {"Message57"},
+       0},
       {"the office program fails", "broken.doc", [] {}, {"Message43"}, 1},
       {"a type no road prints, and no program opens", "data.bin", [] {}, {"Message42", "Message43"}, 0},
-      {"the fax printer is not installed", "sheet.xls", [&] { s.settings.printerDriverName = "Other Fax"; },
-       {"Message43"}, 0},
+      {"the fax printer is not installed",
+       "sheet.xls",
+       [&] { s.settings.printerDriverName = "Other Fax"; },
+       {"Message43"},
+       0},
       {"no office program", "talk.ppt", [&] { useOffice(rootPath("no-such-office")); }, {"Message20", "Message43"}, 0},
   };
   for (const Case& c : cases) {
@@ -306,7 +327,8 @@ TEST_F(DocumentTest, PagesPrintedFromAnotherProgramReachThePreviewAndTheSend) {
   ASSERT_TRUE(testkit::writeFile(letter, text));
   const std::string queue = plat::spool::faxPrinterQueue(s.settings.printerDriverName);
   ASSERT_GT(cupsPrintFile(queue.c_str(), letter.c_str(), "letter", 0, nullptr), 0) << cupsLastErrorString();
-  ASSERT_TRUE(pump([&] { return preview.isVisible() && preview.shownTab() == 2 && !preview.thumbnail(1).isHidden(); }, 60s))
+  ASSERT_TRUE(
+      pump([&] { return preview.isVisible() && preview.shownTab() == 2 && !preview.thumbnail(1).isHidden(); }, 60s))
       << cupsd.errorLog();
   EXPECT_EQ(preview.thumbnail(1).toolTip().toStdString(), "1 / 1");
 

@@ -167,9 +167,12 @@ void HeldDocument::chooseDocument() {
     messages.show({"Message41"}, "MessageCaption14", mb::IconInformation);
     return quietEnd();
   }
-  printNotice().showNow();
+  // The wait begins before the notice shows: showing it runs the pending
+  // events, and a Timer2 due then must find the panel waiting, not the
+  // previous document's pages, or it enables the panel mid-print.
   ready = false;
   c_.timer2->start();
+  printNotice().showNow();
 
   const DocumentKind kind = documentKind(fileTitle(path));
   if (kind != DocumentKind::Other) {
