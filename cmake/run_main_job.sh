@@ -83,8 +83,9 @@ for run in 1 2; do
   if grep -n 'QStandardPaths\|^Qt\|qt\.[a-z.]*:\|^QObject::\|^QWidget::\|This plugin does not support' "$log"; then
     fail "Qt warned in run $run"
   fi
-  left=$(cd "$root" && ls -A | sort | tr '\n' ' ')
-  [[ $left == "Dispatcher.png Logbook.png PageGlass.png Paperdesk.png c registry.sqlite run " ]] ||
+  left=$(cd "$root" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+  # The lock file stays: removing it could let two runs take two locks at once.
+  [[ $left == ".main-job.lock Dispatcher.png Logbook.png PageGlass.png Paperdesk.png c registry.sqlite run " ]] ||
     fail "the suite root holds after run $run: $left"
   [[ $(stat -c %a "$root/run") == 700 ]] || fail "the runtime folder is not owner-only"
   white=$(tile_pixels "$root/Paperdesk.png")
