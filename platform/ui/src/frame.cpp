@@ -21,6 +21,9 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -427,6 +430,15 @@ void Frame::closeEvent(QCloseEvent* e) {
 
 bool Frame::event(QEvent* e) {
   const QEvent::Type t = e->type();
+  if (t == QEvent::Show) {
+    // The rectangle the program gave its window, as the window manager is
+    // to take it; none when the program left the place to the manager.
+    const QWindow* w = QWidget::windowHandle();
+    placedInside_ =
+        (testAttribute(Qt::WA_Moved) || !wantedGeometry_.isNull()) && w && !w->isExposed() ? geometry() : QRect();
+    placedTries_ = 0;
+  }
+  if ((t == QEvent::Move || t == QEvent::Resize) && restoreUntakenPlace(e->spontaneous())) return QMainWindow::event(e);
   // The window manager's frame arrives without a move of the client area;
   // it is known by the time the window is first painted.
   if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show ||
@@ -451,6 +463,41 @@ QMargins decorations(const QRect& outer, const QRect& inner) {
                   outer.bottom() - inner.bottom());
 }
 }  // namespace
+
+// A move or size that reaches the window before the window manager has
+// taken it (no frame around it, nothing of it on the screen) is no user's:
+// nobody can grab a window that is not shown.  It comes from a manager
+// that is slow with the windows of a program that has ended: it gives such
+// a window's place back to its id, and the X server may have handed that id
+// to this window meanwhile (a new program on a freed connection makes its
+// windows with the ids the last one had).  The window is put back where the
+// program put it, on the server, so that the manager takes it as the
+// program gave it (whether its corner was the frame's or the inside's).
+// The program's own moves and sizes meanwhile are its new place.
+bool Frame::restoreUntakenPlace(bool fromWindowSystem) {
+  if (placedInside_.isNull()) return false;
+  const QWindow* w = QWidget::windowHandle();
+  if (!isVisible() || !w || w->isExposed() || !decorations(frameGeometry(), geometry()).isNull()) {
+    placedInside_ = QRect();
+    return false;
+  }
+  if (!fromWindowSystem) {
+    placedInside_ = geometry();
+    return false;
+  }
+  if (geometry() == placedInside_ || placedTries_ >= 4) return false;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return false;
+  ++placedTries_;
+  const uint32_t values[] = {uint32_t(placedInside_.x()), uint32_t(placedInside_.y()), uint32_t(placedInside_.width()),
+                             uint32_t(placedInside_.height())};
+  xcb_configure_window(c, static_cast<xcb_window_t>(internalWinId()),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+  xcb_flush(c);
+  return true;
+}
 
 // Whether the inside stands where framing the placement asked for put it:
 // its corner and its size those of the wanted rectangle within one of the

@@ -34,6 +34,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,10 +216,12 @@ bool startOpenbox(QProcess& wm) {
     QWidget probe;
     probe.resize(200, 100);
     probe.show();
-    return testkit::waitUntil([&] {
-      QApplication::processEvents();
-      return decorated(probe);
-    }, std::chrono::milliseconds(500));
+    return testkit::waitUntil(
+        [&] {
+          QApplication::processEvents();
+          return decorated(probe);
+        },
+        std::chrono::milliseconds(500));
   });
 }
 
@@ -264,8 +267,9 @@ TEST_F(X11Placement, TwentyStartsKeepTheSavedPlaceExactly) {
     EXPECT_TRUE(testkit::waitUntil([&] {
       QApplication::processEvents();
       return decorated(f) && f.frameGeometry() == asked;
-    })) << "round " << round << ": " << f.frameGeometry().x() << "," << f.frameGeometry().y() << " "
-        << f.frameGeometry().width() << "x" << f.frameGeometry().height();
+    })) << "round "
+        << round << ": " << f.frameGeometry().x() << "," << f.frameGeometry().y() << " " << f.frameGeometry().width()
+        << "x" << f.frameGeometry().height();
     saved = f.placement();
     EXPECT_EQ(saved.normal, asked) << "round " << round;
     f.close();
@@ -299,6 +303,72 @@ TEST_F(X11Placement, AMoveMadeAsTheFrameArrivesIsKept) {
   }));
   EXPECT_EQ(testkit::describe(rect(f.geometry())), testkit::describe(moved));
   EXPECT_EQ(testkit::describe(rect(f.placement().normal)), testkit::describe(x.frameRect(window)));
+}
+
+// A manager that is slow with the windows of a program that ended moves
+// such a window back to its old place by its id; the X server may have
+// handed that id to a new program's window meanwhile.  Such a move, which
+// reaches the window before any manager has taken it, is undone: the frame
+// opens where its program placed it.  The manager here is the test's own,
+// which makes that move as it takes the window.
+TEST(X11PlacementBeforeAManager, AMoveBeforeTheManagerTookTheWindowIsUndone) {
+  if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
+  testkit::qtApp();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  xcb_connection_t* wm = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(wm));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
+  const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_generic_error_t* taken =
+      xcb_request_check(wm, xcb_change_window_attributes_checked(wm, root, XCB_CW_EVENT_MASK, &redirect));
+  ASSERT_EQ(taken, nullptr) << "another window manager runs";
+  const QRect stray(300, 250, 400, 200);
+  // Grants every request; a window asked to be mapped is moved first.
+  const auto manage = [&] {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(wm)) {
+      if ((e->response_type & 0x7f) == XCB_MAP_REQUEST) {
+        const xcb_window_t w = reinterpret_cast<xcb_map_request_event_t*>(e)->window;
+        const uint32_t place[] = {uint32_t(stray.x()), uint32_t(stray.y()), uint32_t(stray.width()),
+                                  uint32_t(stray.height())};
+        xcb_configure_window(wm, w, 0xF, place);
+        xcb_map_window(wm, w);
+      } else if ((e->response_type & 0x7f) == XCB_CONFIGURE_REQUEST) {
+        const auto* r = reinterpret_cast<xcb_configure_request_event_t*>(e);
+        const uint32_t place[] = {uint32_t(r->x), uint32_t(r->y), r->width, r->height};
+        xcb_configure_window(wm, r->window, r->value_mask & 0xF, place);
+      }
+      std::free(e);
+    }
+    xcb_flush(wm);
+  };
+  const QRect asked(120, 90, 520, 380);
+  struct Case {
+    const char* what;
+    std::function<void(plat::ui::Frame&)> place;
+  };
+  const Case cases[] = {
+      {"a saved placement",
+       [&](plat::ui::Frame& f) {
+         f.setPlacement({asked, false});
+       }},
+      {"the inside's rectangle", [&](plat::ui::Frame& f) { f.setGeometry(asked); }},
+  };
+  for (const Case& c : cases) {
+    plat::ui::Frame f;
+    f.setCentralWidget(new QWidget);
+    c.place(f);
+    f.show();
+    EXPECT_TRUE(testkit::waitUntil([&] {
+      manage();
+      QApplication::processEvents();
+      return f.QWidget::windowHandle()->isExposed() && f.geometry() == asked;
+    })) << c.what
+        << ": " << f.geometry().x() << "," << f.geometry().y() << " " << f.geometry().width() << "x"
+        << f.geometry().height();
+    EXPECT_EQ(f.placement().normal, asked) << c.what;
+    f.close();
+  }
+  xcb_disconnect(wm);
 }
 
 // The window manager's close request comes to the program as input does,

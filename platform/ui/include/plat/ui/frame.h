@@ -181,6 +181,11 @@ class PLAT_EXPORT Frame : public QMainWindow {
   // Every set of decorations met while placing (the first one included).
   std::vector<QMargins> placingMargins_;
   int wantedTries_ = 0;
+  // The inside as the program placed it when it showed the window, until
+  // the window manager has framed it or it is on the screen.
+  QRect placedInside_;
+  int placedTries_ = 0;
+  bool restoreUntakenPlace(bool fromWindowSystem);
   bool framedAsWanted(const QRect& inside) const;
   void reachWantedGeometry();
 };
