@@ -490,6 +490,7 @@ bool Frame::restoreUntakenPlace(bool fromWindowSystem) {
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
   if (!c) return false;
   ++placedTries_;
+  strayUndone_ = true;
   const uint32_t values[] = {uint32_t(placedInside_.x()), uint32_t(placedInside_.y()), uint32_t(placedInside_.width()),
                              uint32_t(placedInside_.height())};
   xcb_configure_window(c, static_cast<xcb_window_t>(internalWinId()),
@@ -526,23 +527,38 @@ void Frame::reachWantedGeometry() {
     wantedMargins_ = margins;
     if (std::find(placingMargins_.begin(), placingMargins_.end(), margins) == placingMargins_.end())
       placingMargins_.push_back(margins);
-    // The user's move or size that came with the decorations is kept.
-    if (!framedAsWanted(inner)) {
+    // The user's move or size that came with the decorations is kept; a
+    // manager that framed the window where a stray move put it, before
+    // the undo reached it, made no move of the user's.
+    if (!framedAsWanted(inner) && !strayUndone_) {
       wantedGeometry_ = QRect();
       normalGeometry_ = outer;
       return;
     }
     const QRect client = wantedGeometry_.marginsRemoved(margins);
-    if (client != inner && wantedTries_ < 4) {
+    if (client == inner) {
+      // Framed where it was asked to stand: an undo came before the frame.
+      strayUndone_ = false;
+    } else if (wantedTries_ < 4) {
       ++wantedTries_;
       setGeometry(client);
     }
     return;
   }
-  if (outer != wantedGeometry_) {
-    wantedGeometry_ = QRect();
-    normalGeometry_ = outer;
+  if (outer == wantedGeometry_) {
+    strayUndone_ = false;
+    return;
   }
+  // The late undo places the inside where it stood before the frame came:
+  // the frame corrects it once more.
+  if (strayUndone_ && wantedTries_ < 4) {
+    ++wantedTries_;
+    setGeometry(wantedGeometry_.marginsRemoved(margins));
+    return;
+  }
+  strayUndone_ = false;
+  wantedGeometry_ = QRect();
+  normalGeometry_ = outer;
 }
 
 void Frame::changeEvent(QEvent* e) {
@@ -573,6 +589,7 @@ void Frame::setPlacement(const WindowPlacement& p) {
   wantedMargins_ = margins;
   placingMargins_ = {margins};
   wantedTries_ = 0;
+  strayUndone_ = false;
   if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
