@@ -428,6 +428,13 @@ void Frame::closeEvent(QCloseEvent* e) {
   QMainWindow::closeEvent(e);
 }
 
+namespace {
+QMargins decorations(const QRect& outer, const QRect& inner) {
+  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                  outer.bottom() - inner.bottom());
+}
+}  // namespace
+
 bool Frame::event(QEvent* e) {
   const QEvent::Type t = e->type();
   if (t == QEvent::Show) {
@@ -440,9 +447,14 @@ bool Frame::event(QEvent* e) {
   }
   if ((t == QEvent::Move || t == QEvent::Resize) && restoreUntakenPlace(e->spontaneous())) return QMainWindow::event(e);
   // The window manager's frame arrives without a move of the client area;
-  // it is known by the time the window is first painted.
-  if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show ||
-      (t == QEvent::Paint && !wantedGeometry_.isNull())) {
+  // it is known by the time the window is first painted.  A paint of a
+  // window that stands as asked, within the decorations already met, tells
+  // nothing new: placing again after it would wake an idle pass each time,
+  // and a program that repaints in its idle passes would never rest.
+  const bool paintTells =
+      t == QEvent::Paint && !wantedGeometry_.isNull() &&
+      (decorations(frameGeometry(), geometry()) != wantedMargins_ || frameGeometry() != wantedGeometry_);
+  if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || paintTells) {
     if (!isMaximized() && !isMinimized() && !isFullScreen()) {
       if (wantedGeometry_.isNull()) normalGeometry_ = frameGeometry();
       // A paint is no time to move or size the window: the children it
@@ -456,13 +468,6 @@ bool Frame::event(QEvent* e) {
   }
   return QMainWindow::event(e);
 }
-
-namespace {
-QMargins decorations(const QRect& outer, const QRect& inner) {
-  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                  outer.bottom() - inner.bottom());
-}
-}  // namespace
 
 // A move or size that reaches the window before the window manager has
 // taken it (no frame around it, nothing of it on the screen) is no user's:

@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -303,6 +304,37 @@ TEST_F(X11Placement, AMoveMadeAsTheFrameArrivesIsKept) {
   }));
   EXPECT_EQ(testkit::describe(rect(f.geometry())), testkit::describe(moved));
   EXPECT_EQ(testkit::describe(rect(f.placement().normal)), testkit::describe(x.frameRect(window)));
+}
+
+// A placed frame whose program repaints its view in every idle pass (to
+// bring it in line with its data) rests once it stands where it was asked
+// to: the paints that follow place nothing, so they wake no further pass.
+TEST_F(X11Placement, AnIdleFrameThatRepaintsInItsIdlePassesRests) {
+  const QRect asked(120, 90, 520, 380);
+  plat::ui::Frame f;
+  auto* view = new QWidget;
+  f.setCentralWidget(view);
+  f.setStatusPanes({{1, 0, true}});
+  f.onUpdate(1, [view](plat::ui::CommandUi& ui) {
+    ui.setText("Ready");
+    view->update();
+  });
+  f.setPlacement({asked, false});
+  f.show();
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QApplication::processEvents();
+    return decorated(f) && f.frameGeometry() == asked;
+  }));
+  const auto idleFor = [](std::chrono::milliseconds span) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < span.count()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  idleFor(std::chrono::milliseconds(300));  // activation and focus: a pass each
+  const uint64_t before = f.idlePasses();
+  idleFor(std::chrono::seconds(1));
+  EXPECT_LT(f.idlePasses() - before, 5u) << "idle passes in an idle second";
+  EXPECT_EQ(f.placement().normal, asked);
 }
 
 // A manager that is slow with the windows of a program that ended moves
