@@ -59,7 +59,9 @@ std::string keepsItsPlace(const Keeper& k) {
     std::string failure = check(window);
     x.close(window);
     const int code = p.wait(60s);
-    if (failure.empty() && code != 0) failure = "the frame's close ended it with " + std::to_string(code);
+    if (failure.empty() && code != 0)
+      failure = "the frame's close ended it with " + std::to_string(code) + (p.running() ? " (it still runs)" : "") +
+                testkit::readFile(boxes);
     if (failure.empty() && !testkit::readFile(boxes).empty()) failure = "a box: " + testkit::readFile(boxes);
     return failure.empty() ? "" : where + failure;
   };

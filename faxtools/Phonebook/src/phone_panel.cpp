@@ -137,9 +137,14 @@ void PhonePanel::loadPlacement() {
   const double left = stored("MainLeft").value_or(kDefaultLeft), top = stored("MainTop").value_or(kDefaultTop);
   const double width = stored("MainWidth").value_or(kDefaultWidth);
   const double height = stored("MainHeight").value_or(kDefaultHeight);
-  move(toPixels(left), toPixels(top));
-  resize(toPixels(width), toPixels(height));
-  sizeControls(stored("SplitterVertical").value_or(std::trunc(width / 3)));
+  // A place that lies on no screen now (a monitor removed, a smaller
+  // screen) moves onto one, so that the window can be grabbed.
+  const QRect fitted =
+      plat::ui::fitOnScreens(QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height)), minimumWidth());
+  move(fitted.topLeft());
+  resize(fitted.size());
+  const double shownWidth = fitted.width() == toPixels(width) ? width : toTwips(fitted.width());
+  sizeControls(stored("SplitterVertical").value_or(std::trunc(shownWidth / 3)));
 }
 
 void PhonePanel::initPanel() {
@@ -162,7 +167,8 @@ void PhonePanel::initPanel() {
   fillEntryList(all);
   saveTreeState();
   if (QTreeWidgetItem* selected = tree_->currentItem()) {
-    selectedNodeIndex_ = static_cast<int>(std::find(nodeItems_.begin(), nodeItems_.end(), selected) - nodeItems_.begin()) + 1;
+    selectedNodeIndex_ =
+        static_cast<int>(std::find(nodeItems_.begin(), nodeItems_.end(), selected) - nodeItems_.begin()) + 1;
     selectedNodeText_ = selected->text(0).toStdString();
   }
   currentFolderId_ = kBookRoot;
@@ -189,8 +195,9 @@ void PhonePanel::sizeControls(double x) {
   // The titles' row as drawn, or as high as the title box's line needs.
   const int titleLine = text1_->fontMetrics().height() + 4;
   const int titles = std::max(kTitlesHeight, static_cast<int>(std::ceil(toTwips(titleLine))) + 30);
-  const PanelLayout l = phonebook::sizeControls(x, static_cast<int>(toTwips(width())), static_cast<int>(toTwips(height())),
-                                                static_cast<int>(toTwips(statusBar()->height())), titles);
+  const PanelLayout l =
+      phonebook::sizeControls(x, static_cast<int>(toTwips(width())), static_cast<int>(toTwips(height())),
+                              static_cast<int>(toTwips(statusBar()->height())), titles);
   splitterX_ = l.x;
   auto place = [this](QWidget* w, const TwipRect& r) {
     if (r.width < 0 || r.height < 0) return;  // a window too small: left as it was
@@ -304,8 +311,8 @@ bool PhonePanel::eventFilter(QObject* watched, QEvent* e) {
       return true;
     case QEvent::MouseMove: {
       if (!splitterMoving_) return false;
-      const double left = splitterBarLeft(toTwips(imgSplitter_->x() + m->position().toPoint().x()),
-                                          static_cast<int>(toTwips(width())));
+      const double left =
+          splitterBarLeft(toTwips(imgSplitter_->x() + m->position().toPoint().x()), static_cast<int>(toTwips(width())));
       picSplitter_->move(toPixels(left), picSplitter_->y());
       return true;
     }
@@ -354,7 +361,8 @@ void PhonePanel::markOpen(int index) {
 }
 
 void PhonePanel::refreshIcons() {
-  for (QTreeWidgetItem* item : nodeItems_) item->setIcon(0, nodeIcon(item->data(0, dispatcher::kImageKeyRole).toString()));
+  for (QTreeWidgetItem* item : nodeItems_)
+    item->setIcon(0, nodeIcon(item->data(0, dispatcher::kImageKeyRole).toString()));
 }
 
 void PhonePanel::buildFolderTree() {
@@ -368,7 +376,8 @@ void PhonePanel::buildFolderTree() {
     return;
   }
   for (const FolderNode& n : nodes_) {
-    auto* item = n.parent < 0 ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(nodeItems_[static_cast<size_t>(n.parent)]);
+    auto* item =
+        n.parent < 0 ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(nodeItems_[static_cast<size_t>(n.parent)]);
     item->setText(0, qs(n.text));
     item->setData(0, dispatcher::kImageKeyRole, qs(n.image));
     item->setData(0, kFolderIdRole, n.folderId);
@@ -376,7 +385,8 @@ void PhonePanel::buildFolderTree() {
   }
   refreshIcons();
   for (int position : expandedNodes_)
-    if (position >= 1 && static_cast<size_t>(position) <= nodeItems_.size()) nodeItems_[position - 1]->setExpanded(true);
+    if (position >= 1 && static_cast<size_t>(position) <= nodeItems_.size())
+      nodeItems_[position - 1]->setExpanded(true);
   if (const int chosen = reselectedNode(nodes_, selectedNodeIndex_, selectedNodeText_); chosen > 0) {
     tree_->setCurrentItem(nodeItems_[chosen - 1]);
     chosenNode_ = nodeItems_[chosen - 1];
@@ -443,7 +453,7 @@ bool PhonePanel::fillEntryList(const ListQuery& query) {
 
 void PhonePanel::refreshList() {
   if (ListQuery q; currentFolderId_ >= kBookRoot && currentFolderId_ <= 200 &&
-                    folderListQuery(currentFolderId_, state_.nameSortColumn, q)) {
+                   folderListQuery(currentFolderId_, state_.nameSortColumn, q)) {
     fillEntryList(q);
   } else {
     rows_.clear();

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -94,7 +95,8 @@ TEST(PanelLayoutTest, TheSplitterIsKeptFromBothSidesAndThePanesFollowIt) {
     int width;
     int expectedX;
   };
-  for (const Case& c : {Case{3200, 9600, 3200}, Case{200, 9600, 1400}, Case{9000, 9600, 8200}, Case{1500, 2600, 1200}}) {
+  for (const Case& c :
+       {Case{3200, 9600, 3200}, Case{200, 9600, 1400}, Case{9000, 9600, 8200}, Case{1500, 2600, 1200}}) {
     const PanelLayout l = sizeControls(c.x, c.width, 6500, 255);
     EXPECT_EQ(l.x, c.expectedX) << c.x << " in " << c.width;
     EXPECT_EQ(l.tree.width, l.x);
@@ -182,6 +184,33 @@ TEST_F(PanelTest, PlacementDefaultsStoredValuesAndTheMaximisedClose) {
   EXPECT_EQ(setting("MainWidth"), "8400");
 }
 
+// A stored place on no screen now (a monitor removed, a smaller screen)
+// opens the window where it can be grabbed.
+TEST_F(PanelTest, APlaceOnNoScreenOpensOnTheScreen) {
+  struct Case {
+    const char* what;
+    const char *left, *top, *width, *height;
+  };
+  const Case cases[] = {
+      {"right of the screen", "90000", "1500", "9600", "6500"},
+      {"above and left of it", "-90000", "-60000", "9600", "6500"},
+      {"below it", "1500", "90000", "9600", "6500"},
+      {"larger than the screen", "0", "0", "900000", "900000"},
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const Case& c : cases) {
+    for (const auto& [key, value] : {std::pair{"MainLeft", c.left}, std::pair{"MainTop", c.top},
+                                     std::pair{"MainWidth", c.width}, std::pair{"MainHeight", c.height}})
+      plat::ui::saveUserSetting("Phonebook", "Settings", key, value);
+    open();
+    const QRect frame = panel->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame.topLeft())) << c.what << ": " << frame.x() << "," << frame.y();
+    EXPECT_LE(panel->width(), screen.width()) << c.what;
+    EXPECT_LE(panel->height(), screen.height()) << c.what;
+    panel->close();
+  }
+}
+
 TEST_F(PanelTest, TheSplitterBarStopsAt500AndTheTreeAt1400) {
   open();
   QWidget* handle = panel->findChild<QWidget*>(QString::number(panel::kImgSplitter));
@@ -243,8 +272,7 @@ TEST_F(PanelTest, HeaderClicksRememberTheOrderOfEachColumn) {
     list().clickColumn(steps[i].column);
     EXPECT_EQ(names(), steps[i].order) << "step " << i;
     for (size_t r = 0; r < panel->rows().size(); ++r)
-      EXPECT_EQ(scalar("SELECT name FROM datPhonebook WHERE tourokuid = ?", {entryIdOf(panel->rows(), r)}),
-                names()[r]);
+      EXPECT_EQ(scalar("SELECT name FROM datPhonebook WHERE tourokuid = ?", {entryIdOf(panel->rows(), r)}), names()[r]);
   }
   // The list stays sorted through a refill.
   list().clickColumn(0);
@@ -478,7 +506,11 @@ TEST_F(PanelTest, AFolderClickWaitingForAWriterOnAShareShowsTheWaitCursorAndThen
   Script script;
   open();
   EXPECT_TRUE(dbfixture::waitsUnderTheWaitCursor(
-      s.databasePath, [&] { tree().clickTreeItem({0, 1}); }, "BEGIN EXCLUSIVE"));
+      s.databasePath,
+      [&] {
+        tree().clickTreeItem({0, 1});
+      },
+      "BEGIN EXCLUSIVE"));
   EXPECT_EQ(panel->currentFolderId(), 103);
   EXPECT_EQ(names(), (std::vector<std::string>{"Davis"}));
   EXPECT_TRUE(script.asked().empty());

@@ -21,6 +21,9 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -425,12 +428,33 @@ void Frame::closeEvent(QCloseEvent* e) {
   QMainWindow::closeEvent(e);
 }
 
+namespace {
+QMargins decorations(const QRect& outer, const QRect& inner) {
+  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                  outer.bottom() - inner.bottom());
+}
+}  // namespace
+
 bool Frame::event(QEvent* e) {
   const QEvent::Type t = e->type();
+  if (t == QEvent::Show) {
+    // The rectangle the program gave its window, as the window manager is
+    // to take it; none when the program left the place to the manager.
+    const QWindow* w = QWidget::windowHandle();
+    placedInside_ =
+        (testAttribute(Qt::WA_Moved) || !wantedGeometry_.isNull()) && w && !w->isExposed() ? geometry() : QRect();
+    placedTries_ = 0;
+  }
+  if ((t == QEvent::Move || t == QEvent::Resize) && restoreUntakenPlace(e->spontaneous())) return QMainWindow::event(e);
   // The window manager's frame arrives without a move of the client area;
-  // it is known by the time the window is first painted.
-  if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show ||
-      (t == QEvent::Paint && !wantedGeometry_.isNull())) {
+  // it is known by the time the window is first painted.  A paint of a
+  // window that stands as asked, within the decorations already met, tells
+  // nothing new: placing again after it would wake an idle pass each time,
+  // and a program that repaints in its idle passes would never rest.
+  const bool paintTells =
+      t == QEvent::Paint && !wantedGeometry_.isNull() &&
+      (decorations(frameGeometry(), geometry()) != wantedMargins_ || frameGeometry() != wantedGeometry_);
+  if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || paintTells) {
     if (!isMaximized() && !isMinimized() && !isFullScreen()) {
       if (wantedGeometry_.isNull()) normalGeometry_ = frameGeometry();
       // A paint is no time to move or size the window: the children it
@@ -445,12 +469,41 @@ bool Frame::event(QEvent* e) {
   return QMainWindow::event(e);
 }
 
-namespace {
-QMargins decorations(const QRect& outer, const QRect& inner) {
-  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                  outer.bottom() - inner.bottom());
+// A move or size that reaches the window before the window manager has
+// taken it (no frame around it, nothing of it on the screen) is no user's:
+// nobody can grab a window that is not shown.  It comes from a manager
+// that is slow with the windows of a program that has ended: it gives such
+// a window's place back to its id, and the X server may have handed that id
+// to this window meanwhile (a new program on a freed connection makes its
+// windows with the ids the last one had).  The window is put back where the
+// program put it, on the server, so that the manager takes it as the
+// program gave it (whether its corner was the frame's or the inside's).
+// The program's own moves and sizes meanwhile are its new place.
+bool Frame::restoreUntakenPlace(bool fromWindowSystem) {
+  if (placedInside_.isNull()) return false;
+  const QWindow* w = QWidget::windowHandle();
+  if (!isVisible() || !w || w->isExposed() || !decorations(frameGeometry(), geometry()).isNull()) {
+    placedInside_ = QRect();
+    return false;
+  }
+  if (!fromWindowSystem) {
+    placedInside_ = geometry();
+    return false;
+  }
+  if (geometry() == placedInside_ || placedTries_ >= 4) return false;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return false;
+  ++placedTries_;
+  strayUndone_ = true;
+  const uint32_t values[] = {uint32_t(placedInside_.x()), uint32_t(placedInside_.y()), uint32_t(placedInside_.width()),
+                             uint32_t(placedInside_.height())};
+  xcb_configure_window(c, static_cast<xcb_window_t>(internalWinId()),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+  xcb_flush(c);
+  return true;
 }
-}  // namespace
 
 // Whether the inside stands where framing the placement asked for put it:
 // its corner and its size those of the wanted rectangle within one of the
@@ -479,23 +532,38 @@ void Frame::reachWantedGeometry() {
     wantedMargins_ = margins;
     if (std::find(placingMargins_.begin(), placingMargins_.end(), margins) == placingMargins_.end())
       placingMargins_.push_back(margins);
-    // The user's move or size that came with the decorations is kept.
-    if (!framedAsWanted(inner)) {
+    // The user's move or size that came with the decorations is kept; a
+    // manager that framed the window where a stray move put it, before
+    // the undo reached it, made no move of the user's.
+    if (!framedAsWanted(inner) && !strayUndone_) {
       wantedGeometry_ = QRect();
       normalGeometry_ = outer;
       return;
     }
     const QRect client = wantedGeometry_.marginsRemoved(margins);
-    if (client != inner && wantedTries_ < 4) {
+    if (client == inner) {
+      // Framed where it was asked to stand: an undo came before the frame.
+      strayUndone_ = false;
+    } else if (wantedTries_ < 4) {
       ++wantedTries_;
       setGeometry(client);
     }
     return;
   }
-  if (outer != wantedGeometry_) {
-    wantedGeometry_ = QRect();
-    normalGeometry_ = outer;
+  if (outer == wantedGeometry_) {
+    strayUndone_ = false;
+    return;
   }
+  // The late undo places the inside where it stood before the frame came:
+  // the frame corrects it once more.
+  if (strayUndone_ && wantedTries_ < 4) {
+    ++wantedTries_;
+    setGeometry(wantedGeometry_.marginsRemoved(margins));
+    return;
+  }
+  strayUndone_ = false;
+  wantedGeometry_ = QRect();
+  normalGeometry_ = outer;
 }
 
 void Frame::changeEvent(QEvent* e) {
@@ -526,6 +594,7 @@ void Frame::setPlacement(const WindowPlacement& p) {
   wantedMargins_ = margins;
   placingMargins_ = {margins};
   wantedTries_ = 0;
+  strayUndone_ = false;
   if (p.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 

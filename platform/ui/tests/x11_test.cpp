@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -34,6 +35,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,10 +217,12 @@ bool startOpenbox(QProcess& wm) {
     QWidget probe;
     probe.resize(200, 100);
     probe.show();
-    return testkit::waitUntil([&] {
-      QApplication::processEvents();
-      return decorated(probe);
-    }, std::chrono::milliseconds(500));
+    return testkit::waitUntil(
+        [&] {
+          QApplication::processEvents();
+          return decorated(probe);
+        },
+        std::chrono::milliseconds(500));
   });
 }
 
@@ -264,8 +268,9 @@ TEST_F(X11Placement, TwentyStartsKeepTheSavedPlaceExactly) {
     EXPECT_TRUE(testkit::waitUntil([&] {
       QApplication::processEvents();
       return decorated(f) && f.frameGeometry() == asked;
-    })) << "round " << round << ": " << f.frameGeometry().x() << "," << f.frameGeometry().y() << " "
-        << f.frameGeometry().width() << "x" << f.frameGeometry().height();
+    })) << "round "
+        << round << ": " << f.frameGeometry().x() << "," << f.frameGeometry().y() << " " << f.frameGeometry().width()
+        << "x" << f.frameGeometry().height();
     saved = f.placement();
     EXPECT_EQ(saved.normal, asked) << "round " << round;
     f.close();
@@ -299,6 +304,180 @@ TEST_F(X11Placement, AMoveMadeAsTheFrameArrivesIsKept) {
   }));
   EXPECT_EQ(testkit::describe(rect(f.geometry())), testkit::describe(moved));
   EXPECT_EQ(testkit::describe(rect(f.placement().normal)), testkit::describe(x.frameRect(window)));
+}
+
+// A placed frame whose program repaints its view in every idle pass (to
+// bring it in line with its data) rests once it stands where it was asked
+// to: the paints that follow place nothing, so they wake no further pass.
+TEST_F(X11Placement, AnIdleFrameThatRepaintsInItsIdlePassesRests) {
+  const QRect asked(120, 90, 520, 380);
+  plat::ui::Frame f;
+  auto* view = new QWidget;
+  f.setCentralWidget(view);
+  f.setStatusPanes({{1, 0, true}});
+  f.onUpdate(1, [view](plat::ui::CommandUi& ui) {
+    ui.setText("Ready");
+    view->update();
+  });
+  f.setPlacement({asked, false});
+  f.show();
+  ASSERT_TRUE(testkit::waitUntil([&] {
+    QApplication::processEvents();
+    return decorated(f) && f.frameGeometry() == asked;
+  }));
+  const auto idleFor = [](std::chrono::milliseconds span) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < span.count()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  idleFor(std::chrono::milliseconds(300));  // activation and focus: a pass each
+  const uint64_t before = f.idlePasses();
+  idleFor(std::chrono::seconds(1));
+  EXPECT_LT(f.idlePasses() - before, 5u) << "idle passes in an idle second";
+  EXPECT_EQ(f.placement().normal, asked);
+}
+
+// A manager that is slow with the windows of a program that ended moves
+// such a window back to its old place by its id; the X server may have
+// handed that id to a new program's window meanwhile.  Such a move, which
+// reaches the window before any manager has taken it, is undone: the frame
+// opens where its program placed it.  The manager here is the test's own,
+// which makes that move as it takes the window.  A manager may also frame
+// the window at that place before the undo reaches it (here with the
+// frame's corner at the stray corner): the frame that sees itself framed
+// there takes it for no move of the user's, and its outer rectangle ends
+// where its placement asked.
+TEST(X11PlacementBeforeAManager, AMoveBeforeTheManagerTookTheWindowIsUndone) {
+  if (!VirtualX::running()) GTEST_SKIP() << "no Xvfb";
+  testkit::qtApp();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  xcb_connection_t* wm = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(wm));
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(wm)).data;
+  const xcb_window_t root = screen->root;
+  const uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_generic_error_t* taken =
+      xcb_request_check(wm, xcb_change_window_attributes_checked(wm, root, XCB_CW_EVENT_MASK, &redirect));
+  ASSERT_EQ(taken, nullptr) << "another window manager runs";
+  const QRect stray(300, 250, 400, 200);
+  const QMargins border(4, 22, 4, 4);
+  // The manager's state for one window: its frame (0 until framed) and the
+  // requests it holds back.
+  struct Managed {
+    xcb_window_t client = 0, frame = 0;
+    QRect inside;
+    std::vector<xcb_configure_request_event_t> held;
+  } m;
+  // The inside at a rectangle of root coordinates, told to the client as
+  // a manager tells a framed window its place.
+  const auto placeInside = [&](const QRect& r) {
+    m.inside = r;
+    const uint32_t outer[] = {uint32_t(r.x() - border.left()), uint32_t(r.y() - border.top()),
+                              uint32_t(r.width() + border.left() + border.right()),
+                              uint32_t(r.height() + border.top() + border.bottom())};
+    xcb_configure_window(wm, m.frame, 0xF, outer);
+    const uint32_t size[] = {uint32_t(r.width()), uint32_t(r.height())};
+    xcb_configure_window(wm, m.client, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_configure_notify_event_t told{};
+    told.response_type = XCB_CONFIGURE_NOTIFY;
+    told.event = told.window = m.client;
+    told.x = int16_t(r.x());
+    told.y = int16_t(r.y());
+    told.width = uint16_t(r.width());
+    told.height = uint16_t(r.height());
+    xcb_send_event(wm, false, m.client, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&told));
+  };
+  const auto grant = [&](const xcb_configure_request_event_t& r) {
+    if (!m.frame) {
+      const uint32_t place[] = {uint32_t(r.x), uint32_t(r.y), r.width, r.height};
+      xcb_configure_window(wm, r.window, r.value_mask & 0xF, place);
+      return;
+    }
+    // A framed window's request places its inside (static gravity); what
+    // it leaves out stays.
+    QRect r2 = m.inside;
+    if (r.value_mask & XCB_CONFIG_WINDOW_X) r2.moveLeft(r.x);
+    if (r.value_mask & XCB_CONFIG_WINDOW_Y) r2.moveTop(r.y);
+    if (r.value_mask & XCB_CONFIG_WINDOW_WIDTH) r2.setWidth(r.width);
+    if (r.value_mask & XCB_CONFIG_WINDOW_HEIGHT) r2.setHeight(r.height);
+    placeInside(r2);
+  };
+  // Unframed: grants every request; a window asked to be mapped is moved
+  // first.  Framing: the window asked to be mapped is moved, and once its
+  // program asks for a place it is framed at the stray place, the request
+  // held until `release` (the program has seen its frame).
+  const auto manage = [&](bool framing, bool release) {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(wm)) {
+      const uint8_t type = e->response_type & 0x7f;
+      if (type == XCB_MAP_REQUEST) {
+        m.client = reinterpret_cast<xcb_map_request_event_t*>(e)->window;
+        const uint32_t place[] = {uint32_t(stray.x()), uint32_t(stray.y()), uint32_t(stray.width()),
+                                  uint32_t(stray.height())};
+        xcb_configure_window(wm, m.client, 0xF, place);
+        if (!framing) xcb_map_window(wm, m.client);
+      } else if (type == XCB_CONFIGURE_REQUEST) {
+        const auto* r = reinterpret_cast<xcb_configure_request_event_t*>(e);
+        if (!framing) {
+          grant(*r);
+        } else {
+          m.held.push_back(*r);
+          if (!m.frame && m.client) {
+            m.frame = xcb_generate_id(wm);
+            const uint32_t mask[] = {redirect};
+            xcb_create_window(wm, XCB_COPY_FROM_PARENT, m.frame, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                              screen->root_visual, XCB_CW_EVENT_MASK, mask);
+            xcb_reparent_window(wm, m.client, m.frame, int16_t(border.left()), int16_t(border.top()));
+            placeInside(stray.translated(border.left(), border.top()));
+            xcb_map_window(wm, m.client);
+            xcb_map_window(wm, m.frame);
+          }
+        }
+      }
+      std::free(e);
+    }
+    if (release) {
+      for (const xcb_configure_request_event_t& r : m.held) grant(r);
+      m.held.clear();
+    }
+    xcb_flush(wm);
+  };
+  const QRect asked(120, 90, 520, 380);
+  struct Case {
+    const char* what;
+    bool framing;
+    std::function<void(plat::ui::Frame&)> place;
+    std::function<QRect(plat::ui::Frame&)> placed;
+  };
+  const auto inside = [](plat::ui::Frame& f) { return f.geometry(); };
+  const auto outer = [](plat::ui::Frame& f) { return f.frameGeometry(); };
+  const auto saved = [&](plat::ui::Frame& f) { f.setPlacement({asked, false}); };
+  const Case cases[] = {
+      {"a saved placement", false, saved, inside},
+      {"the inside's rectangle", false, [&](plat::ui::Frame& f) { f.setGeometry(asked); }, inside},
+      {"a saved placement, framed at the stray place before the undo", true, saved, outer},
+  };
+  for (const Case& c : cases) {
+    m = Managed{};
+    {
+      plat::ui::Frame f;
+      f.setCentralWidget(new QWidget);
+      c.place(f);
+      f.show();
+      EXPECT_TRUE(testkit::waitUntil([&] {
+        manage(c.framing, !c.framing || decorated(f));
+        QApplication::processEvents();
+        return f.QWidget::windowHandle()->isExposed() && c.placed(f) == asked && m.held.empty();
+      })) << c.what
+          << ": " << c.placed(f).x() << "," << c.placed(f).y() << " " << c.placed(f).width() << "x"
+          << c.placed(f).height();
+      EXPECT_EQ(f.placement().normal, asked) << c.what;
+      f.close();
+    }
+    QApplication::processEvents();
+    if (m.frame) xcb_destroy_window(wm, m.frame);
+    manage(false, true);
+  }
+  xcb_disconnect(wm);
 }
 
 // The window manager's close request comes to the program as input does,

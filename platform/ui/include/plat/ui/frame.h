@@ -181,6 +181,15 @@ class PLAT_EXPORT Frame : public QMainWindow {
   // Every set of decorations met while placing (the first one included).
   std::vector<QMargins> placingMargins_;
   int wantedTries_ = 0;
+  // The inside as the program placed it when it showed the window, until
+  // the window manager has framed it or it is on the screen.
+  QRect placedInside_;
+  int placedTries_ = 0;
+  // A stray move was undone and the undo may still be on its way: until
+  // the window stands where it was asked to, the frame corrects what the
+  // manager does meanwhile rather than take it for the user's.
+  bool strayUndone_ = false;
+  bool restoreUntakenPlace(bool fromWindowSystem);
   bool framedAsWanted(const QRect& inside) const;
   void reachWantedGeometry();
 };
