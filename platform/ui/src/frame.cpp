@@ -491,6 +491,9 @@ bool Frame::restoreUntakenPlace(bool fromWindowSystem) {
     return false;
   }
   if (geometry() == placedInside_ || placedTries_ >= 4) return false;
+  // The rectangle is in the toolkit's scaled units, the server's in pixels:
+  // on a scaled desktop the stray move is left to the placing that follows.
+  if (w->devicePixelRatio() != 1.0) return false;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
   if (!c) return false;
