@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <future>
 #include <sstream>
 #include <string>
@@ -58,7 +59,17 @@ std::string keepsItsPlace(const Keeper& k) {
       return where + "showed no window titled \"" + k.title + "\"" + testkit::readFile(boxes);
     std::string failure = check(window);
     x.close(window);
-    const int code = p.wait(60s);
+    int code = p.wait(45s);
+    if (p.running()) {
+      // The close goes through the window manager, once; one that stalls
+      // while another program's window of the same id goes may drop it.
+      // The request the manager would have sent, sent straight, tells a
+      // lost close from a program that does not end.
+      std::fprintf(stderr, "%sit still runs 45 s after the manager's close; its delete request is sent straight\n",
+                   where.c_str());
+      x.deleteRequest(window);
+      code = p.wait(45s);
+    }
     if (failure.empty() && code != 0)
       failure = "the frame's close ended it with " + std::to_string(code) + (p.running() ? " (it still runs)" : "") +
                 testkit::readFile(boxes);
