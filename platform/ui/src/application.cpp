@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "script_internal.h"
+#include "x11_connection.h"
 
 namespace plat::ui {
 
@@ -316,8 +317,7 @@ class MainWindowDestroyWatch : public QAbstractNativeEventFilter {
       if (owner == w) owned.emplace_back(depth, top);
     }
     std::stable_sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = x11Connection();
     for (const auto& [depth, top] : owned) {
       if (c) {
         const auto ownerId = static_cast<xcb_window_t>(top->parentWidget()->window()->winId());

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+#include "x11_connection.h"
+
 namespace plat::ui {
 
 QCursor systemCursor(int idcNumber) {
@@ -91,11 +93,6 @@ QRect desktop() {
   QRect r;
   for (const QScreen* s : QGuiApplication::screens()) r |= s->geometry();
   return r;
-}
-
-xcb_connection_t* x11Connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <unordered_map>
 
 #include "script_internal.h"
+#include "x11_connection.h"
 
 namespace plat::ui {
 
@@ -494,8 +495,7 @@ bool Frame::restoreUntakenPlace(bool fromWindowSystem) {
   // The rectangle is in the toolkit's scaled units, the server's in pixels:
   // on a scaled desktop the stray move is left to the placing that follows.
   if (w->devicePixelRatio() != 1.0) return false;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* c = x11Connection();
   if (!c) return false;
   ++placedTries_;
   strayUndone_ = true;

@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+#include "x11_connection.h"
+
 namespace plat::ui {
 
 namespace {
@@ -15,8 +17,7 @@ std::optional<KeyboardState> fixedState;
 
 // The Lock modifier of the X server's core keyboard state.
 bool capsLockOnX11() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* c = x11Connection();
   if (c == nullptr) return false;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (screen == nullptr) return false;
