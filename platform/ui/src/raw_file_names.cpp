@@ -1,5 +1,6 @@
 // The open dialog's row for files whose names are not UTF-8.
 #include <plat/path.h>
+#include <plat/text.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -27,11 +28,6 @@ namespace plat::ui::detail {
 
 namespace {
 
-bool isUtf8(const std::string& bytes) {
-  const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-  return text.toUtf8() == QByteArray(bytes.data(), qsizetype(bytes.size()));
-}
-
 // The length of the UTF-8 character that `lead` starts; 0: no lead byte.
 size_t characterLength(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -50,7 +46,7 @@ QString shown(const std::string& bytes) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     const size_t length = characterLength(lead);
     const std::string character = length ? bytes.substr(i, length) : std::string();
-    if (length && character.size() == length && isUtf8(character)) {
+    if (length && character.size() == length && plat::text::isUtf8(character)) {
       out += QString::fromUtf8(character.data(), qsizetype(length));
       i += length;
     } else {
@@ -100,7 +96,7 @@ std::vector<std::string> namesNotInUtf8(const std::string& folder, const QString
   if (!dir) return out;
   while (const dirent* e = ::readdir(dir.get())) {
     const std::string name = e->d_name;
-    if (isUtf8(name)) continue;
+    if (plat::text::isUtf8(name)) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir.get()), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
     const QString text = shown(name);
